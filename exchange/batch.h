@@ -1,0 +1,53 @@
+// Batch runs over a folder tree: export every table to XML, or patch every table from the
+// XML file beside it.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "unt_translation.h"
+
+namespace quorvel {
+
+enum CollectFlags : int {
+  kCollectFullPath = 1,   // add each file with its full path (else the bare name)
+  kCollectRecursive = 2,  // search the subfolders too, breadth-first
+};
+
+// Appends the files matching the mask's name pattern (case-insensitive wildcards) to `target`:
+// first the folder's own files, then those of its subfolders level by level. Hidden folders
+// (name starting with ".") are not searched; links to folders are not followed.
+void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags);
+
+// How a front end takes part in a run: it opens and closes each table the way its own
+// commands do (the editor shows the table in its status bar), and hears about progress.
+struct BatchHooks {
+  // Opens a table and returns the model, which must stay valid until `close` is called.
+  std::function<TMainFile&(const std::string& path)> open;
+  // Closes the table opened last.
+  std::function<void()> close;
+  // Called once per entry or block inside each table's work.
+  ProgressFn progress;
+  // Called before each table with (its index in the list, the number of tables, its path).
+  std::function<void(std::size_t index, std::size_t total, const std::string& path)> table;
+  TSaveOptions save;  // code page for the batch import's saves
+};
+
+struct BatchResult {
+  std::size_t files = 0;        // every table found, processed or not
+  std::exception_ptr error;     // the error that stopped the run, if any
+  bool tableLeftOpen = false;   // the failing table stays open (not closed by the run)
+};
+
+// Writes every table's paired XML file with all entries.
+BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks);
+// For every table with a paired XML file: imports it and saves the table in place.
+BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks);
+
+// "Done : N files"
+std::string DoneMessage(std::size_t files);
+
+}  // namespace quorvel

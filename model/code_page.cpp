@@ -1,0 +1,177 @@
+#include "code_page.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+#include "utf8.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// Characters of each single byte, or U+FFFF where the byte maps to nothing.
+std::vector<char16_t> DecodeAllBytes(UConverter* converter) {
+  std::vector<char16_t> chars(256, 0xFFFF);
+  for (int byte = 0; byte < 256; ++byte) {
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    char in = static_cast<char>(byte);
+    const char* source = &in;
+    UChar out[4];
+    UChar* target = out;
+    ucnv_toUnicode(converter, &target, out + 4, &source, source + 1, nullptr, true, &err);
+    if (U_SUCCESS(err) && target - out == 1) chars[byte] = out[0];
+  }
+  return chars;
+}
+
+}  // namespace
+
+std::shared_ptr<const CodePage> CodePage::Default() {
+  static const std::shared_ptr<const CodePage> page = ForName(kDefaultCodePage);
+  return page;
+}
+
+std::shared_ptr<const CodePage> CodePage::ForName(std::string_view name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const CodePage>> cache;
+  const std::string key = Lower(name);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  std::shared_ptr<CodePage> page(new CodePage());
+  page->name_ = key;
+  if (key == "utf-8" || key == "utf8") {
+    page->identity_ = true;
+    cache.emplace(key, page);
+    return page;
+  }
+  UErrorCode err = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(page->name_.c_str(), &err));
+  if (U_FAILURE(err) || !converter)
+    throw std::invalid_argument("Unknown code page \"" + std::string(name) + "\"");
+  if (ucnv_getMaxCharSize(converter.get()) != 1)
+    throw std::invalid_argument("\"" + std::string(name) + "\" is not a single-byte code page");
+
+  const std::vector<char16_t> bytes = DecodeAllBytes(converter.get());
+  std::vector<bool> held(0x10000, false);
+  for (char16_t c : bytes)
+    if (c != 0xFFFF) held[c] = true;
+  page->asciiCompatible_ = true;
+  for (int b = 0; b < 0x80; ++b)
+    if (bytes[b] != b) page->asciiCompatible_ = false;
+
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(err);
+  page->narrowed_.assign(0x10000, u'?');
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (held[c]) {
+      page->narrowed_[c] = static_cast<char16_t>(c);
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    icu::UnicodeString decomposed;
+    if (nfd && nfd->getDecomposition(static_cast<UChar32>(c), decomposed) && decomposed.length() > 0) {
+      UChar32 base = decomposed.char32At(0);
+      if (base < 0x10000 && held[base]) page->narrowed_[c] = static_cast<char16_t>(base);
+    }
+  }
+  cache.emplace(key, page);
+  return page;
+}
+
+bool CodePage::Holds(char32_t cp) const {
+  if (identity_) return true;
+  return cp < 0x10000 && narrowed_[cp] == cp;
+}
+
+std::string_view CodePage::Narrow(std::string_view text, std::string& scratch) const {
+  if (identity_) return text;
+  if (asciiCompatible_ && utf8::IsAscii(text)) return text;
+  scratch.clear();
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    char32_t cp = utf8::DecodeNext(text, pos);
+    char32_t narrowed = cp < 0x10000 ? narrowed_[cp] : U'?';
+    utf8::AppendCodePoint(narrowed, scratch);
+  }
+  return scratch;
+}
+
+namespace {
+char FoldedLetter(char32_t cp) {
+  switch (cp) {
+    case 0x00C1: return 'A';
+    case 0x00C9: return 'E';
+    case 0x00CD: return 'I';
+    case 0x00D3: return 'O';
+    case 0x00DA: return 'U';
+    case 0x00DD: return 'Y';
+    case 0x00E1: return 'a';
+    case 0x00E9: return 'e';
+    case 0x00ED: return 'i';
+    case 0x00F3: return 'o';
+    case 0x00FA: return 'u';
+    case 0x00FD: return 'y';
+    case 0x010C: return 'C';
+    case 0x010D: return 'c';
+    case 0x010E: return 'D';
+    case 0x010F: return 'd';
+    case 0x011A: return 'E';
+    case 0x011B: return 'e';
+    case 0x0147: return 'N';
+    case 0x0148: return 'n';
+    case 0x0158: return 'R';
+    case 0x0159: return 'r';
+    case 0x0160: return 'S';
+    case 0x0161: return 's';
+    case 0x0164: return 'T';
+    case 0x0165: return 't';
+    case 0x016E: return 'U';
+    case 0x016F: return 'u';
+    case 0x017D: return 'Z';
+    case 0x017E: return 'z';
+    default: return 0;
+  }
+}
+}  // namespace
+
+std::string_view FoldDiacritics(std::string_view text, std::string& scratch) {
+  if (utf8::IsAscii(text)) return text;
+  scratch.clear();
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t start = pos;
+    char32_t cp = utf8::DecodeNext(text, pos);
+    if (char plain = FoldedLetter(cp))
+      scratch.push_back(plain);
+    else
+      scratch.append(text.data() + start, pos - start);
+  }
+  return scratch;
+}
+
+std::string FoldDiacritics(std::string_view text) {
+  std::string scratch;
+  return std::string(FoldDiacritics(text, scratch));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,127 @@
+#include "file_buffer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "model_errors.h"
+
+namespace quorvel {
+
+namespace {
+constexpr std::size_t kMapThreshold = 4u << 20;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+}  // namespace
+
+void* AllocateLarge(std::size_t size, bool& mapped) {
+  mapped = false;
+  if (size >= kMapThreshold) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      ::madvise(p, size, MADV_HUGEPAGE);
+      mapped = true;
+      return p;
+    }
+  }
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void FreeLarge(void* data, std::size_t size, bool mapped) {
+  if (!data) return;
+  if (mapped)
+    ::munmap(data, size);
+  else
+    std::free(data);
+}
+
+FileBuffer::FileBuffer(std::size_t size) : size_(size), reserved_(size) {
+  data_ = static_cast<char*>(AllocateLarge(size, mapped_));
+}
+
+FileBuffer::~FileBuffer() { release(); }
+
+FileBuffer::FileBuffer(FileBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      reserved_(std::exchange(other.reserved_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+FileBuffer& FileBuffer::operator=(FileBuffer&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    reserved_ = std::exchange(other.reserved_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+void FileBuffer::release() {
+  FreeLarge(data_, reserved_, mapped_);
+  data_ = nullptr;
+  size_ = reserved_ = 0;
+  mapped_ = false;
+}
+
+void FileBuffer::truncate(std::size_t size) {
+  if (size < size_) size_ = size;
+}
+
+FileBuffer FileBuffer::Copy(std::string_view bytes) {
+  FileBuffer buffer(bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  return buffer;
+}
+
+FileBuffer FileBuffer::ReadFile(const std::string& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw FileError::CannotOpen(path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
+  if (S_ISDIR(st.st_mode)) throw FileError::CannotOpen(path, EISDIR);
+  // The size is a hint: the file may change while it is read, and some files report none.
+  std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  FileBuffer buffer(capacity + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == buffer.reserved_) {
+      FileBuffer bigger(buffer.reserved_ * 2);
+      std::memcpy(bigger.data(), buffer.data(), used);
+      buffer = std::move(bigger);
+    }
+    ssize_t n = ::read(fd.get(), buffer.data() + used, buffer.reserved_ - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError("Cannot read file \"" + path + "\". " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  buffer.size_ = used;
+  return buffer;
+}
+
+}  // namespace quorvel

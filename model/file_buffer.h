@@ -1,0 +1,45 @@
+// One block of bytes holding a whole file. Large blocks come straight from the kernel with
+// huge pages requested: on the machines we run on, faulting in fresh memory page by page
+// costs more than reading the file itself.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class FileBuffer {
+ public:
+  FileBuffer() = default;
+  explicit FileBuffer(std::size_t size);
+  ~FileBuffer();
+  FileBuffer(FileBuffer&& other) noexcept;
+  FileBuffer& operator=(FileBuffer&& other) noexcept;
+  FileBuffer(const FileBuffer&) = delete;
+  FileBuffer& operator=(const FileBuffer&) = delete;
+
+  char* data() { return data_; }
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_, size_}; }
+  // Shrinks the visible size (the memory stays reserved).
+  void truncate(std::size_t size);
+
+  static FileBuffer Copy(std::string_view bytes);
+  // Reads the whole file; throws FileError naming the file when it cannot be opened or read.
+  static FileBuffer ReadFile(const std::string& path);
+
+ private:
+  void release();
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t reserved_ = 0;
+  bool mapped_ = false;
+};
+
+// Fresh memory for large scratch buffers, with the same huge-page request.
+void* AllocateLarge(std::size_t size, bool& mapped);
+void FreeLarge(void* data, std::size_t size, bool mapped);
+
+}  // namespace quorvel

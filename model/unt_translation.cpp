@@ -1,0 +1,269 @@
+#include "unt_translation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "atomic_file.h"
+#include "table_writer.h"
+#include "utf8.h"
+
+namespace quorvel {
+
+namespace {
+
+std::int32_t ReadInt32(const char* p) {
+  std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(p[0])) |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
+                    static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
+  return static_cast<std::int32_t>(v);
+}
+
+std::uint16_t ReadUInt16(const char* p) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                    static_cast<unsigned char>(p[1]) << 8);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+}  // namespace
+
+std::string_view PrefixOf(std::string_view name) {
+  auto colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+}
+
+std::string NormalizeLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+TMainFile::TMainFile(const std::string& path, MessageFn onMessage) {
+  FFileName = path;
+  Load(FileBuffer::ReadFile(path), onMessage);
+}
+
+TMainFile TMainFile::FromBytes(FileBuffer bytes, std::string fileName, MessageFn onMessage) {
+  TMainFile file;
+  file.FFileName = std::move(fileName);
+  file.Load(std::move(bytes), onMessage);
+  return file;
+}
+
+TMainFile TMainFile::FromBytes(std::string_view bytes, std::string fileName, MessageFn onMessage) {
+  return FromBytes(FileBuffer::Copy(bytes), std::move(fileName), std::move(onMessage));
+}
+
+void TMainFile::Load(FileBuffer bytes, const MessageFn& onMessage) {
+  FBytes = std::move(bytes);
+  const char* data = FBytes.data();
+  const std::size_t size = FBytes.size();
+  // A short header is zero-filled where bytes are missing.
+  char header[kHeaderSize] = {};
+  std::memcpy(header, data, std::min(size, kHeaderSize));
+  FHeader.Version = ReadInt32(header);
+  FHeader.Unk01 = ReadUInt16(header + 4);
+  FHeader.ItemCount = ReadInt32(header + 6);
+  FStreamSize = static_cast<std::int64_t>(size);
+  FCount = FHeader.ItemCount;
+  BuildFileList(onMessage);
+}
+
+void TMainFile::BuildFileList(const MessageFn& onMessage) {
+  const char* data = FBytes.data();
+  const std::size_t size = FBytes.size();
+  const std::int64_t count = FCount;
+  FEntries.clear();
+  FTypes.clear();
+
+  // Records. The count comes from the file and is not trusted: never reserve beyond what the
+  // file can hold.
+  const std::size_t available = size > kHeaderSize ? (size - kHeaderSize) / kItemSize : 0;
+  if (count > 0) FEntries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, available)));
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (static_cast<std::uint64_t>(i) >= available) {
+      if (onMessage) onMessage("index = " + std::to_string(i));
+      FModified = false;
+      return;
+    }
+    const char* record = data + kHeaderSize + static_cast<std::size_t>(i) * kItemSize;
+    TMainEntry entry;
+    entry.ID = static_cast<std::int32_t>(i);
+    entry.ItemValue.ItemID = ReadInt32(record);
+    entry.ItemValue.Length = ReadInt32(record + 4);
+    entry.ItemValue.LengthBlock = ReadInt32(record + 8);
+    entry.ItemValue.Offset = ReadInt32(record + 12);
+    entry.ItemValue.Unk02 = ReadInt32(record + 16);
+    FEntries.push_back(entry);
+  }
+
+  // Texts: each runs from its offset to the next zero byte or the end of the file.
+  std::string repaired;
+  for (TMainEntry& entry : FEntries) {
+    const std::int32_t offset = entry.ItemValue.Offset;
+    if (offset < 0 || static_cast<std::size_t>(offset) >= size) continue;
+    const char* start = data + offset;
+    const void* zero = std::memchr(start, 0, size - static_cast<std::size_t>(offset));
+    std::size_t length = zero ? static_cast<const char*>(zero) - start : size - static_cast<std::size_t>(offset);
+    std::string_view text(start, length);
+    if (utf8::IsAscii(text) || utf8::IsValid(text)) {
+      entry.ItemText = text;
+    } else {
+      repaired.clear();
+      utf8::AppendRepaired(text, repaired);
+      entry.ItemText = FRepaired.Store(repaired);
+    }
+  }
+
+  // Types: the upper-cased prefix of every entry, sorted, without repeats.
+  for (const TMainEntry& entry : FEntries) {
+    std::string type = Upper(entry.Prefix());
+    auto it = std::lower_bound(FTypes.begin(), FTypes.end(), type);
+    if (it == FTypes.end() || *it != type) FTypes.insert(it, std::move(type));
+  }
+  FModified = false;
+}
+
+const TMainEntry& TMainFile::EntryAt(std::int64_t index) const {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= FEntries.size()) throw ListIndexError(index);
+  return FEntries[static_cast<std::size_t>(index)];
+}
+
+const TMainEntry* TMainFile::GetEntry(std::int32_t id) const {
+  // An entry's ID is its position, so the first entry with this ID is the one at that index.
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) return nullptr;
+  return &FEntries[static_cast<std::size_t>(id)];
+}
+
+void TMainFile::BuildView(std::string_view type) {
+  FViewItems.clear();
+  FViewAll = type.empty();
+  if (FViewAll) return;
+  for (const TMainEntry& entry : FEntries)
+    if (EqualsIgnoringCase(entry.Prefix(), type)) FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
+}
+
+std::size_t TMainFile::ViewCount() const { return FViewAll ? FEntries.size() : FViewItems.size(); }
+
+const TMainEntry& TMainFile::ViewItemAt(std::int64_t row) const {
+  if (row < 0 || static_cast<std::uint64_t>(row) >= ViewCount()) throw ListIndexError(row);
+  return FViewAll ? FEntries[static_cast<std::size_t>(row)] : FEntries[FViewItems[static_cast<std::size_t>(row)]];
+}
+
+std::string_view TMainFile::GetFakeString(std::int32_t id) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= FakeStrings.size()) return {};
+  const Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
+  return {slot.data ? slot.data : "", slot.size};
+}
+
+bool TMainFile::HasFakeString(std::int32_t id) const {
+  return id >= 0 && static_cast<std::size_t>(id) < FakeStrings.size() &&
+         FakeStrings[static_cast<std::size_t>(id)].data != nullptr;
+}
+
+std::optional<TFakeEntry> TMainFile::GetFakeEntry(std::int32_t id) const {
+  if (!HasFakeString(id)) return std::nullopt;
+  return TFakeEntry{GetEntry(id), id};
+}
+
+std::string_view TMainFile::GetString(std::int32_t) const { return {}; }
+
+void TMainFile::SetString(std::int32_t id, std::string_view text) {
+  FModified = true;
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) throw ListIndexError(id);
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Text too long");
+  if (FakeStrings.empty()) FakeStrings.resize(FEntries.size());
+  FEntries[static_cast<std::size_t>(id)].Edited = true;
+
+  Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
+  if (!slot.data) ++FFakeCount;
+  static const char kEmpty = 0;
+  // A text that fits where the previous one was reuses its room, so typing does not grow the
+  // arena by a copy per keystroke.
+  char* target = slot.capacity >= text.size() && slot.capacity > 0 ? const_cast<char*>(slot.data) : nullptr;
+  std::uint32_t capacity = slot.capacity;
+  if (!target && !text.empty()) {
+    capacity = static_cast<std::uint32_t>(text.size());
+    target = FakeTexts.Allocate(capacity);
+  }
+  std::uint32_t size = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    target[size++] = text[i];
+  }
+  slot.data = target ? target : &kEmpty;
+  slot.size = size;
+  slot.capacity = target ? capacity : 0;
+}
+
+void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {
+  FModified = true;
+  if (onMessage) onMessage("ID " + id + " was not found.");
+}
+
+namespace {
+class MemorySink : public TableSink {
+ public:
+  explicit MemorySink(std::string& out) : out_(out) {}
+  void Begin(std::uint64_t textStart) override { out_.assign(textStart, '\0'); }
+  void Append(std::string_view bytes) override { out_.append(bytes); }
+  void Front(std::string_view bytes) override { out_.replace(0, bytes.size(), bytes); }
+
+ private:
+  std::string& out_;
+};
+
+class FileSink : public TableSink {
+ public:
+  explicit FileSink(AtomicFile& file) : file_(file) {}
+  void Begin(std::uint64_t textStart) override { file_.Seek(textStart); }
+  void Append(std::string_view bytes) override { file_.Write(bytes); }
+  void Front(std::string_view bytes) override { file_.WriteAt(0, bytes.data(), bytes.size()); }
+
+ private:
+  AtomicFile& file_;
+};
+}  // namespace
+
+std::string TMainFile::SaveToBytes(bool toASCII, const TSaveOptions& options) const {
+  std::string out;
+  MemorySink sink(out);
+  WriteTable(*this, toASCII, options, sink);
+  return out;
+}
+
+void TMainFile::SaveFile(const std::string& fileName, bool toASCII, const TSaveOptions& options) const {
+  AtomicFile file(fileName);  // a target that cannot be created is reported as such
+  try {
+    FileSink sink(file);
+    WriteTable(*this, toASCII, options, sink);
+    file.Commit();
+  } catch (...) {
+    throw MyException("Unable to save file");
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,161 @@
+// The string table model: one `.std` file in memory, its translations, and saving it back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "code_page.h"
+#include "file_buffer.h"
+#include "model_errors.h"
+#include "text_arena.h"
+
+namespace quorvel {
+
+// Called once per entry by operations that walk many entries.
+using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
+// Receives the messages the model shows while it loads ("index = N").
+using MessageFn = std::function<void(const std::string& message)>;
+
+struct TFileItem {
+  std::int32_t ItemID = 0;
+  std::int32_t Length = 0;
+  std::int32_t LengthBlock = 0;
+  std::int32_t Offset = 0;
+  std::int32_t Unk02 = 0;
+};
+
+struct TMainHeader {
+  std::int32_t Version = 0;
+  std::uint16_t Unk01 = 0;
+  std::int32_t ItemCount = 0;
+};
+
+inline constexpr std::size_t kHeaderSize = 10;
+inline constexpr std::size_t kItemSize = 20;
+inline constexpr std::uint8_t kSeparator[4] = {0x0D, 0x0C, 0x0B, 0x0A};
+
+// The part of a name before its first colon; empty when there is none.
+std::string_view PrefixOf(std::string_view name);
+
+// Every CR LF, scanning left to right, becomes LF.
+std::string NormalizeLineBreaks(std::string_view text);
+
+struct TMainEntry {
+  std::int32_t ID = 0;  // position in the item table; the key of translations
+  TFileItem ItemValue;  // the record exactly as read
+  std::string_view ItemText;  // original text, valid UTF-8; points into the model's storage
+  std::int32_t ItemType = 0;  // .std tables carry no type
+  bool Edited = false;
+
+  std::int32_t ItemID() const { return ItemValue.ItemID; }
+  std::int32_t ItemLen() const { return ItemValue.Length; }
+  std::int32_t ItemOffset() const { return ItemValue.Offset; }
+  // .std tables carry no entry names.
+  std::string_view ItemName() const { return {}; }
+  std::string_view Prefix() const { return PrefixOf(ItemName()); }
+};
+
+// The link held beside a translation.
+struct TFakeEntry {
+  const TMainEntry* Entry = nullptr;
+  std::int32_t ID = 0;
+};
+
+struct TSaveOptions {
+  // Stands in for the system's ANSI code page; null means the default (Windows-1250).
+  std::shared_ptr<const CodePage> codePage;
+  ProgressFn progress;
+};
+
+class TMainFile {
+ public:
+  // An empty model (no file).
+  TMainFile() = default;
+  // Loads the file at `path`; throws FileError when it cannot be read.
+  explicit TMainFile(const std::string& path, MessageFn onMessage = {});
+  // Loads a table from bytes already in memory; `fileName` is only remembered.
+  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, MessageFn onMessage = {});
+  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {}, MessageFn onMessage = {});
+
+  TMainFile(TMainFile&&) noexcept = default;
+  TMainFile& operator=(TMainFile&&) noexcept = default;
+  TMainFile(const TMainFile&) = delete;
+  TMainFile& operator=(const TMainFile&) = delete;
+
+  const std::string& FileName() const { return FFileName; }
+  std::int64_t FileSize() const { return FStreamSize; }
+  const TMainHeader& Header() const { return FHeader; }
+  // The header's ItemCount; may differ from the entries held after a damaged load.
+  std::int32_t Count() const { return FCount; }
+  // The number of entries actually read.
+  std::size_t EntriesHeld() const { return FEntries.size(); }
+  bool Modified() const { return FModified; }
+  void SetModified(bool modified) { FModified = modified; }
+  const std::vector<std::string>& Types() const { return FTypes; }
+
+  // Throws ListIndexError for an index outside the entries held.
+  const TMainEntry& EntryAt(std::int64_t index) const;
+  // The first entry whose ID equals `id`, or null.
+  const TMainEntry* GetEntry(std::int32_t id) const;
+
+  void BuildView(std::string_view type);
+  std::size_t ViewCount() const;
+  // Throws ListIndexError for a row outside the view.
+  const TMainEntry& ViewItemAt(std::int64_t row) const;
+
+  // The translation of `id`; empty when it has none. Valid until the next SetString of that id.
+  std::string_view GetFakeString(std::int32_t id) const;
+  // Whether a translation (possibly empty) was stored for `id`.
+  bool HasFakeString(std::int32_t id) const;
+  std::optional<TFakeEntry> GetFakeEntry(std::int32_t id) const;
+  // Nothing ever fills the plain string list: always empty.
+  std::string_view GetString(std::int32_t id) const;
+
+  // Stores a translation (line breaks normalised); throws ListIndexError for an unknown id,
+  // with the model already marked as modified.
+  void SetString(std::int32_t id, std::string_view text);
+  // Marks the model as modified and reports, through `onMessage`, that the ID was not found.
+  void SetStringByID(const std::string& id, std::string_view text, const MessageFn& onMessage);
+
+  // Writes the table to `fileName` atomically. Throws FileError when the target cannot be
+  // created and MyException("Unable to save file") for any later failure; the target is then
+  // left exactly as it was.
+  void SaveFile(const std::string& fileName, bool toASCII, const TSaveOptions& options = {}) const;
+  // The bytes SaveFile writes, for callers that want them in memory.
+  std::string SaveToBytes(bool toASCII, const TSaveOptions& options = {}) const;
+
+ private:
+  struct Slot {
+    const char* data = nullptr;  // null: no translation
+    std::uint32_t size = 0;
+    std::uint32_t capacity = 0;
+  };
+
+  void Load(FileBuffer bytes, const MessageFn& onMessage);
+  void BuildFileList(const MessageFn& onMessage);
+
+  bool FModified = false;
+  std::int64_t FStreamSize = 0;
+  std::string FFileName;
+  TMainHeader FHeader;
+  std::vector<std::string> FTypes;
+  bool FViewAll = true;
+  std::vector<std::uint32_t> FViewItems;  // used when the view is not all entries
+  std::int32_t FCount = 0;
+
+  FileBuffer FBytes;           // the whole file as loaded
+  TextArena FRepaired;         // texts that were not valid UTF-8, after repair
+  std::vector<TMainEntry> FEntries;
+  std::vector<Slot> FakeStrings;  // one slot per entry, made on the first SetString
+  TextArena FakeTexts;
+  std::size_t FFakeCount = 0;
+};
+
+}  // namespace quorvel
