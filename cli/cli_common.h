@@ -1,0 +1,78 @@
+// What the command-line tool's commands share: argument parsing, progress, messages.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "unt_translation.h"
+
+namespace quorvel::cli {
+
+enum ExitCode : int { kOk = 0, kFailure = 1, kUsage = 2 };
+
+// A mistake in how the command was called; exits with status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct OptionSpec {
+  std::string name;  // "-o", "--all"
+  bool takesValue = false;
+};
+
+// The arguments after the command name.
+struct Args {
+  std::vector<std::string> positional;
+  std::map<std::string, std::vector<std::string>> options;  // each value given, in order
+
+  bool Has(const std::string& name) const { return options.count(name) > 0; }
+  // The last value given, or `fallback`.
+  std::string Value(const std::string& name, const std::string& fallback = {}) const;
+  const std::vector<std::string>& Values(const std::string& name) const;
+};
+
+// Parses `args` against the options a command accepts ("-q" is always accepted).
+// Throws UsageError for an unknown option or a missing value.
+Args ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& accepted);
+
+// The code page named by --codepage (default Windows-1250); a bad name is a usage error.
+std::shared_ptr<const CodePage> CodePageOption(const Args& args);
+
+// Draws "label: done/total" on stderr, only when stderr is a terminal and -q was not given.
+class Progress {
+ public:
+  Progress(const Args& args, std::string label);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void SetLabel(std::string label);
+  ProgressFn Callback();
+  void Update(std::size_t done, std::size_t total);
+
+ private:
+  bool enabled_;
+  bool drawn_ = false;
+  std::string label_;
+  std::size_t lastPercent_ = static_cast<std::size_t>(-1);
+};
+
+// Shows a message the model raised while loading (as the editor's message box would).
+void PrintLoadMessage(const std::string& message);
+// Loads a table, reporting load messages on stderr.
+TMainFile LoadTable(const std::string& path);
+
+// Commands. Each receives the arguments after its name and returns the exit status;
+// errors are thrown and turned into messages by main.
+int RunSave(const std::vector<std::string>& args);
+int RunInfo(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args);
+int RunImport(const std::vector<std::string>& args);
+int RunBatchExport(const std::vector<std::string>& args);
+int RunBatchImport(const std::vector<std::string>& args);
+
+}  // namespace quorvel::cli
