@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "code_page.h"
+
+namespace quorvel {
+namespace {
+
+TEST(CodePage, KnownAndUnknownNames) {
+  EXPECT_EQ(CodePage::Default()->Name(), "windows-1250");
+  EXPECT_TRUE(CodePage::ForName("UTF-8")->IsIdentity());
+  EXPECT_FALSE(CodePage::ForName("windows-1251")->IsIdentity());
+  EXPECT_THROW(CodePage::ForName("no-such-page"), std::invalid_argument);
+  EXPECT_THROW(CodePage::ForName("Shift_JIS"), std::invalid_argument);  // not single-byte
+}
+
+TEST(CodePage, HoldsWhatThePageHas) {
+  auto page = CodePage::Default();
+  EXPECT_TRUE(page->Holds(U'ř'));
+  EXPECT_TRUE(page->Holds(U'€'));
+  EXPECT_FALSE(page->Holds(U'ñ'));
+  EXPECT_FALSE(page->Holds(U'日'));
+  auto cyrillic = CodePage::ForName("windows-1251");
+  EXPECT_TRUE(cyrillic->Holds(U'Ж'));
+  EXPECT_FALSE(cyrillic->Holds(U'ř'));
+  std::string scratch;
+  EXPECT_EQ(cyrillic->Narrow("Жř", scratch), "Жr");
+}
+
+TEST(FoldDiacritics, AllThirtyLettersAndNothingElse) {
+  EXPECT_EQ(FoldDiacritics("ÁÉÍÓÚÝáéíóúýČčĎďĚěŇňŘřŠšŤťŮůŽž"), "AEIOUYaeiouyCcDdEeNnRrSsTtUuZz");
+  EXPECT_EQ(FoldDiacritics("äôľĺŕ ñ 日"), "äôľĺŕ ñ 日");
+  EXPECT_EQ(FoldDiacritics("plain"), "plain");
+}
+
+}  // namespace
+}  // namespace quorvel
