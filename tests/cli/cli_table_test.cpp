@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "run_process.h"
+#include "table_builder.h"
+#include "temp_dir.h"
+
+namespace quorvel {
+namespace {
+
+using test::RunProcess;
+using test::TableBuilder;
+
+const std::string kCli = QUORVEL_CLI;
+const std::string kCzech = "Příliš žluťoučký kůň 日";
+
+TEST(CliSave, WritesToOutputOrInPlace) {
+  test::TempDir dir;
+  std::string table = dir.Write("en.std", TableBuilder().Text(kCzech).Text("plain").Build());
+  std::string original = test::ReadAll(table);
+  auto r = RunProcess(kCli, {"save", table, "-o", dir.File("out.std"), "-q"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(test::ReadAll(dir.File("out.std")),
+            TableBuilder().Text("Příliš žluťoučký kůň ?", 1000).Text("plain", 1001).Build());
+  EXPECT_EQ(test::ReadAll(table), original);
+
+  r = RunProcess(kCli, {"save", table, "--ascii", "--codepage", "utf-8"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(test::ReadAll(table), TableBuilder().Text("Prilis zlutoucky kun 日", 1000).Text("plain", 1001).Build());
+}
+
+TEST(CliSave, DamagedTableReportsIndexAndGoesOn) {
+  test::TempDir dir;
+  std::string full = TableBuilder().Text("a").Text("b").Build();
+  std::string table = dir.Write("short.std", full.substr(0, 10 + 20 + 3));
+  auto r = RunProcess(kCli, {"save", table, "-o", dir.File("out.std")});
+  // The load message is shown and the command goes on; the save then fails cleanly.
+  EXPECT_EQ(r.err, "index = 1\nUnable to save file\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_FALSE(test::Exists(dir.File("out.std")));
+}
+
+TEST(CliInfo, PrintsHeaderCountAndSize) {
+  test::TempDir dir;
+  std::string bytes = TableBuilder().Version(5).Unk01(2).Text("one").Text("two").Build();
+  std::string table = dir.Write("t.std", bytes);
+  auto r = RunProcess(kCli, {"info", table});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "file: " + table + "\nversion: 5\nunk01: 2\nitem count: 2\nentries: 2\nsize: " +
+                       std::to_string(bytes.size()) + "\n");
+}
+
+struct Failure {
+  const char* name;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string errStart;
+};
+
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
+class CliFailure : public testing::TestWithParam<Failure> {};
+
+TEST_P(CliFailure, ExitsWithStatusAndMessage) {
+  const Failure& f = GetParam();
+  auto r = RunProcess(kCli, f.args);
+  EXPECT_EQ(r.exitCode, f.exitCode);
+  EXPECT_EQ(r.err.substr(0, f.errStart.size()), f.errStart) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailure,
+    testing::Values(Failure{"NoCommand", {}, 2, "Usage: quorvel-cli"},
+                    Failure{"UnknownCommand", {"frobnicate"}, 2, "quorvel-cli: unknown command 'frobnicate'"},
+                    Failure{"UnknownOption", {"save", "x.std", "--bogus"}, 2, "quorvel-cli save: unknown option"},
+                    Failure{"MissingValue", {"save", "x.std", "-o"}, 2, "quorvel-cli save: option '-o' needs a value"},
+                    Failure{"NoTable", {"info"}, 2, "quorvel-cli info: info needs exactly one TABLE"},
+                    Failure{"BadCodePage", {"save", "x.std", "--codepage", "klingon"}, 2,
+                            "quorvel-cli save: Unknown code page \"klingon\""},
+                    Failure{"MissingTable", {"info", "/nonexistent/x.std"}, 1,
+                            "Cannot open file \"/nonexistent/x.std\". No such file or directory\n"},
+                    Failure{"UnwritableTarget", {"save", "/dev/null", "-o", "/nonexistent/dir/o.std"}, 1,
+                            "Cannot create file \"/nonexistent/dir/o.std\". No such file or directory\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliHelp, HelpAndVersionGoToStdout) {
+  for (const char* flag : {"--help", "-h"}) {
+    auto r = RunProcess(kCli, {flag});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.out.find("save TABLE [-o OUT] [--ascii] [--codepage NAME]"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
+  auto r = RunProcess(kCli, {"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out.rfind("quorvel-cli ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quorvel
