@@ -18,33 +18,47 @@ enum CollectFlags : int {
 };
 
 // Appends the files matching the mask's name pattern (case-insensitive wildcards) to `target`:
-// first the folder's own files, then those of its subfolders level by level. Hidden folders
-// (name starting with ".") are not searched; links to folders are not followed.
+// first the folder's own files, then those of its subfolders level by level, each folder's in
+// name order. Hidden folders (name starting with ".") are not searched, hidden files are found;
+// links to folders are not followed; only regular files (or links to them) are files. Throws
+// FileError when the mask's folder cannot be listed; a subfolder that cannot be is passed over.
 void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags);
+
+// The mask a batch run searches with: the folder, a separator, "*.std".
+std::string TableMask(const std::string& folder);
 
 // How a front end takes part in a run: it opens and closes each table the way its own
 // commands do (the editor shows the table in its status bar), and hears about progress.
+// Closing a table the user had open before the run (without asking), and clearing the
+// modified flag of a table still open when no table was found, are the front end's part.
 struct BatchHooks {
   // Opens a table and returns the model, which must stay valid until `close` is called.
   std::function<TMainFile&(const std::string& path)> open;
   // Closes the table opened last.
   std::function<void()> close;
-  // Called once per entry or block inside each table's work.
+  // Called once per entry or block inside each table's work (reading or writing XML, saving).
   ProgressFn progress;
   // Called before each table with (its index in the list, the number of tables, its path).
   std::function<void(std::size_t index, std::size_t total, const std::string& path)> table;
-  TSaveOptions save;  // code page for the batch import's saves
+  TSaveOptions save;  // code page for the batch import's saves; its progress defaults to `progress`
 };
 
 struct BatchResult {
   std::size_t files = 0;        // every table found, processed or not
   std::exception_ptr error;     // the error that stopped the run, if any
-  bool tableLeftOpen = false;   // the failing table stays open (not closed by the run)
+  bool tableLeftOpen = false;   // the failing table stays open (not closed by the run), with
+                                // its modified flag cleared
 };
+
+// Both runs list the tables first (CollectFiles with both flags), then open, process and close
+// one table after the other. An error stops the run at that table; it is returned, not thrown,
+// so that the front end can report the count first. A folder that cannot be listed is such an
+// error, with no table found.
 
 // Writes every table's paired XML file with all entries.
 BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks);
-// For every table with a paired XML file: imports it and saves the table in place.
+// For every table with a paired XML file (a regular file): imports it and saves the table in
+// place. A table without one is opened and closed unchanged.
 BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks);
 
 // "Done : N files"

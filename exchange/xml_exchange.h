@@ -2,12 +2,20 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "unt_translation.h"
 
 namespace quorvel {
+
+// A document that cannot be imported: not well-formed (the reader's reason, "Line: N" and the
+// start of the offending line), no top-level `strings` element, a DOCTYPE, or a bad block.
+class XmlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Every CR LF becomes "<BR>", then every LF becomes "<BRR>".
 std::string LineBreaksToTags(std::string_view text);
@@ -17,23 +25,25 @@ std::string TagsToLineBreaks(std::string_view text);
 // Writes the XML translation file for `file` to `fileName` (atomically): every entry when
 // `all`, else only the entries with a translation and an original text that is not blank.
 // `progress` is called once per written block with (blocks so far, file.Count()).
-// Throws FileError when the target cannot be created. When building fails part-way (a count
-// beyond the entries held), the blocks built so far are written and the error is then thrown.
+// Throws FileError when the target cannot be created or written. When building fails part-way
+// (a count beyond the entries held, a character no XML file can carry), the blocks built so
+// far are written and the error is then thrown.
 void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all,
                     const ProgressFn& progress = {});
+// The bytes SavePatchesXML writes. Throws what SavePatchesXML throws for a failed build.
+std::string PatchesXMLBytes(const TMainFile& file, bool all);
 
 // Reads an XML translation file and stores each block's text into `file` through SetString.
-// Nothing is stored unless the whole document is well-formed and has a top-level `strings`
-// element; a bad block stops the import there, keeping what the blocks before it stored.
-// `progress` is called once per block with (blocks so far, child nodes of `strings`).
-// Throws FileError when the file cannot be read and XmlError for a bad document.
-// Returns 0, as its callers expect.
+// The whole document is read and checked before anything is stored: nothing is stored unless
+// it is well-formed, has no DOCTYPE and has a top-level `strings` element. A bad block then
+// stops the import there, keeping what the blocks before it stored.
+// `progress` is called once per block, first while reading with (bytes read, file size), then
+// while storing with (blocks stored, blocks).
+// Throws FileError when the file cannot be opened or read, XmlError for a bad document or block,
+// ListIndexError for an ID outside the entries held. Returns 0, as its callers expect.
 int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress = {});
-
-class XmlError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The same for a document already in memory.
+int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress = {});
 
 // The path without its extension, to propose file names: up to the last "." when that comes
 // after the last "/" (and ":" and "\"), else the whole path.

@@ -1,0 +1,74 @@
+#include "batch.h"
+
+#include <sys/stat.h>
+
+#include "xml_exchange.h"
+
+namespace quorvel {
+
+namespace {
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+template <typename Work>
+BatchResult Run(const std::string& folder, const BatchHooks& hooks, Work&& work) {
+  BatchResult result;
+  std::vector<std::string> tables;
+  try {
+    CollectFiles(TableMask(folder), tables, kCollectFullPath | kCollectRecursive);
+  } catch (...) {
+    result.error = std::current_exception();
+    return result;
+  }
+  result.files = tables.size();
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const std::string& path = tables[i];
+    TMainFile* open = nullptr;
+    try {
+      if (hooks.table) hooks.table(i, tables.size(), path);
+      open = &hooks.open(path);
+      work(*open, path);
+      open = nullptr;
+      if (hooks.close) hooks.close();
+    } catch (...) {
+      result.error = std::current_exception();
+      if (open) {
+        open->SetModified(false);
+        result.tableLeftOpen = true;
+      }
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string TableMask(const std::string& folder) {
+  if (folder.empty()) return "./*.std";
+  return folder.back() == '/' ? folder + "*.std" : folder + "/*.std";
+}
+
+BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks) {
+  return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
+    SavePatchesXML(table, PairedXmlPath(path), true, hooks.progress);
+  });
+}
+
+BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks) {
+  TSaveOptions save = hooks.save;
+  if (!save.progress) save.progress = hooks.progress;
+  return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
+    const std::string xml = PairedXmlPath(path);
+    if (!IsRegularFile(xml)) return;
+    LoadPatchesXML(table, xml, hooks.progress);
+    table.SaveFile(table.FileName(), toASCII, save);
+  });
+}
+
+std::string DoneMessage(std::size_t files) { return "Done : " + std::to_string(files) + " files"; }
+
+}  // namespace quorvel

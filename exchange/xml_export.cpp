@@ -1,0 +1,261 @@
+// The export writes the document itself instead of going through a general XML writer: the
+// layout is fixed, and escaping and encoding in one pass over each text keeps a million-entry
+// export within the time it takes merely to read the file back.
+#include <charconv>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "atomic_file.h"
+#include "utf8.h"
+#include "windows1250.h"
+#include "xml_exchange.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::string_view kDeclaration =
+    "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n";
+constexpr std::size_t kBufferSize = 1u << 20;
+// The longest form one input character can take: LF as "&lt;BRR&gt;".
+constexpr std::size_t kLongestCharacter = 11;
+
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void Write(const char* data, std::size_t size) = 0;
+};
+
+class StringSink : public Sink {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  void Write(const char* data, std::size_t size) override { out_.append(data, size); }
+
+ private:
+  std::string& out_;
+};
+
+class FileSink : public Sink {
+ public:
+  explicit FileSink(AtomicFile& file) : file_(file) {}
+  void Write(const char* data, std::size_t size) override { file_.Write(data, size); }
+
+ private:
+  AtomicFile& file_;
+};
+
+// How each ASCII byte is written.
+enum : std::uint8_t { kPlain, kSpecial, kForbidden };
+
+struct AsciiClasses {
+  std::uint8_t of[128];
+  constexpr AsciiClasses() : of() {
+    for (int c = 0; c < 0x20; ++c) of[c] = kForbidden;
+    of[static_cast<int>('\t')] = kPlain;
+    for (char c : {'\r', '\n', '<', '>', '&', '"'}) of[static_cast<int>(c)] = kSpecial;
+  }
+};
+constexpr AsciiClasses kAscii;
+
+// The first character XML 1.0 cannot hold in any form, or 0 when there is none.
+char32_t ForbiddenCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 && kAscii.of[c] == kForbidden) return c;
+    // U+FFFE and U+FFFF, as EF BF BE and EF BF BF.
+    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+      return static_cast<char32_t>(0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1));
+  }
+  return 0;
+}
+
+std::string Hex(char32_t cp) {
+  char digits[8];
+  auto result = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(cp), 16);
+  std::string hex(digits, result.ptr);
+  for (char& c : hex)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
+  return std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
+}
+
+class DocumentWriter {
+ public:
+  explicit DocumentWriter(Sink& sink) : sink_(sink), buffer_(kBufferSize) {}
+
+  void Raw(std::string_view bytes) {
+    if (bytes.size() > Free()) Flush();
+    if (bytes.size() > Free()) {
+      sink_.Write(bytes.data(), bytes.size());
+      return;
+    }
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  void Number(std::int64_t value) {
+    Reserve(24);
+    auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value);
+    used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+  }
+
+  // Writes `text` as element content: line breaks as the "<BR>" and "<BRR>" markers, markup
+  // characters and a lone CR as references, characters Windows-1250 lacks as numeric
+  // references. The text holds no character XML forbids (checked before the block starts).
+  void Text(std::string_view text) {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c < 0x80 && kAscii.of[c] == kPlain) {
+        const char* run = p + 1;
+        while (run < end && static_cast<unsigned char>(*run) < 0x80 &&
+               kAscii.of[static_cast<unsigned char>(*run)] == kPlain)
+          ++run;
+        Raw(std::string_view(p, static_cast<std::size_t>(run - p)));
+        p = run;
+        continue;
+      }
+      Reserve(kLongestCharacter);
+      if (c < 0x80) {
+        ++p;
+        switch (c) {
+          case '\r':
+            if (p < end && *p == '\n') {
+              ++p;
+              Put("&lt;BR&gt;");
+            } else {
+              Put("&#13;");
+            }
+            break;
+          case '\n': Put("&lt;BRR&gt;"); break;
+          case '<': Put("&lt;"); break;
+          case '>': Put("&gt;"); break;
+          case '&': Put("&amp;"); break;
+          case '"': Put("&quot;"); break;
+        }
+        continue;
+      }
+      std::size_t pos = static_cast<std::size_t>(p - text.data());
+      const char32_t cp = utf8::DecodeNext(text, pos);
+      p = text.data() + pos;
+      if (const std::uint8_t byte = cp1250::ByteFor(cp); byte != 0) {
+        buffer_.data()[used_++] = static_cast<char>(byte);
+      } else {
+        Put("&#");
+        auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(),
+                                    static_cast<std::uint32_t>(cp));
+        used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
+        buffer_.data()[used_++] = ';';
+      }
+    }
+  }
+
+  void Flush() {
+    if (used_ > 0) sink_.Write(buffer_.data(), used_);
+    used_ = 0;
+  }
+
+ private:
+  std::size_t Free() const { return buffer_.size() - used_; }
+  void Reserve(std::size_t size) {
+    if (Free() < size) Flush();
+  }
+  void Put(std::string_view bytes) {
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+
+  Sink& sink_;
+  FileBuffer buffer_;
+  std::size_t used_ = 0;
+};
+
+// Whether a text holds something besides characters up to U+0020.
+bool HasVisibleText(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 0x20) return true;
+  return false;
+}
+
+// Writes the whole document. A failure while building (a count beyond the entries held, a text
+// no XML file can carry) ends the document after the blocks already written, so the file is
+// complete and well-formed, and is returned for the caller to raise once the file is written.
+std::exception_ptr WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
+                                 DocumentWriter& out) {
+  std::exception_ptr failure;
+  out.Raw(kDeclaration);
+  out.Raw("<strings");
+  std::size_t blocks = 0;
+  const std::int64_t count = file.Count();
+  const auto total = static_cast<std::size_t>(count > 0 ? count : 0);
+  try {
+    for (std::int64_t i = 0; i < count; ++i) {
+      const TMainEntry& entry = file.EntryAt(i);
+      const std::string_view translation = file.GetFakeString(entry.ID);
+      if (!all && (translation.empty() || !HasVisibleText(entry.ItemText))) continue;
+      for (std::string_view text : {entry.ItemText, translation}) {
+        if (char32_t bad = ForbiddenCharacter(text))
+          throw XmlError("Entry " + std::to_string(entry.ID) + " holds the character U+" + Hex(bad) +
+                         ", which an XML file cannot carry");
+      }
+      out.Raw(blocks == 0 ? ">\r\n  <block ID=\"" : "  <block ID=\"");
+      out.Number(entry.ID);
+      out.Raw("\">\r\n    <ItemID>");
+      out.Number(entry.ItemID());
+      out.Raw("</ItemID>\r\n    <ItemType>");
+      out.Number(entry.ItemType);
+      out.Raw("</ItemType>\r\n");
+      if (entry.ItemText.empty()) {
+        out.Raw("    <Original/>\r\n");
+      } else {
+        out.Raw("    <Original>");
+        out.Text(entry.ItemText);
+        out.Raw("</Original>\r\n");
+      }
+      if (translation.empty()) {
+        out.Raw("    <Translation/>\r\n");
+      } else {
+        out.Raw("    <Translation>");
+        out.Text(translation);
+        out.Raw("</Translation>\r\n");
+      }
+      out.Raw("  </block>\r\n");
+      ++blocks;
+      if (progress) progress(blocks, total);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  out.Raw(blocks == 0 ? "/>\r\n" : "</strings>\r\n");
+  out.Flush();
+  return failure;
+}
+
+}  // namespace
+
+void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all, const ProgressFn& progress) {
+  AtomicFile target(fileName);
+  std::exception_ptr failure;
+  try {
+    FileSink sink(target);
+    DocumentWriter writer(sink);
+    failure = WriteDocument(file, all, progress, writer);
+    target.Commit();
+  } catch (const std::system_error& e) {
+    throw FileError::CannotCreate(fileName, e.code().value());
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::string PatchesXMLBytes(const TMainFile& file, bool all) {
+  std::string out;
+  StringSink sink(out);
+  DocumentWriter writer(sink);
+  if (std::exception_ptr failure = WriteDocument(file, all, {}, writer)) std::rethrow_exception(failure);
+  return out;
+}
+
+}  // namespace quorvel
