@@ -103,9 +103,36 @@ bool CodePage::Holds(char32_t cp) const {
   return cp < 0x10000 && narrowed_[cp] == cp;
 }
 
+bool CodePage::HoldsAll(std::string_view text) const {
+  // Texts are valid UTF-8 here, so each lead byte tells the sequence's length.
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = s + text.size();
+  while (s < end) {
+    const unsigned c = *s;
+    if (c < 0x80) {
+      if (!asciiCompatible_ && narrowed_[c] != c) return false;
+      ++s;
+      continue;
+    }
+    char32_t cp;
+    if (c < 0xE0) {
+      cp = (c & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+      s += 2;
+    } else if (c < 0xF0) {
+      cp = (c & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+      s += 3;
+    } else {
+      return false;  // beyond the BMP: no single-byte page holds it
+    }
+    if (narrowed_[cp] != cp) return false;
+  }
+  return true;
+}
+
 std::string_view CodePage::Narrow(std::string_view text, std::string& scratch) const {
   if (identity_) return text;
-  if (asciiCompatible_ && utf8::IsAscii(text)) return text;
+  // Most texts fit the page as they are; only the others are rebuilt.
+  if (HoldsAll(text)) return text;
   scratch.clear();
   std::size_t pos = 0;
   while (pos < text.size()) {

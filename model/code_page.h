@@ -29,6 +29,7 @@ class CodePage {
 
  private:
   CodePage() = default;
+  bool HoldsAll(std::string_view text) const;
   std::string name_;
   bool identity_ = false;
   bool asciiCompatible_ = false;

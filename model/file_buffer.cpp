@@ -33,15 +33,16 @@ class Fd {
 };
 }  // namespace
 
+bool IsMappedSize(std::size_t size) { return size >= kMapThreshold; }
+
 void* AllocateLarge(std::size_t size, bool& mapped) {
   mapped = false;
-  if (size >= kMapThreshold) {
+  if (IsMappedSize(size)) {
     void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED) {
-      ::madvise(p, size, MADV_HUGEPAGE);
-      mapped = true;
-      return p;
-    }
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, size, MADV_HUGEPAGE);
+    mapped = true;
+    return p;
   }
   void* p = std::malloc(size == 0 ? 1 : size);
   if (!p) throw std::bad_alloc();

@@ -41,5 +41,25 @@ class FileBuffer {
 // Fresh memory for large scratch buffers, with the same huge-page request.
 void* AllocateLarge(std::size_t size, bool& mapped);
 void FreeLarge(void* data, std::size_t size, bool mapped);
+// Whether AllocateLarge maps blocks of this size (rather than using malloc).
+bool IsMappedSize(std::size_t size);
+
+// A standard allocator that takes large blocks from AllocateLarge, for per-entry arrays.
+template <typename T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <typename U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    bool mapped = false;
+    return static_cast<T*>(AllocateLarge(n * sizeof(T), mapped));
+  }
+  void deallocate(T* p, std::size_t n) { FreeLarge(p, n * sizeof(T), IsMappedSize(n * sizeof(T))); }
+  template <typename U>
+  bool operator==(const LargeAllocator<U>&) const {
+    return true;
+  }
+};
 
 }  // namespace quorvel

@@ -120,7 +120,11 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
     FEntries.push_back(entry);
   }
 
-  // Texts: each runs from its offset to the next zero byte or the end of the file.
+  // Texts: each runs from its offset to the next zero byte or the end of the file. The area
+  // after the item table is checked as UTF-8 in one pass; a text that starts there on a
+  // character boundary is then valid as it stands, since it ends at a zero byte or at the end.
+  const std::size_t areaStart = std::min(size, kHeaderSize + FEntries.size() * kItemSize);
+  const bool areaValid = utf8::IsValidFast(std::string_view(data + areaStart, size - areaStart));
   std::string repaired;
   for (TMainEntry& entry : FEntries) {
     const std::int32_t offset = entry.ItemValue.Offset;
@@ -129,7 +133,8 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
     const void* zero = std::memchr(start, 0, size - static_cast<std::size_t>(offset));
     std::size_t length = zero ? static_cast<const char*>(zero) - start : size - static_cast<std::size_t>(offset);
     std::string_view text(start, length);
-    if (utf8::IsAscii(text) || utf8::IsValid(text)) {
+    const bool onBoundary = (static_cast<unsigned char>(*start) & 0xC0) != 0x80;
+    if ((areaValid && onBoundary && static_cast<std::size_t>(offset) >= areaStart) || utf8::IsValidFast(text)) {
       entry.ItemText = text;
     } else {
       repaired.clear();
@@ -139,11 +144,18 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
   }
 
   // Types: the upper-cased prefix of every entry, sorted, without repeats.
+  bool unnamed = false;
   for (const TMainEntry& entry : FEntries) {
-    std::string type = Upper(entry.Prefix());
+    std::string_view prefix = entry.Prefix();
+    if (prefix.empty()) {
+      unnamed = true;  // the common case, kept off the sorted insert
+      continue;
+    }
+    std::string type = Upper(prefix);
     auto it = std::lower_bound(FTypes.begin(), FTypes.end(), type);
     if (it == FTypes.end() || *it != type) FTypes.insert(it, std::move(type));
   }
+  if (unnamed) FTypes.insert(FTypes.begin(), std::string());
   FModified = false;
 }
 
@@ -195,6 +207,12 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
   FModified = true;
   if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) throw ListIndexError(id);
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Text too long");
+  // The model's texts are valid UTF-8 whatever a caller hands in.
+  std::string repaired;
+  if (!utf8::IsValidFast(text)) {
+    utf8::AppendRepaired(text, repaired);
+    text = repaired;
+  }
   if (FakeStrings.empty()) FakeStrings.resize(FEntries.size());
   FEntries[static_cast<std::size_t>(id)].Edited = true;
 

@@ -152,8 +152,8 @@ class TMainFile {
 
   FileBuffer FBytes;           // the whole file as loaded
   TextArena FRepaired;         // texts that were not valid UTF-8, after repair
-  std::vector<TMainEntry> FEntries;
-  std::vector<Slot> FakeStrings;  // one slot per entry, made on the first SetString
+  std::vector<TMainEntry, LargeAllocator<TMainEntry>> FEntries;
+  std::vector<Slot, LargeAllocator<Slot>> FakeStrings;  // one slot per entry, made on the first SetString
   TextArena FakeTexts;
   std::size_t FFakeCount = 0;
 };

@@ -67,21 +67,77 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+namespace {
+// A validating automaton over byte classes: state 0 accepts, kReject rejects, other states wait
+// for continuation bytes. One table look-up per byte, no branches on the sequence shape.
+enum : std::uint8_t { kAccept = 0, kReject = 12 };
+
+// Byte classes: 0 ASCII, 1 continuation 80..8F, 9 continuation 90..9F, 7 continuation A0..BF,
+// 8 C0 C1 F5..FF, 2 C2..DF, 10 E0, 3 E1..EC EE EF, 4 ED, 11 F0, 6 F1..F3, 5 F4.
+constexpr std::uint8_t ByteClass(unsigned b) {
+  return b < 0x80   ? 0
+         : b < 0x90 ? 1
+         : b < 0xA0 ? 9
+         : b < 0xC0 ? 7
+         : b < 0xC2 ? 8
+         : b < 0xE0 ? 2
+         : b == 0xE0 ? 10
+         : b == 0xED ? 4
+         : b < 0xF0 ? 3
+         : b == 0xF0 ? 11
+         : b < 0xF4 ? 6
+         : b == 0xF4 ? 5
+                     : 8;
+}
+
+struct Tables {
+  std::uint8_t cls[256];
+  std::uint8_t next[108];
+};
+
+constexpr Tables MakeTables() {
+  Tables t{};
+  for (unsigned b = 0; b < 256; ++b) t.cls[b] = ByteClass(b);
+  // Rows are states (multiples of 12), columns byte classes.
+  constexpr std::uint8_t rows[9][12] = {
+      {0, 12, 24, 36, 60, 96, 84, 12, 12, 12, 48, 72},         // 0: accept
+      {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},        // 12: reject
+      {12, 0, 12, 12, 12, 12, 12, 0, 12, 0, 12, 12},           // 24: one more byte
+      {12, 24, 12, 12, 12, 12, 12, 24, 12, 24, 12, 12},        // 36: two more
+      {12, 12, 12, 12, 12, 12, 12, 24, 12, 12, 12, 12},        // 48: after E0, needs A0..BF
+      {12, 24, 12, 12, 12, 12, 12, 12, 12, 24, 12, 12},        // 60: after ED, needs 80..9F
+      {12, 12, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12},        // 72: after F0, needs 90..BF
+      {12, 36, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12},        // 84: after F1..F3
+      {12, 36, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},        // 96: after F4, needs 80..8F
+  };
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 12; ++c) t.next[r * 12 + c] = rows[r][c];
+  return t;
+}
+
+constexpr Tables kTables = MakeTables();
+}  // namespace
+
 bool IsValid(std::string_view text) {
-  std::size_t pos = 0;
-  const std::size_t n = text.size();
-  while (pos < n) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
-      continue;
+  // Runs on every text of every table loaded: ASCII goes eight bytes at a time, the rest
+  // through the automaton.
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = s + text.size();
+  unsigned state = kAccept;
+  while (s < end) {
+    if (state == kAccept) {
+      while (end - s >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s, 8);
+        if (word & 0x8080808080808080ull) break;
+        s += 8;
+      }
+      if (s >= end) break;
     }
-    std::size_t start = pos;
-    if (DecodeNext(text, pos) == kReplacement) {
-      // A literal U+FFFD in the text is valid; only a malformed sequence is not.
-      if (pos - start != 3 || text.substr(start, 3) != "\xEF\xBF\xBD") return false;
-    }
+    state = kTables.next[state + kTables.cls[*s++]];
+    if (state == kReject) return false;
   }
-  return true;
+  return state == kAccept;
 }
 
 void AppendCodePoint(char32_t cp, std::string& out) {

@@ -13,6 +13,8 @@ inline constexpr char32_t kReplacement = 0xFFFD;
 // valid prefix, at least one byte) yields U+FFFD.
 char32_t DecodeNext(std::string_view text, std::size_t& pos);
 bool IsValid(std::string_view text);
+// The same answer as IsValid, much faster on long texts (whole buffers).
+bool IsValidFast(std::string_view text);
 // Appends `text` to `out` with each malformed sequence replaced by U+FFFD.
 void AppendRepaired(std::string_view text, std::string& out);
 void AppendCodePoint(char32_t cp, std::string& out);
