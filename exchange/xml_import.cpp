@@ -93,18 +93,23 @@ bool ParseId(std::string_view text, std::int32_t& id) {
   return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
+bool IsWhiteSpace(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
 // An `Original` or `Translation` element of the block being read.
 struct Field {
   explicit Field(const char* fieldName) : name(fieldName) {}
   const char* name;
-  bool seen = false;    // only the first element of that name counts
-  bool inside = false;
-  int children = 0;     // child nodes, white-space-only text not counted
+  bool seen = false;  // only the first element of that name counts
+  int children = 0;   // child nodes, white-space-only text not counted
   bool onlyText = true;
-  std::string text;     // reused from block to block
+  std::string text;   // reused from block to block
 
   void Reset() {
-    seen = inside = false;
+    seen = false;
     children = 0;
     onlyText = true;
     text.clear();
@@ -112,14 +117,16 @@ struct Field {
   bool Bad() const { return children > 1 || !onlyText; }
 };
 
-class Importer {
+class Importer : public XmlHandler {
  public:
   Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress)
       : file_(file), source_(source), progress_(progress) {}
 
   void Run() {
-    XmlReader reader(source_);
-    while (reader.Next()) Visit(reader);
+    XmlParser parser(source_, *this);
+    parser_ = &parser;
+    parser.Parse();
+    parser_ = nullptr;
     if (!sawStrings_) throw XmlError("The XML file has no top-level \"strings\" element");
 
     const std::size_t total = staged_.Count();
@@ -132,84 +139,95 @@ class Importer {
     if (blockError_) std::rethrow_exception(blockError_);
   }
 
- private:
-  void Visit(XmlReader& reader) {
-    const XmlNode kind = reader.Kind();
-    const int depth = reader.Depth();
-    if (kind == XmlNode::kDocumentType)
-      throw XmlError("The XML file holds a document type declaration (DOCTYPE), which translation files "
-                     "must not have");
+  void StartElement(std::string_view name, int attributes, const std::string* id) override {
+    EndText();
+    const int depth = depth_++;
     if (depth == 0) {
-      if (kind == XmlNode::kElement) {
-        rootIsStrings_ = reader.Name() == "strings";
-        sawStrings_ = sawStrings_ || rootIsStrings_;
-      }
+      rootIsStrings_ = name == "strings";
+      sawStrings_ = sawStrings_ || rootIsStrings_;
       return;
     }
-    if (!rootIsStrings_ || blockError_) return;  // nothing more to stage; the rest is only checked
-
+    if (!Staging()) return;
     if (depth == kBlockDepth) {
-      if (kind == XmlNode::kElement) {
-        StartBlock(reader);
-        if (reader.IsEmptyElement()) EndBlock(reader);
-      } else if (kind == XmlNode::kEndElement && inBlock_) {
-        EndBlock(reader);
+      inBlock_ = true;
+      blockName_ = name;
+      original_.Reset();
+      translation_.Reset();
+      hasAttributes_ = attributes > 0;
+      hasId_ = id != nullptr;
+      if (id) idValue_ = *id;
+    } else if (depth == kFieldDepth && inBlock_) {
+      for (Field* candidate : {&original_, &translation_}) {
+        if (!candidate->seen && name == candidate->name) {
+          candidate->seen = true;
+          field_ = candidate;
+          break;
+        }
       }
-      // Text, comments and processing instructions between blocks are not blocks.
-      return;
+    } else if (depth == kFieldDepth + 1 && field_) {
+      ++field_->children;
+      field_->onlyText = false;
     }
-    if (!inBlock_) return;
+  }
 
+  void EndElement() override {
+    EndText();
+    const int depth = --depth_;
+    if (!Staging()) return;
     if (depth == kFieldDepth) {
-      if (kind != XmlNode::kElement && kind != XmlNode::kEndElement) return;
-      for (Field* field : {&original_, &translation_}) {
-        if (kind == XmlNode::kElement && !field->seen && reader.Name() == field->name) {
-          field->seen = true;
-          field->inside = !reader.IsEmptyElement();
-          return;
-        }
-        if (kind == XmlNode::kEndElement && field->inside) {
-          field->inside = false;
-          return;
-        }
-      }
-      return;
-    }
-
-    if (depth == kFieldDepth + 1) {
-      Field* field = original_.inside ? &original_ : translation_.inside ? &translation_ : nullptr;
-      if (!field || kind == XmlNode::kWhitespace || kind == XmlNode::kEndElement) return;
-      ++field->children;
-      if (kind == XmlNode::kText || kind == XmlNode::kCData) {
-        if (field->children == 1) AppendWithLineBreaks(reader.Value(), field->text);
-      } else {
-        field->onlyText = false;
-      }
+      field_ = nullptr;
+    } else if (depth == kBlockDepth && inBlock_) {
+      inBlock_ = false;
+      EndBlock();
     }
   }
 
-  void StartBlock(XmlReader& reader) {
-    inBlock_ = true;
-    blockName_ = reader.Name();
-    original_.Reset();
-    translation_.Reset();
-    hasAttributes_ = reader.AttributeCount() > 0;
-    idValue_ = hasAttributes_ ? reader.Attribute("ID") : std::nullopt;
+  void Characters(std::string_view text) override {
+    if (!InField()) return;
+    textOpen_ = true;
+    nodeText_.append(text);
   }
 
-  void EndBlock(XmlReader& reader) {
-    inBlock_ = false;
-    const int line = reader.Line();
+  void CData(std::string_view text) override {
+    if (!InField()) return;
+    EndText();
+    if (++field_->children == 1) AppendWithLineBreaks(text, field_->text);
+  }
+
+  void OtherNode() override {
+    if (!InField()) return;
+    EndText();
+    ++field_->children;
+    field_->onlyText = false;
+  }
+
+ private:
+  // Nothing is staged outside a `strings` root or after a bad block; the rest of the document
+  // is still read, to be sure it is well-formed.
+  bool Staging() const { return rootIsStrings_ && !blockError_; }
+  bool InField() const { return field_ && depth_ == kFieldDepth + 1 && Staging(); }
+
+  // A text node ends at the next event of any other kind; one of white space only does not
+  // count, as if it were not there.
+  void EndText() {
+    if (!textOpen_) return;
+    textOpen_ = false;
+    if (field_ && !IsWhiteSpace(nodeText_) && ++field_->children == 1) AppendWithLineBreaks(nodeText_, field_->text);
+    nodeText_.clear();
+  }
+
+  void EndBlock() {
+    const int line = parser_->Line();
     try {
       for (const Field* field : {&original_, &translation_})
         if (field->Bad())
           throw XmlError(AtLine(std::string("Element \"") + field->name + "\" does not contain a single text node",
                                 line));
       if (hasAttributes_) {
-        if (!idValue_)
+        if (!hasId_)
           throw XmlError(AtLine("Element \"" + blockName_ + "\" has attributes but no \"ID\" attribute", line));
-        if (!ParseId(*idValue_, currentId_))
-          throw XmlError(AtLine("'" + *idValue_ + "' is not a valid integer value", line));
+        if (!ParseId(idValue_, currentId_))
+          throw XmlError(AtLine("'" + idValue_ + "' is not a valid integer value", line));
       }
     } catch (const XmlError&) {
       blockError_ = std::current_exception();
@@ -218,22 +236,28 @@ class Importer {
     const std::string& text =
         translation_.text.empty() && !original_.text.empty() ? original_.text : translation_.text;
     staged_.Add(currentId_, text);
-    if (progress_) progress_(reader.BytesRead(), source_.Size());
+    if (progress_) progress_(parser_->BytesRead(), source_.Size());
   }
 
   TMainFile& file_;
   XmlSource& source_;
   const ProgressFn& progress_;
+  XmlParser* parser_ = nullptr;
 
+  int depth_ = 0;
   bool sawStrings_ = false;
   bool rootIsStrings_ = false;
   bool inBlock_ = false;
   std::string blockName_;
   bool hasAttributes_ = false;
-  std::optional<std::string> idValue_;
+  bool hasId_ = false;
+  std::string idValue_;
   std::int32_t currentId_ = 0;
   Field original_{"Original"};
   Field translation_{"Translation"};
+  Field* field_ = nullptr;  // the field whose content is being read
+  bool textOpen_ = false;
+  std::string nodeText_;
   StagedBlocks staged_;
   std::exception_ptr blockError_;
 };

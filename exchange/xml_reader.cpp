@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlreader.h>
+#include <libxml/SAX2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,36 +78,138 @@ std::size_t XmlMemorySource::ReadAt(std::uint64_t offset, char* buffer, std::siz
   return n;
 }
 
-struct XmlReader::Impl {
-  xmlTextReaderPtr reader = nullptr;
-  bool failed = false;
+struct XmlParser::Impl {
+  XmlParser* owner = nullptr;
+  xmlParserCtxtPtr context = nullptr;
+  std::exception_ptr stopped;  // why the handler or this parser stopped the parse
+  bool failed = false;         // the library reported an error
   std::string reason;
   int line = 0;
+  std::string id;
 
   ~Impl() {
-    if (reader) xmlFreeTextReader(reader);
+    if (context) xmlFreeParserCtxt(context);
   }
 
-  static void OnError(void* context, xmlErrorPtr error) {
-    auto* impl = static_cast<Impl*>(context);
-    if (!error || error->level < XML_ERR_ERROR || impl->failed) return;
-    impl->failed = true;
-    impl->reason = TrimEnd(error->message ? error->message : "The XML file is not well-formed");
-    impl->line = error->line;
+  static Impl& Of(void* context) { return *static_cast<Impl*>(context); }
+
+  // Every callback shields the library from C++ exceptions: a failure is kept and the parse
+  // stopped.
+  template <typename Fn>
+  void Guard(Fn&& fn) {
+    if (stopped) return;
+    try {
+      fn();
+    } catch (...) {
+      Stop(std::current_exception());
+    }
+  }
+
+  void Stop(std::exception_ptr error) {
+    if (!stopped) stopped = error;
+    if (context) xmlStopParser(context);
+  }
+
+  static void OnError(void* data, xmlErrorPtr error) {
+    Impl& self = Of(data);
+    if (!error || error->level < XML_ERR_ERROR || self.failed || self.stopped) return;
+    self.failed = true;
+    self.reason = TrimEnd(error->message ? error->message : "The XML file is not well-formed");
+    self.line = error->line;
+    // Errors the library could recover from (a namespace error, say) still fail the document.
+    if (self.context) xmlStopParser(self.context);
+  }
+
+  static void OnInternalSubset(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    // Refused before the declarations inside it are even read.
+    Of(data).Stop(std::make_exception_ptr(
+        XmlError("The XML file holds a document type declaration (DOCTYPE), which translation files must not have")));
+  }
+
+  static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
+                             int namespaces, const xmlChar**, int attributeCount, int,
+                             const xmlChar** attributes) {
+    Impl& self = Of(data);
+    self.Guard([&] {
+      const std::string_view local(reinterpret_cast<const char*>(localName));
+      std::string qualified;
+      std::string_view name = local;
+      if (prefix) {
+        qualified.append(reinterpret_cast<const char*>(prefix)).append(":").append(local);
+        name = qualified;
+      }
+      const std::string* id = nullptr;
+      // Five pointers per attribute: local name, prefix, URI, value, end of value.
+      for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
+        self.id.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+        // The library leaves an ampersand in attribute values as a character reference.
+        for (std::size_t at; (at = self.id.find("&#38;")) != std::string::npos;) self.id.replace(at, 5, "&");
+        id = &self.id;
+        break;
+      }
+      self.owner->handler_.StartElement(name, attributeCount + namespaces, id);
+    });
+  }
+
+  static void OnEndElement(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Impl& self = Of(data);
+    self.Guard([&] { self.owner->handler_.EndElement(); });
+  }
+
+  static void OnCharacters(void* data, const xmlChar* text, int length) {
+    Impl& self = Of(data);
+    self.Guard([&] {
+      self.owner->handler_.Characters(
+          std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+    });
+  }
+
+  static void OnCData(void* data, const xmlChar* text, int length) {
+    Impl& self = Of(data);
+    self.Guard([&] {
+      self.owner->handler_.CData(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+    });
+  }
+
+  static void OnComment(void* data, const xmlChar*) {
+    Impl& self = Of(data);
+    self.Guard([&] { self.owner->handler_.OtherNode(); });
+  }
+
+  static void OnProcessingInstruction(void* data, const xmlChar*, const xmlChar*) {
+    Impl& self = Of(data);
+    self.Guard([&] { self.owner->handler_.OtherNode(); });
   }
 };
 
-XmlReader::XmlReader(XmlSource& source) : source_(source), impl_(std::make_unique<Impl>()) {
+XmlParser::XmlParser(XmlSource& source, XmlHandler& handler)
+    : source_(source), handler_(handler), impl_(std::make_unique<Impl>()) {
   SetUpLibraryOnce();
-  impl_->reader = xmlReaderForIO(&XmlReader::ReadCallback, nullptr, this, nullptr, nullptr, XML_PARSE_NONET);
-  if (!impl_->reader) throw XmlError("The XML reader could not be set up");
-  xmlTextReaderSetStructuredErrorHandler(impl_->reader, &Impl::OnError, impl_.get());
+  impl_->owner = this;
+  xmlSAXHandler sax;
+  std::memset(&sax, 0, sizeof sax);
+  sax.initialized = XML_SAX2_MAGIC;
+  sax.internalSubset = &Impl::OnInternalSubset;
+  sax.startElementNs = &Impl::OnStartElement;
+  sax.endElementNs = &Impl::OnEndElement;
+  sax.characters = &Impl::OnCharacters;
+  sax.ignorableWhitespace = &Impl::OnCharacters;
+  sax.cdataBlock = &Impl::OnCData;
+  sax.comment = &Impl::OnComment;
+  sax.processingInstruction = &Impl::OnProcessingInstruction;
+  sax.serror = &Impl::OnError;
+  impl_->context = xmlCreateIOParserCtxt(&sax, impl_.get(), &XmlParser::ReadCallback, nullptr, this,
+                                         XML_CHAR_ENCODING_NONE);
+  if (!impl_->context) throw XmlError("The XML parser could not be set up");
+  xmlCtxtUseOptions(impl_->context, XML_PARSE_NONET);
 }
 
-XmlReader::~XmlReader() = default;
+XmlParser::~XmlParser() = default;
 
-int XmlReader::ReadCallback(void* context, char* buffer, int size) {
-  auto* self = static_cast<XmlReader*>(context);
+int XmlParser::ReadCallback(void* context, char* buffer, int size) {
+  auto* self = static_cast<XmlParser*>(context);
   if (self->sourceError_) return -1;
   try {
     const std::size_t n = self->source_.ReadAt(self->offset_, buffer, static_cast<std::size_t>(size));
@@ -119,62 +221,24 @@ int XmlReader::ReadCallback(void* context, char* buffer, int size) {
   }
 }
 
-void XmlReader::Fail() {
+void XmlParser::Stop(std::exception_ptr error) { impl_->Stop(std::move(error)); }
+
+int XmlParser::Line() const { return xmlSAX2GetLineNumber(impl_->context); }
+
+void XmlParser::Parse() {
+  xmlParserCtxtPtr context = impl_->context;
+  xmlParseDocument(context);
   if (sourceError_) std::rethrow_exception(sourceError_);
-  std::string reason = impl_->failed ? impl_->reason : "The XML file could not be read";
-  int line = impl_->line > 0 ? impl_->line : xmlTextReaderGetParserLineNumber(impl_->reader);
+  if (impl_->stopped) std::rethrow_exception(impl_->stopped);
+  if (!impl_->failed && context->wellFormed) return;
+
+  const std::string reason = impl_->failed ? impl_->reason : "The XML file is not well-formed";
+  int line = impl_->line > 0 ? impl_->line : Line();
   if (line < 1) line = 1;
-  const xmlChar* encoding = xmlTextReaderConstEncoding(impl_->reader);
+  const xmlChar* declared = context->input && context->input->encoding ? context->input->encoding : context->encoding;
   const std::string quoted =
-      SourceLineStart(source_, line, encoding ? reinterpret_cast<const char*>(encoding) : "", 40);
+      SourceLineStart(source_, line, declared ? reinterpret_cast<const char*>(declared) : "", 40);
   throw XmlError(reason + "\nLine: " + std::to_string(line) + "\n" + quoted);
 }
-
-bool XmlReader::Next() {
-  const int result = xmlTextReaderRead(impl_->reader);
-  if (result < 0 || impl_->failed || sourceError_) Fail();
-  if (result == 0) return false;
-  switch (xmlTextReaderNodeType(impl_->reader)) {
-    case XML_READER_TYPE_ELEMENT: kind_ = XmlNode::kElement; break;
-    case XML_READER_TYPE_END_ELEMENT: kind_ = XmlNode::kEndElement; break;
-    case XML_READER_TYPE_TEXT: kind_ = XmlNode::kText; break;
-    case XML_READER_TYPE_CDATA: kind_ = XmlNode::kCData; break;
-    case XML_READER_TYPE_WHITESPACE:
-    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: kind_ = XmlNode::kWhitespace; break;
-    case XML_READER_TYPE_COMMENT: kind_ = XmlNode::kComment; break;
-    case XML_READER_TYPE_PROCESSING_INSTRUCTION: kind_ = XmlNode::kProcessingInstruction; break;
-    case XML_READER_TYPE_DOCUMENT_TYPE: kind_ = XmlNode::kDocumentType; break;
-    case XML_READER_TYPE_ENTITY_REFERENCE: kind_ = XmlNode::kEntityReference; break;
-    default: kind_ = XmlNode::kOther; break;
-  }
-  return true;
-}
-
-int XmlReader::Depth() const { return xmlTextReaderDepth(impl_->reader); }
-
-std::string_view XmlReader::Name() const {
-  const xmlChar* name = xmlTextReaderConstName(impl_->reader);
-  return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
-}
-
-std::string_view XmlReader::Value() const {
-  const xmlChar* value = xmlTextReaderConstValue(impl_->reader);
-  return value ? std::string_view(reinterpret_cast<const char*>(value)) : std::string_view();
-}
-
-bool XmlReader::IsEmptyElement() const { return xmlTextReaderIsEmptyElement(impl_->reader) == 1; }
-
-int XmlReader::AttributeCount() const { return xmlTextReaderAttributeCount(impl_->reader); }
-
-std::optional<std::string> XmlReader::Attribute(const char* name) const {
-  xmlTextReaderPtr reader = impl_->reader;
-  if (xmlTextReaderMoveToAttribute(reader, reinterpret_cast<const xmlChar*>(name)) != 1) return std::nullopt;
-  const xmlChar* value = xmlTextReaderConstValue(reader);
-  std::string result = value ? reinterpret_cast<const char*>(value) : "";
-  xmlTextReaderMoveToElement(reader);
-  return result;
-}
-
-int XmlReader::Line() const { return xmlTextReaderGetParserLineNumber(impl_->reader); }
 
 }  // namespace quorvel

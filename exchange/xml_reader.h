@@ -1,14 +1,14 @@
-// A forward-only XML reader over the system's XML library, set up the one safe way the import
-// reads documents: no network, no external resources, no entity substitution, no DTD loading,
-// every error the parser reports is a failure, and the document's own declaration decides the
-// encoding. Only this reader's source includes the library's headers.
+// A streaming XML parser over the system's XML library, set up the one safe way the import
+// reads documents: no network, no external resources, no entity substitution, no DTD loading
+// (a DOCTYPE is refused as soon as it starts), every error the parser reports is a failure,
+// and the document's own declaration decides the encoding. It builds no tree: each node is
+// handed on as it is read. Only this parser's source includes the library's headers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,56 +51,48 @@ class XmlMemorySource : public XmlSource {
   std::string_view bytes_;
 };
 
-enum class XmlNode {
-  kElement,
-  kEndElement,
-  kText,
-  kCData,
-  kWhitespace,  // a text node of white space only
-  kComment,
-  kProcessingInstruction,
-  kDocumentType,
-  kEntityReference,
-  kOther,
+// What the parser reports, in document order. Text arrives as UTF-8, whatever the document's
+// encoding. A handler must not throw: it records its failure and asks the parser to stop.
+class XmlHandler {
+ public:
+  virtual ~XmlHandler() = default;
+  // `attributes` counts namespace declarations too; `id` is the value of the unprefixed
+  // attribute "ID", or null.
+  virtual void StartElement(std::string_view qualifiedName, int attributes, const std::string* id) = 0;
+  virtual void EndElement() = 0;
+  // Character data; one text node may come in several pieces, ended by any other event.
+  virtual void Characters(std::string_view text) = 0;
+  virtual void CData(std::string_view text) = 0;
+  // A comment or a processing instruction.
+  virtual void OtherNode() = 0;
 };
 
-class XmlReader {
+// Parses a whole document, front to back, with the parser's events going to `handler`.
+// The document must be well-formed and have no DOCTYPE. Throws XmlError for a document that
+// is not well-formed ("reason", "Line: N", the start of that line, on three lines) or has a
+// DOCTYPE, the source's own error when reading it failed, and what `handler` asked to stop with.
+class XmlParser {
  public:
-  // Throws XmlError when the reader cannot be set up.
-  explicit XmlReader(XmlSource& source);
-  ~XmlReader();
-  XmlReader(const XmlReader&) = delete;
-  XmlReader& operator=(const XmlReader&) = delete;
+  XmlParser(XmlSource& source, XmlHandler& handler);
+  ~XmlParser();
+  XmlParser(const XmlParser&) = delete;
+  XmlParser& operator=(const XmlParser&) = delete;
 
-  // Moves to the next node; false at the end of the document. Throws XmlError for a document
-  // that is not well-formed ("reason", "Line: N", the start of that line, on three lines), and
-  // the source's own error when reading it failed.
-  bool Next();
-
-  XmlNode Kind() const { return kind_; }
-  int Depth() const;
-  // The qualified name of an element.
-  std::string_view Name() const;
-  // The content of a text, CDATA or comment node, as UTF-8.
-  std::string_view Value() const;
-  // An element written as `<x/>`, which has no end element.
-  bool IsEmptyElement() const;
-  int AttributeCount() const;
-  // The value of an element's attribute, or nothing.
-  std::optional<std::string> Attribute(const char* name) const;
-  // The line the reader has reached.
+  void Parse();
+  // Stops the parse after the current event; Parse then throws `error`.
+  void Stop(std::exception_ptr error);
+  // The line the parser has reached.
   int Line() const;
   // Bytes taken from the source so far.
   std::uint64_t BytesRead() const { return offset_; }
 
  private:
+  struct Impl;
   static int ReadCallback(void* context, char* buffer, int size);
-  [[noreturn]] void Fail();
 
   XmlSource& source_;
-  struct Impl;
+  XmlHandler& handler_;
   std::unique_ptr<Impl> impl_;
-  XmlNode kind_ = XmlNode::kOther;
   std::uint64_t offset_ = 0;
   std::exception_ptr sourceError_;
 };
