@@ -1,5 +1,6 @@
 #include "code_page.h"
 
+#include <emmintrin.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
@@ -104,16 +105,27 @@ bool CodePage::Holds(char32_t cp) const {
 }
 
 bool CodePage::HoldsAll(std::string_view text) const {
-  // Texts are valid UTF-8 here, so each lead byte tells the sequence's length.
+  // Runs on every text of every save. Texts are valid UTF-8 here, so each lead byte tells its
+  // sequence's length; runs of ASCII are skipped sixteen bytes at a time.
   const auto* s = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* end = s + text.size();
+  if (!asciiCompatible_) {
+    for (const unsigned char* p = s; p < end; ++p)
+      if (*p < 0x80 && narrowed_[*p] != *p) return false;
+  }
   while (s < end) {
-    const unsigned c = *s;
-    if (c < 0x80) {
-      if (!asciiCompatible_ && narrowed_[c] != c) return false;
+    if (end - s >= 16) {
+      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
+      if (mask == 0) {
+        s += 16;
+        continue;
+      }
+      s += __builtin_ctz(mask);
+    } else if (*s < 0x80) {
       ++s;
       continue;
     }
+    const unsigned c = *s;
     char32_t cp;
     if (c < 0xE0) {
       cp = (c & 0x1Fu) << 6 | (s[1] & 0x3Fu);
