@@ -1,0 +1,83 @@
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+
+#include "messages.h"
+#include "table_builder.h"
+#include "ui_text.h"
+
+namespace quorvel::test {
+
+void InitTestApplication() {
+  QCoreApplication::setApplicationName(QString::fromUtf8(msg::kApplicationTitle));
+  QCoreApplication::setOrganizationName(QString::fromUtf8(msg::kOrganisation));
+}
+
+Sandbox::Sandbox() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.File("config")));
+}
+
+QString Sandbox::SettingsFile() const {
+  return QString::fromStdString(dir_.File("config")) + QStringLiteral("/Orvandel/Dungeon Siege 3 Quorvel.conf");
+}
+
+QString Sandbox::Table(std::string_view name, std::initializer_list<std::string_view> texts) const {
+  TableBuilder builder;
+  for (std::string_view text : texts) builder.Text(text);
+  return QString::fromStdString(dir_.Write(name, builder.Build()));
+}
+
+Editor::Editor() : prompts_(std::make_shared<ScriptedPrompts>()), window_(std::make_unique<Tfrm_main>(prompts_)) {}
+
+Editor::~Editor() = default;
+
+QAction* Editor::Action(const char* name) { return window_->findChild<QAction*>(QLatin1String(name)); }
+
+void Editor::Open(const QString& path) {
+  prompts_->openAnswers.push_back({path});
+  Action("act_open_file")->trigger();
+}
+
+void Editor::Type(const QString& keys) { QTest::keyClicks(window_->memo_new, keys); }
+
+void Editor::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(window_->memo_new, key, modifiers); }
+
+QStringList Editor::Row(int row) {
+  QAbstractItemModel* model = window_->ListView_ID->model();
+  QStringList texts;
+  for (int column = 0; column < model->columnCount(); ++column)
+    texts.append(model->data(model->index(row, column), Qt::DisplayRole).toString());
+  return texts;
+}
+
+bool Editor::RowIsRed(int row) {
+  QAbstractItemModel* model = window_->ListView_ID->model();
+  for (int column = 0; column < model->columnCount(); ++column) {
+    const QVariant brush = model->data(model->index(row, column), Qt::ForegroundRole);
+    if (!brush.isValid() || brush.value<QBrush>().color() != QColor(255, 0, 0)) return false;
+  }
+  return true;
+}
+
+int Editor::RowCount() { return window_->ListView_ID->model()->rowCount(); }
+
+void Editor::Select(int row) {
+  QTableView* list = window_->ListView_ID;
+  list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QString Editor::Original() { return window_->memo_org->toPlainText(); }
+
+QString Editor::Translation() { return window_->memo_new->toPlainText(); }
+
+QString Editor::Stored(int id) { return FromUtf8(window_->MainFile->GetFakeString(id)); }
+
+std::string ReadFile(const QString& path) { return ReadAll(path.toStdString()); }
+
+}  // namespace quorvel::test

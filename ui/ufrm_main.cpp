@@ -1,0 +1,504 @@
+#include "ufrm_main.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "busy_guards.h"
+#include "ufrm_about.h"
+#include "list_model.h"
+#include "messages.h"
+#include "ui_text.h"
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void InitQuorvelResources() { Q_INIT_RESOURCE(quorvel); }
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kIconCount = 17;
+const char* const kIconFiles[kIconCount] = {
+    "new_page",    "open_folder", "closed_folder", "disk",  "page_down_arrow", "into_page",
+    "out_of_page", "first",       "previous",      "next",  "last",            "tick",
+    "cross",       "bent_down",   "door",          "info",  "double_right"};
+
+QIcon Icon(int index) {
+  return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kIconFiles[index])));
+}
+
+QLabel* MakeHeader(const char* name, const char* text, QWidget* parent) {
+  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  label->setObjectName(QLatin1String(name));
+  label->setAlignment(Qt::AlignCenter);
+  label->setFixedHeight(17);
+  label->setAutoFillBackground(true);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, QColor(128, 255, 255));
+  label->setPalette(palette);
+  label->setFrameShape(QFrame::NoFrame);
+  return label;
+}
+
+QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QLatin1String(name));
+  memo->setFrameShape(QFrame::NoFrame);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  QFont font = memo->font();
+  font.setPixelSize(13);
+  memo->setFont(font);
+  return memo;
+}
+
+QWidget* MakePanel(const char* name, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QLatin1String(name));
+  return panel;
+}
+
+QVBoxLayout* TightColumn(QWidget* panel) {
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+}  // namespace
+
+Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
+    : QMainWindow(parent), prompts_(prompts ? std::move(prompts) : MakeQtPrompts()) {
+  InitQuorvelResources();
+  setObjectName(QStringLiteral("frm_main"));
+  setWindowTitle(QString::fromUtf8(msg::kApplicationTitle));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+
+  CreateActions();
+  CreateLayout();
+  CreateMenus();
+
+  // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Tfrm_main::ActionList1Update);
+
+  try {
+    FormCreate();
+  } catch (const std::exception& error) {
+    ShowError(error);
+  }
+  ActionList1Update();
+}
+
+Tfrm_main::~Tfrm_main() {
+  // The list asks the model while it draws; it must not outlive it.
+  listModel_->SetRowCount(0);
+}
+
+QAction* Tfrm_main::MakeAction(const char* name, const char* caption, int icon, const char* category,
+                               void (Tfrm_main::*handler)()) {
+  auto* action = new QAction(Icon(icon), QString::fromUtf8(caption), this);
+  action->setObjectName(QLatin1String(name));
+  action->setProperty("category", QString::fromUtf8(category));
+  action->setIconVisibleInMenu(true);
+  if (handler) connect(action, &QAction::triggered, this, [this, action, handler] { Invoke(action, [this, handler] { (this->*handler)(); }); });
+  return action;
+}
+
+void Tfrm_main::CreateActions() {
+  act_open_about = MakeAction("act_open_about", "About", 15, "", &Tfrm_main::act_open_aboutExecute);
+  act_import_xml = MakeAction("act_import_xml", "Import from XML", 5, "Data", &Tfrm_main::act_import_xmlExecute);
+  act_export_xml = MakeAction("act_export_xml", "Export to XML", 6, "Data", &Tfrm_main::act_export_xmlExecute);
+  act_konec = MakeAction("act_konec", "Quit", 14, "Soubor", &Tfrm_main::act_konecExecute);
+  act_open_file = MakeAction("act_open_file", "Open file", 1, "Soubor", &Tfrm_main::act_open_fileExecute);
+  act_open_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  act_close_file = MakeAction("act_close_file", "Close file", 2, "Soubor", &Tfrm_main::act_close_fileExecute);
+  act_save_file = MakeAction("act_save_file", "Save", 3, "Soubor", &Tfrm_main::act_save_fileExecute);
+  act_save_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  act_save_file_ascii =
+      MakeAction("act_save_file_ascii", "Save (ASCII)", 3, "Soubor", &Tfrm_main::act_save_file_asciiExecute);
+  act_save_as_file = MakeAction("act_save_as_file", "Save as ...", 4, "Soubor", &Tfrm_main::act_save_as_fileExecute);
+  act_first = MakeAction("act_first", "First", 7, "Databaze", &Tfrm_main::act_firstExecute);
+  act_prev = MakeAction("act_prev", "Previous", 8, "Databaze", &Tfrm_main::act_prevExecute);
+  act_next = MakeAction("act_next", "Next", 9, "Databaze", &Tfrm_main::act_nextExecute);
+  act_last = MakeAction("act_last", "Last", 10, "Databaze", &Tfrm_main::act_lastExecute);
+  act_post = MakeAction("act_post", "Save", 11, "Databaze", nullptr);
+  act_post->setStatusTip(QStringLiteral("Uložení záznamu"));
+  act_post->setToolTip(QStringLiteral("Uložení záznamu"));
+  act_cancel = MakeAction("act_cancel", "Storno", 12, "Databaze", nullptr);
+  act_cancel->setStatusTip(QStringLiteral("Zrušit záznam"));
+  act_cancel->setToolTip(QStringLiteral("Zrušit záznam"));
+  act_save_as_file_ascii = MakeAction("act_save_as_file_ascii", "Save as ... (ASCII)", 4, "Soubor",
+                                      &Tfrm_main::act_save_as_file_asciiExecute);
+  act_export_all_xml =
+      MakeAction("act_export_all_xml", "Export everything to XML", 16, "Data", &Tfrm_main::act_export_all_xmlExecute);
+  act_batch_process_in = MakeAction("act_batch_process_in", "Batch import from XML", 6, "Soubor", nullptr);
+  act_batch_process_out =
+      MakeAction("act_batch_process_out", "Batch export to XML", 6, "Soubor", &Tfrm_main::act_batch_process_outExecute);
+  act_batch_process_in_ascii =
+      MakeAction("act_batch_process_in_ascii", "Batch read from XML (ASCII)", 6, "Soubor", nullptr);
+  // One handler serves both batch imports; it tells them apart by the action that invoked it.
+  for (QAction* action : {act_batch_process_in, act_batch_process_in_ascii})
+    connect(action, &QAction::triggered, this,
+            [this, action] { Invoke(action, [this, action] { act_batch_process_inExecute(action); }); });
+
+  for (QAction* hidden : {act_save_file_ascii, act_save_as_file_ascii, act_batch_process_in_ascii})
+    hidden->setVisible(false);
+  // Nothing shows the navigation actions, but they belong to the window so their rules hold.
+  addActions({act_first, act_prev, act_next, act_last, act_post, act_cancel});
+}
+
+void Tfrm_main::CreateMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  file->setObjectName(QStringLiteral("mnu_file"));
+  file->addActions({act_open_file, act_close_file});
+  file->addSeparator();
+  file->addActions({act_batch_process_in, act_batch_process_in_ascii});
+  file->addSeparator();
+  file->addAction(act_batch_process_out);
+  file->addSeparator();
+  file->addActions({act_save_file, act_save_file_ascii, act_save_as_file, act_save_as_file_ascii});
+  file->addSeparator();
+  file->addAction(act_konec);
+
+  QMenu* data = menuBar()->addMenu(Icon(5), QStringLiteral("Data"));
+  data->setObjectName(QStringLiteral("mnu_data"));
+  data->addActions({act_import_xml, act_export_xml, act_export_all_xml});
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  help->setObjectName(QStringLiteral("mnu_help"));
+  help->addAction(act_open_about);
+}
+
+void Tfrm_main::CreateLayout() {
+  ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  ToolBar1->addActions({act_open_file, act_close_file});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({act_save_file, act_save_as_file});
+  ToolBar1->addSeparator();
+  ToolBar1->addActions({act_export_all_xml, act_import_xml});
+  cmb_types = new QComboBox(ToolBar1);
+  cmb_types->setObjectName(QStringLiteral("cmb_types"));
+  cmb_types->setEditable(false);
+  cmb_types->setFixedWidth(145);
+  ToolBar1->addWidget(cmb_types);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(act_open_about);
+  ToolBar1->addSeparator();
+  ToolBar1->addAction(act_konec);
+  connect(cmb_types, &QComboBox::activated, this, [this](int index) { Invoke(nullptr, [this, index] { cmb_typesChange(index); }); });
+
+  StatusBar = statusBar();
+  StatusBar->setObjectName(QStringLiteral("StatusBar"));
+  StatusBar->setFixedHeight(21);
+  const int widths[2] = {80, 300};
+  for (int panel = 0; panel < 2; ++panel) {
+    auto* label = new QLabel(StatusBar);
+    label->setObjectName(QStringLiteral("StatusBar_Panel%1").arg(panel));
+    label->setFixedWidth(widths[panel]);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setContentsMargins(3, 0, 3, 0);
+    StatusBar->addWidget(label);
+    StatusPanels[panel] = label;
+  }
+
+  Splitter2 = new QSplitter(Qt::Horizontal, this);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  Splitter2->setHandleWidth(3);
+  Splitter2->setChildrenCollapsible(true);
+  setCentralWidget(Splitter2);
+
+  pnl_list_view = MakePanel("pnl_list_view", Splitter2);
+  pnl_list_view->setMinimumWidth(30);
+  QVBoxLayout* listColumn = TightColumn(pnl_list_view);
+  ListView_ID = new QTableView(pnl_list_view);
+  ListView_ID->setObjectName(QStringLiteral("ListView_ID"));
+  listModel_ = new TListViewModel(MainFile, this);
+  ListView_ID->setModel(listModel_);
+  ListView_ID->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListView_ID->setSelectionBehavior(QAbstractItemView::SelectRows);
+  ListView_ID->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ListView_ID->setShowGrid(true);
+  ListView_ID->setWordWrap(false);
+  ListView_ID->setFrameShape(QFrame::NoFrame);
+  ListView_ID->setTabKeyNavigation(false);
+  ListView_ID->verticalHeader()->hide();
+  ListView_ID->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ListView_ID->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+  QHeaderView* header = ListView_ID->horizontalHeader();
+  header->setHighlightSections(false);
+  header->setSectionsClickable(false);
+  header->setMinimumSectionSize(20);
+  header->resizeSection(0, 50);
+  header->resizeSection(1, 20);
+  header->setSectionResizeMode(1, QHeaderView::Fixed);
+  header->resizeSection(2, 50);
+  header->resizeSection(3, 200);
+  // Per-column lower bounds, which the header itself only knows for all columns at once.
+  connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
+    const int minimum = section == 0 ? 50 : section == 3 ? 150 : 0;
+    if (size < minimum) header->resizeSection(section, minimum);
+  });
+  // The selection stays visible, in its usual colours, when the list loses the focus.
+  QPalette listPalette = ListView_ID->palette();
+  listPalette.setBrush(QPalette::Inactive, QPalette::Highlight, listPalette.brush(QPalette::Active, QPalette::Highlight));
+  listPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                       listPalette.brush(QPalette::Active, QPalette::HighlightedText));
+  ListView_ID->setPalette(listPalette);
+  connect(ListView_ID->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) {
+            if (!selected.isEmpty()) Invoke(nullptr, [this] { ListView_IDSelectItem(); });
+          });
+  listColumn->addWidget(ListView_ID);
+
+  pnl_progress = MakePanel("pnl_progress", pnl_list_view);
+  pnl_progress->setFixedHeight(15);
+  ProgressBar1 = new QProgressBar(pnl_progress);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setTextVisible(false);
+  TightColumn(pnl_progress)->addWidget(ProgressBar1);
+  pnl_progress->hide();
+  listColumn->addWidget(pnl_progress);
+
+  pnl_all = MakePanel("pnl_all", Splitter2);
+  pnl_all->setMinimumWidth(30);
+  pnl_edits = MakePanel("pnl_edits", pnl_all);
+  TightColumn(pnl_all)->addWidget(pnl_edits);
+  Splitter1 = new QSplitter(Qt::Vertical, pnl_edits);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(3);
+  Splitter1->setChildrenCollapsible(true);
+  TightColumn(pnl_edits)->addWidget(Splitter1);
+
+  pnl_org_texts = MakePanel("pnl_org_texts", Splitter1);
+  pnl_org_texts->setMinimumHeight(30);
+  QVBoxLayout* orgColumn = TightColumn(pnl_org_texts);
+  StaticText1 = MakeHeader("StaticText1", "Original Text", pnl_org_texts);
+  memo_org = MakeMemo("memo_org", pnl_org_texts);
+  memo_org->setReadOnly(true);
+  memo_org->setTabChangesFocus(true);
+  memo_org->setFocusPolicy(Qt::ClickFocus);  // the Tab key passes it by
+  memo_org->installEventFilter(this);
+  orgColumn->addWidget(StaticText1);
+  orgColumn->addWidget(memo_org);
+
+  pnl_mod_text = MakePanel("pnl_mod_text", Splitter1);
+  pnl_mod_text->setMinimumHeight(30);
+  QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
+  StaticText2 = MakeHeader("StaticText2", "Translation", pnl_mod_text);
+  memo_new = MakeMemo("memo_new", pnl_mod_text);
+  connect(memo_new, &QPlainTextEdit::textChanged, this, [this] { Invoke(nullptr, [this] { memo_newChange(); }); });
+  modColumn->addWidget(StaticText2);
+  modColumn->addWidget(memo_new);
+
+  Splitter2->setSizes({361, 777 - 361 - 3});
+  Splitter1->setSizes({184, 618 - 184});
+  Splitter2->setStretchFactor(0, 0);
+  Splitter2->setStretchFactor(1, 1);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+
+  setMinimumSize(350, 350);
+  resize(777, 618 + menuBar()->sizeHint().height());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+bool Tfrm_main::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memo_org && event->type() == QEvent::FocusIn) memo_orgEnter();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Enabling rules ---------------------------------------------------------------------------
+
+void Tfrm_main::ActionList1Update() {
+  const bool L = MainFile != nullptr;
+  const bool B = PROGRESS;
+  const int r = SelectedRow();
+  const int n = listModel_->rowCount();
+  const bool ready = L && !B;
+  for (QAction* action : {act_import_xml, act_export_xml, act_close_file, act_save_file, act_save_file_ascii,
+                          act_save_as_file, act_post, act_cancel, act_save_as_file_ascii, act_export_all_xml})
+    action->setEnabled(ready);
+  act_konec->setEnabled(!B);
+  act_open_file->setEnabled(!L && !B);
+  act_first->setEnabled(ready && r > 0);
+  act_prev->setEnabled(ready && r > 0);
+  act_next->setEnabled(ready && r < n - 1);
+  act_last->setEnabled(ready && r < n - 1);
+}
+
+void Tfrm_main::SetBusy(bool busy) {
+  PROGRESS = busy;
+  ActionList1Update();
+}
+
+int Tfrm_main::SelectedRow() const {
+  const QItemSelection selection = ListView_ID->selectionModel()->selection();
+  return selection.isEmpty() ? -1 : selection.first().top();
+}
+
+void Tfrm_main::SetYieldThrottle(int everyCalls, int intervalMs) {
+  yieldEveryCalls_ = everyCalls;
+  yieldIntervalMs_ = intervalMs;
+}
+
+// --- Commands and errors ----------------------------------------------------------------------
+
+void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
+  ActionList1Update();
+  if (action && !action->isEnabled()) return;
+  ++commandDepth_;
+  try {
+    command();
+  } catch (const std::exception& error) {
+    ShowError(error);
+  } catch (...) {
+    ShowUnknownError();
+  }
+  --commandDepth_;
+  ActionList1Update();
+  // A close that was allowed while a command ran ends the program once that command is done.
+  if (closePending_ && commandDepth_ == 0) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void Tfrm_main::ShowError(const std::exception& error) {
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), WithFullStop(InnermostMessage(error)));
+}
+
+void Tfrm_main::ShowUnknownError() {
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QStringLiteral("Unknown error."));
+}
+
+void Tfrm_main::SetStatus(int panel, const QString& text) { StatusPanels[panel]->setText(text); }
+
+QString Tfrm_main::StatusText(int panel) const { return StatusPanels[panel]->text(); }
+
+QString Tfrm_main::FileText() const {
+  return QString::fromUtf8(msg::kFile) + QStringLiteral(" - ") + (MainFile ? FromPath(MainFile->FileName()) : QString());
+}
+
+bool Tfrm_main::ConfirmDiscard() {
+  if (!MainFile || !MainFile->Modified()) return true;
+  return prompts_->Confirm(this, QString::fromUtf8(msg::kConfirmation), QString::fromUtf8(msg::kDataChanged),
+                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+// --- Settings and closing ---------------------------------------------------------------------
+
+QString Tfrm_main::ReadString(const char* name) {
+  const QVariant value = Ini->value(QLatin1String(name));
+  if (!value.isValid()) return {};
+  if (value.typeId() != QMetaType::QString)
+    throw std::runtime_error(std::string("Invalid data type for '") + name + "'");
+  return value.toString();
+}
+
+std::int32_t Tfrm_main::ReadLastEntry() {
+  const QVariant value = Ini->value(QStringLiteral("LastEntry"));
+  if (!value.isValid()) return 0;
+  switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return static_cast<std::int32_t>(value.toLongLong());
+    case QMetaType::QString: {
+      // A text that is not a number reads as 0.
+      lastEntryIsText_ = true;
+      bool ok = false;
+      const int number = value.toString().trimmed().toInt(&ok, 10);
+      return ok ? number : 0;
+    }
+    default:
+      throw std::runtime_error("Invalid data type for 'LastEntry'");
+  }
+}
+
+void Tfrm_main::FormCreate() {
+  Ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
+  Ini->beginGroup(QStringLiteral("General"));
+  reg_LastFile = ReadString("LastFile");
+  reg_XorTable = ReadString("XorTable");
+  reg_LastEntry = ReadLastEntry();
+  SetStatus(1, QString::fromUtf8(msg::kNoFile));
+  SetStatus(0, QString::fromUtf8(msg::kNoCounts));
+  Opened = false;
+  PROGRESS = false;
+  MainFile.reset();
+  const QVariant codePage = Ini->value(QStringLiteral("CodePage"));
+  codePageName_ = codePage.isValid() ? codePage.toString() : QString::fromUtf8(kDefaultCodePage.data());
+}
+
+void Tfrm_main::FormClose() {
+  if (!Ini) return;
+  Ini->setValue(QStringLiteral("LastFile"), reg_LastFile);
+  Ini->setValue(QStringLiteral("XorTable"), reg_XorTable);
+  if (lastEntryIsText_)
+    Ini->setValue(QStringLiteral("LastEntry"), QString::number(reg_LastEntry));
+  else
+    Ini->setValue(QStringLiteral("LastEntry"), reg_LastEntry);
+  Ini->sync();
+  if (Ini->status() != QSettings::NoError)
+    throw std::runtime_error("Unable to write the settings to " + ToPath(Ini->fileName()));
+  Ini.reset();
+}
+
+void Tfrm_main::closeEvent(QCloseEvent* event) {
+  if (closeApproved_ && !closePending_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (closePending_ || !FormCloseQuery()) return;
+  try {
+    FormClose();
+  } catch (const std::exception& error) {
+    ShowError(error);
+    return;
+  }
+  closeApproved_ = true;
+  // A command is still running (its loop let this close in): the window stays until it returns.
+  if (commandDepth_ > 0) {
+    closePending_ = true;
+    return;
+  }
+  event->accept();
+}
+
+void Tfrm_main::act_open_aboutExecute() {
+  Tfrm_about box(*prompts_, this);
+  prompts_->Exec(box);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,195 @@
+// The main window: one loaded string table, its list, the original and translation memos, the
+// tool bar, menus and status bar, and every command of the editor as an action.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "prompts.h"
+#include "unt_translation.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QSettings;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QStatusBar;
+
+namespace quorvel {
+
+class TListViewModel;
+
+class Tfrm_main : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Without `prompts` the real dialogs are used.
+  explicit Tfrm_main(std::shared_ptr<Prompts> prompts = nullptr, QWidget* parent = nullptr);
+  ~Tfrm_main() override;
+
+  std::unique_ptr<TMainFile> MainFile;
+  bool Opened = false;
+  bool PROGRESS = false;
+
+  void OpenMainFile(const QString& path);
+  void BuildTypesCombo();
+  void BuildTypesView(const QString& AType);
+  virtual void RefreshStr();
+  void CommitTranslation();
+  void ActionList1Update();
+
+  // Opens a table named on the command line, as "Open file" opens a chosen one.
+  void OpenAtStart(const QString& path);
+
+  QString StatusText(int panel) const;
+  int SelectedRow() const;
+  const QString& LastFile() const { return reg_LastFile; }
+  const QString& XorTable() const { return reg_XorTable; }
+  std::int32_t LastEntry() const { return reg_LastEntry; }
+
+  // Long commands let the window process its input every `intervalMs` milliseconds, looking at
+  // the clock every `everyCalls` entries (so a million-entry save does not crawl).
+  void SetYieldThrottle(int everyCalls, int intervalMs);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class BusyGuard;
+  friend class UiProgress;
+
+  // Layout, actions and settings.
+  void CreateActions();
+  void CreateMenus();
+  void CreateLayout();
+  QAction* MakeAction(const char* name, const char* caption, int icon, const char* category,
+                      void (Tfrm_main::*handler)());
+  void FormCreate();
+  void FormClose();
+  bool FormCloseQuery();
+  QString ReadString(const char* name);
+  std::int32_t ReadLastEntry();
+
+  // Every command runs here: the rules are evaluated again, a disabled action does nothing, and
+  // an error that escapes is shown in the error box.
+  void Invoke(QAction* action, const std::function<void()>& command);
+  void ShowError(const std::exception& error);
+  void ShowUnknownError();
+  void SetStatus(int panel, const QString& text);
+  QString FileText() const;
+  void SetBusy(bool busy);
+  bool ConfirmDiscard();
+
+  // Files.
+  void act_open_fileExecute();
+  void act_close_fileExecute();
+  void OpenChosenFile(const QString& path);
+  void CloseMainFile();
+  void ListView_IDSelectItem();
+  void SelectRow(int row);
+  void ShowModelMessage(const std::string& message);
+
+  // Editing.
+  void memo_newChange();
+  void cmb_typesChange(int index);
+  void act_firstExecute();
+  void act_prevExecute();
+  void act_nextExecute();
+  void act_lastExecute();
+  void memo_orgEnter();
+
+  // Saving and quitting.
+  void act_save_fileExecute();
+  void act_save_file_asciiExecute();
+  void act_save_as_fileExecute();
+  void act_save_as_file_asciiExecute();
+  void act_konecExecute();
+  void Save(bool toASCII);
+  void SaveAs(const QString& suffix, bool toASCII);
+  TSaveOptions SaveOptions();
+  void FinishSave(std::uint64_t editsBefore);
+
+  // XML exchange and batch runs.
+  void act_export_xmlExecute();
+  void act_export_all_xmlExecute();
+  void act_import_xmlExecute();
+  void act_batch_process_inExecute(QAction* sender);
+  void act_batch_process_outExecute();
+  void ExportXml(bool all);
+  void RunBatch(bool import, bool toASCII);
+
+  void act_open_aboutExecute();
+
+ public:
+  // Components, named as their objectName.
+  QToolBar* ToolBar1 = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QLabel* StatusPanels[2] = {nullptr, nullptr};
+  QWidget* pnl_list_view = nullptr;
+  QTableView* ListView_ID = nullptr;
+  QWidget* pnl_progress = nullptr;
+  QProgressBar* ProgressBar1 = nullptr;
+  QSplitter* Splitter2 = nullptr;
+  QWidget* pnl_all = nullptr;
+  QWidget* pnl_edits = nullptr;
+  QWidget* pnl_org_texts = nullptr;
+  QLabel* StaticText1 = nullptr;
+  QPlainTextEdit* memo_org = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* pnl_mod_text = nullptr;
+  QLabel* StaticText2 = nullptr;
+  QPlainTextEdit* memo_new = nullptr;
+  QComboBox* cmb_types = nullptr;
+
+  QAction* act_open_about = nullptr;
+  QAction* act_import_xml = nullptr;
+  QAction* act_export_xml = nullptr;
+  QAction* act_konec = nullptr;
+  QAction* act_open_file = nullptr;
+  QAction* act_close_file = nullptr;
+  QAction* act_save_file = nullptr;
+  QAction* act_save_file_ascii = nullptr;
+  QAction* act_save_as_file = nullptr;
+  QAction* act_first = nullptr;
+  QAction* act_prev = nullptr;
+  QAction* act_next = nullptr;
+  QAction* act_last = nullptr;
+  QAction* act_post = nullptr;
+  QAction* act_cancel = nullptr;
+  QAction* act_save_as_file_ascii = nullptr;
+  QAction* act_export_all_xml = nullptr;
+  QAction* act_batch_process_in = nullptr;
+  QAction* act_batch_process_out = nullptr;
+  QAction* act_batch_process_in_ascii = nullptr;
+
+ private:
+  std::shared_ptr<Prompts> prompts_;
+  std::unique_ptr<QSettings> Ini;
+  QString reg_LastFile;
+  std::int32_t reg_LastEntry = 0;
+  QString reg_XorTable;
+  bool lastEntryIsText_ = false;
+  QString codePageName_;
+
+  FileDialogSetup dlg_open;
+  FileDialogSetup dlg_save;
+  TListViewModel* listModel_ = nullptr;
+
+  int commandDepth_ = 0;
+  bool closeApproved_ = false;
+  bool closePending_ = false;
+  // Counts stored edits, so a save can tell whether the user typed while it was writing.
+  std::uint64_t editCount_ = 0;
+  int yieldEveryCalls_ = 256;
+  int yieldIntervalMs_ = 20;
+};
+
+}  // namespace quorvel

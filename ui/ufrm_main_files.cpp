@@ -1,0 +1,135 @@
+// Opening a table, listing it and closing it again.
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "busy_guards.h"
+#include "list_model.h"
+#include "messages.h"
+#include "ufrm_main.h"
+#include "ui_text.h"
+
+namespace quorvel {
+
+void Tfrm_main::act_open_fileExecute() {
+  if (!reg_LastFile.isEmpty()) {
+    dlg_open.fileName = FileNamePart(reg_LastFile);
+    dlg_open.initialDir = FolderPart(reg_LastFile);
+  }
+  dlg_open.defaultSuffix = QStringLiteral("std");
+  dlg_open.filter = QString::fromUtf8(msg::kStdFilter);
+  const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
+  if (chosen.isEmpty()) return;
+  // Of several chosen files only the first is opened.
+  dlg_open.fileName = WithDefaultExtension(chosen.first(), dlg_open.defaultSuffix);
+  OpenChosenFile(dlg_open.fileName);
+}
+
+void Tfrm_main::OpenAtStart(const QString& path) {
+  Invoke(act_open_file, [this, path] {
+    dlg_open.fileName = path;
+    OpenChosenFile(path);
+  });
+}
+
+void Tfrm_main::OpenChosenFile(const QString& path) {
+  struct FinalPart {
+    Tfrm_main& window;
+    ~FinalPart() {
+      window.ListView_ID->setFocus();
+      window.SetBusy(false);
+    }
+  } finalPart{*this};
+  try {
+    OpenMainFile(path);
+    BuildTypesCombo();
+  } catch (...) {
+    SetStatus(1, QString::fromUtf8(msg::kNoFile));
+    SetStatus(0, QString::fromUtf8(msg::kNoCounts));
+    throw;
+  }
+}
+
+void Tfrm_main::ShowModelMessage(const std::string& message) {
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QString::fromStdString(message));
+}
+
+void Tfrm_main::OpenMainFile(const QString& path) {
+  SetBusy(true);  // cleared by the caller
+  MainFile = std::make_unique<TMainFile>(ToPath(path), [this](const std::string& message) { ShowModelMessage(message); });
+  SetStatus(1, FileText());
+  SetStatus(0, QStringLiteral("%1\\%2").arg(MainFile->ViewCount()).arg(MainFile->Count()));
+  reg_LastFile = dlg_open.fileName;
+  if (!reg_XorTable.isEmpty()) {
+    dlg_open.fileName = FileNamePart(reg_XorTable);
+    dlg_open.initialDir = FolderPart(reg_XorTable);
+  }
+  Opened = true;
+}
+
+void Tfrm_main::BuildTypesCombo() {
+  cmb_types->setUpdatesEnabled(false);
+  {
+    const QSignalBlocker noChangeEvent(cmb_types);
+    cmb_types->clear();
+    cmb_types->addItem(QString::fromUtf8(msg::kAllTypes));
+    for (const std::string& type : MainFile->Types()) cmb_types->addItem(QString::fromStdString(type));
+    cmb_types->setCurrentIndex(0);
+  }
+  cmb_types->setMaxVisibleItems(cmb_types->count());
+  cmb_types->setUpdatesEnabled(true);
+  BuildTypesView(QString());
+}
+
+void Tfrm_main::BuildTypesView(const QString& AType) {
+  MainFile->BuildView(AType.toStdString());
+  listModel_->SetRowCount(static_cast<int>(MainFile->ViewCount()));
+  if (listModel_->rowCount() > 0) SelectRow(0);
+  RefreshStr();
+}
+
+void Tfrm_main::SelectRow(int row) {
+  const QModelIndex index = listModel_->index(row, 0);
+  ListView_ID->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ListView_ID->scrollTo(index);
+}
+
+void Tfrm_main::ListView_IDSelectItem() { RefreshStr(); }
+
+void Tfrm_main::RefreshStr() {
+  memo_org->setPlainText(QString());
+  memo_new->setPlainText(QString());
+  if (!Opened) return;
+  const int r = SelectedRow();
+  const bool shown = MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
+  if (shown) {
+    const TMainEntry& e = MainFile->ViewItemAt(r);
+    memo_org->setPlainText(MemoText(e.ItemText));
+    memo_new->setPlainText(FromUtf8(MainFile->GetFakeString(e.ID)));
+  }
+  memo_new->document()->setModified(false);
+  if (MainFile && MainFile->Modified()) act_save_file->setEnabled(true);
+  if (shown) {
+    SelectRow(r);
+    reg_LastEntry = MainFile->ViewItemAt(r).ID;
+  }
+  if (MainFile) SetStatus(0, QStringLiteral("%1/%2").arg(MainFile->ViewCount()).arg(MainFile->Count()));
+}
+
+void Tfrm_main::act_close_fileExecute() {
+  // Closing must not throw unsaved translations away without asking.
+  if (!ConfirmDiscard()) return;
+  CloseMainFile();
+}
+
+void Tfrm_main::CloseMainFile() {
+  listModel_->SetRowCount(0);
+  MainFile.reset();
+  Opened = false;
+  memo_new->setPlainText(QString());
+  memo_org->setPlainText(QString());
+  SetStatus(1, QString::fromUtf8(msg::kNoFile));
+  SetStatus(0, QString::fromUtf8(msg::kNoCounts));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,78 @@
+// The four save commands, quitting and the close query.
+#include <QApplication>
+
+#include "busy_guards.h"
+#include "messages.h"
+#include "ufrm_main.h"
+#include "ui_text.h"
+
+namespace quorvel {
+
+void Tfrm_main::act_save_fileExecute() { Save(false); }
+void Tfrm_main::act_save_file_asciiExecute() { Save(true); }
+void Tfrm_main::act_save_as_fileExecute() { SaveAs(QStringLiteral("_NEW"), false); }
+void Tfrm_main::act_save_as_file_asciiExecute() { SaveAs(QStringLiteral("_CZ"), true); }
+
+TSaveOptions Tfrm_main::SaveOptions() {
+  TSaveOptions options;
+  options.codePage = CodePage::ForName(codePageName_.toStdString());
+  options.progress = UiProgress(*this, nullptr).Fn();
+  return options;
+}
+
+void Tfrm_main::FinishSave(std::uint64_t editsBefore) {
+  // A translation typed while the file was being written may have missed it: the table then
+  // stays modified, so closing still warns.
+  if (editCount_ == editsBefore) MainFile->SetModified(false);
+}
+
+void Tfrm_main::Save(bool toASCII) {
+  const TSaveOptions options = SaveOptions();
+  WaitCursor cursor;
+  BusyGuard busy(*this);
+  struct FinalPart {
+    Tfrm_main& window;
+    ~FinalPart() { window.SetStatus(1, window.FileText()); }
+  } finalPart{*this};
+  SetStatus(1, QString::fromUtf8(msg::kSaving));
+  QCoreApplication::processEvents();
+  const std::uint64_t editsBefore = editCount_;
+  MainFile->SaveFile(MainFile->FileName(), toASCII, options);
+  FinishSave(editsBefore);
+}
+
+void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
+  dlg_save.defaultSuffix = QStringLiteral("std");
+  dlg_save.filter = QString::fromUtf8(msg::kStdFilter);
+  dlg_save.fileName = ProposedSaveName(FromPath(MainFile->FileName()), suffix);
+  dlg_save.initialDir.clear();
+  if (!MainFile->Modified() &&
+      prompts_->Confirm(this, QString::fromUtf8(msg::kConfirmation), QString::fromUtf8(msg::kNoDataChanged),
+                        QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+    return;
+  const QString chosen = prompts_->SaveFile(this, dlg_save);
+  if (chosen.isEmpty()) return;
+  const QString target = WithDefaultExtension(chosen, dlg_save.defaultSuffix);
+
+  const TSaveOptions options = SaveOptions();
+  WaitCursor cursor;
+  BusyGuard busy(*this);
+  struct FinalPart {
+    Tfrm_main& window;
+    ~FinalPart() {
+      window.SetStatus(1, window.FileText());
+      window.RefreshStr();
+    }
+  } finalPart{*this};
+  SetStatus(1, QString::fromUtf8(msg::kSaving));
+  QCoreApplication::processEvents();
+  const std::uint64_t editsBefore = editCount_;
+  MainFile->SaveFile(ToPath(target), toASCII, options);
+  FinishSave(editsBefore);
+}
+
+void Tfrm_main::act_konecExecute() { close(); }
+
+bool Tfrm_main::FormCloseQuery() { return ConfirmDiscard(); }
+
+}  // namespace quorvel

@@ -1,0 +1,61 @@
+// The XML commands: the window asks for the file, shows progress and the busy state; the
+// exchange library reads and writes the file.
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "busy_guards.h"
+#include "messages.h"
+#include "ufrm_main.h"
+#include "ui_text.h"
+#include "xml_exchange.h"
+
+namespace quorvel {
+
+void Tfrm_main::act_export_xmlExecute() { ExportXml(false); }
+void Tfrm_main::act_export_all_xmlExecute() { ExportXml(true); }
+
+void Tfrm_main::ExportXml(bool all) {
+  dlg_save.defaultSuffix = QStringLiteral("xml");
+  dlg_save.filter = QString::fromUtf8(msg::kXmlFilter);
+  dlg_save.fileName = FromPath(PathWithoutExtension(MainFile->FileName()));
+  dlg_save.initialDir.clear();
+  const QString chosen = prompts_->SaveFile(this, dlg_save);
+  if (chosen.isEmpty()) return;
+  const QString target = WithDefaultExtension(chosen, dlg_save.defaultSuffix);
+
+  WaitCursor cursor;
+  BusyGuard busy(*this);
+  ProgressPanel panel(pnl_progress, ProgressBar1, static_cast<std::size_t>(std::max(MainFile->Count(), 0)));
+  SavePatchesXML(*MainFile, ToPath(target), all, UiProgress(*this, ProgressBar1).Fn());
+}
+
+void Tfrm_main::act_import_xmlExecute() {
+  dlg_open.defaultSuffix = QStringLiteral("xml");
+  dlg_open.filter = QString::fromUtf8(msg::kXmlFilter);
+  dlg_open.fileName = FromPath(PathWithoutExtension(MainFile->FileName()));
+  dlg_open.initialDir.clear();
+  const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
+  if (chosen.isEmpty()) return;
+  dlg_open.fileName = WithDefaultExtension(chosen.first(), dlg_open.defaultSuffix);
+
+  WaitCursor cursor;
+  BusyGuard busy(*this);
+  struct ListPaused {
+    QTableView* list;
+    explicit ListPaused(QTableView* l) : list(l) { list->setUpdatesEnabled(false); }
+    ~ListPaused() {
+      list->setUpdatesEnabled(true);
+      list->viewport()->update();  // the new edit marks show once the list draws again
+    }
+  } paused(ListView_ID);
+  {
+    SetStatus(0, QString::fromUtf8(msg::kLoading));
+    ProgressPanel panel(pnl_progress, ProgressBar1, 0);
+    LoadPatchesXML(*MainFile, ToPath(dlg_open.fileName), UiProgress(*this, ProgressBar1).Fn());
+  }
+  ++editCount_;
+  RefreshStr();
+  MainFile->SetModified(true);
+}
+
+}  // namespace quorvel

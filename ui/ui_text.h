@@ -1,0 +1,41 @@
+// Small text rules of the editor that do not need a window: the error box's full stop, the
+// parts of a path the dialogs are preset with, and how a list cell shows a text.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// Adds a full stop when the message's last character sorts above ".".
+QString WithFullStop(const QString& message);
+// The message of the innermost nested error, unless that one is empty.
+QString InnermostMessage(const std::exception& error);
+
+// The text after the last "/" (the whole path when there is none).
+QString FileNamePart(const QString& path);
+// The text before the last "/" (empty when there is none).
+QString FolderPart(const QString& path);
+// A name without an extension gets "." and `extension` appended, as the file dialogs do.
+QString WithDefaultExtension(const QString& path, const QString& extension);
+// The name "Save as" proposes: the path with `suffix` put before its extension.
+QString ProposedSaveName(const QString& path, const QString& suffix);
+
+// One list cell is one line high: every line break (CR LF, LF or CR) is shown as "↵".
+QString OneLine(std::string_view utf8);
+// The memos show LF, CR and CR LF alike as a line break.
+QString MemoText(std::string_view utf8);
+
+// "Version: a.b.c" from a version text such as "1.0.0.34"; empty when there is none.
+QString VersionLine(const QString& fileVersion);
+
+inline QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+// Paths go to the core in the file system's own encoding.
+std::string ToPath(const QString& path);
+QString FromPath(const std::string& path);
+
+}  // namespace quorvel
