@@ -96,8 +96,12 @@ void Progress::Update(std::size_t done, std::size_t total) {
   drawn_ = true;
 }
 
-void PrintLoadMessage(const std::string& message) { std::cerr << message << '\n'; }
+void PrintLoadMessage(const std::string& message) {
+  std::cerr << message << '\n';
+}
 
-TMainFile LoadTable(const std::string& path) { return TMainFile(path, PrintLoadMessage); }
+TMainFile LoadTable(const std::string& path) {
+  return TMainFile(path, PrintLoadMessage);
+}
 
 }  // namespace quorvel::cli

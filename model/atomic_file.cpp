@@ -17,7 +17,9 @@ namespace quorvel {
 namespace {
 constexpr std::size_t kBufferSize = 1u << 20;
 
-[[noreturn]] void ThrowErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void ThrowErrno(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 std::string FolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');

@@ -115,7 +115,8 @@ bool CodePage::HoldsAll(std::string_view text) const {
   }
   while (s < end) {
     if (end - s >= 16) {
-      const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
+      const unsigned mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
       if (mask == 0) {
         s += 16;
         continue;
@@ -158,37 +159,68 @@ std::string_view CodePage::Narrow(std::string_view text, std::string& scratch) c
 namespace {
 char FoldedLetter(char32_t cp) {
   switch (cp) {
-    case 0x00C1: return 'A';
-    case 0x00C9: return 'E';
-    case 0x00CD: return 'I';
-    case 0x00D3: return 'O';
-    case 0x00DA: return 'U';
-    case 0x00DD: return 'Y';
-    case 0x00E1: return 'a';
-    case 0x00E9: return 'e';
-    case 0x00ED: return 'i';
-    case 0x00F3: return 'o';
-    case 0x00FA: return 'u';
-    case 0x00FD: return 'y';
-    case 0x010C: return 'C';
-    case 0x010D: return 'c';
-    case 0x010E: return 'D';
-    case 0x010F: return 'd';
-    case 0x011A: return 'E';
-    case 0x011B: return 'e';
-    case 0x0147: return 'N';
-    case 0x0148: return 'n';
-    case 0x0158: return 'R';
-    case 0x0159: return 'r';
-    case 0x0160: return 'S';
-    case 0x0161: return 's';
-    case 0x0164: return 'T';
-    case 0x0165: return 't';
-    case 0x016E: return 'U';
-    case 0x016F: return 'u';
-    case 0x017D: return 'Z';
-    case 0x017E: return 'z';
-    default: return 0;
+    case 0x00C1:
+      return 'A';
+    case 0x00C9:
+      return 'E';
+    case 0x00CD:
+      return 'I';
+    case 0x00D3:
+      return 'O';
+    case 0x00DA:
+      return 'U';
+    case 0x00DD:
+      return 'Y';
+    case 0x00E1:
+      return 'a';
+    case 0x00E9:
+      return 'e';
+    case 0x00ED:
+      return 'i';
+    case 0x00F3:
+      return 'o';
+    case 0x00FA:
+      return 'u';
+    case 0x00FD:
+      return 'y';
+    case 0x010C:
+      return 'C';
+    case 0x010D:
+      return 'c';
+    case 0x010E:
+      return 'D';
+    case 0x010F:
+      return 'd';
+    case 0x011A:
+      return 'E';
+    case 0x011B:
+      return 'e';
+    case 0x0147:
+      return 'N';
+    case 0x0148:
+      return 'n';
+    case 0x0158:
+      return 'R';
+    case 0x0159:
+      return 'r';
+    case 0x0160:
+      return 'S';
+    case 0x0161:
+      return 's';
+    case 0x0164:
+      return 'T';
+    case 0x0165:
+      return 't';
+    case 0x016E:
+      return 'U';
+    case 0x016F:
+      return 'u';
+    case 0x017D:
+      return 'Z';
+    case 0x017E:
+      return 'z';
+    default:
+      return 0;
   }
 }
 }  // namespace

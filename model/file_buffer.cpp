@@ -33,7 +33,9 @@ class Fd {
 };
 }  // namespace
 
-bool IsMappedSize(std::size_t size) { return size >= kMapThreshold; }
+bool IsMappedSize(std::size_t size) {
+  return size >= kMapThreshold;
+}
 
 void* AllocateLarge(std::size_t size, bool& mapped) {
   mapped = false;
@@ -61,7 +63,9 @@ FileBuffer::FileBuffer(std::size_t size) : size_(size), reserved_(size) {
   data_ = static_cast<char*>(AllocateLarge(size, mapped_));
 }
 
-FileBuffer::~FileBuffer() { release(); }
+FileBuffer::~FileBuffer() {
+  release();
+}
 
 FileBuffer::FileBuffer(FileBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),

@@ -13,7 +13,9 @@ constexpr std::size_t kFirstChunk = 64u << 10;
 constexpr std::size_t kLargestChunk = 8u << 20;
 }  // namespace
 
-TextArena::~TextArena() { Release(); }
+TextArena::~TextArena() {
+  Release();
+}
 
 TextArena::TextArena(TextArena&& other) noexcept
     : chunks_(std::move(other.chunks_)),

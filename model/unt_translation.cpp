@@ -21,8 +21,7 @@ std::int32_t ReadInt32(const char* p) {
 }
 
 std::uint16_t ReadUInt16(const char* p) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
-                                    static_cast<unsigned char>(p[1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -131,10 +130,12 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
     if (offset < 0 || static_cast<std::size_t>(offset) >= size) continue;
     const char* start = data + offset;
     const void* zero = std::memchr(start, 0, size - static_cast<std::size_t>(offset));
-    std::size_t length = zero ? static_cast<const char*>(zero) - start : size - static_cast<std::size_t>(offset);
+    std::size_t length =
+        zero ? static_cast<const char*>(zero) - start : size - static_cast<std::size_t>(offset);
     std::string_view text(start, length);
     const bool onBoundary = (static_cast<unsigned char>(*start) & 0xC0) != 0x80;
-    if ((areaValid && onBoundary && static_cast<std::size_t>(offset) >= areaStart) || utf8::IsValidFast(text)) {
+    if ((areaValid && onBoundary && static_cast<std::size_t>(offset) >= areaStart) ||
+        utf8::IsValidFast(text)) {
       entry.ItemText = text;
     } else {
       repaired.clear();
@@ -178,11 +179,14 @@ void TMainFile::BuildView(std::string_view type) {
     if (EqualsIgnoringCase(entry.Prefix(), type)) FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
 }
 
-std::size_t TMainFile::ViewCount() const { return FViewAll ? FEntries.size() : FViewItems.size(); }
+std::size_t TMainFile::ViewCount() const {
+  return FViewAll ? FEntries.size() : FViewItems.size();
+}
 
 const TMainEntry& TMainFile::ViewItemAt(std::int64_t row) const {
   if (row < 0 || static_cast<std::uint64_t>(row) >= ViewCount()) throw ListIndexError(row);
-  return FViewAll ? FEntries[static_cast<std::size_t>(row)] : FEntries[FViewItems[static_cast<std::size_t>(row)]];
+  return FViewAll ? FEntries[static_cast<std::size_t>(row)]
+                  : FEntries[FViewItems[static_cast<std::size_t>(row)]];
 }
 
 std::string_view TMainFile::GetFakeString(std::int32_t id) const {
@@ -201,7 +205,9 @@ std::optional<TFakeEntry> TMainFile::GetFakeEntry(std::int32_t id) const {
   return TFakeEntry{GetEntry(id), id};
 }
 
-std::string_view TMainFile::GetString(std::int32_t) const { return {}; }
+std::string_view TMainFile::GetString(std::int32_t) const {
+  return {};
+}
 
 void TMainFile::SetString(std::int32_t id, std::string_view text) {
   FModified = true;

@@ -48,8 +48,8 @@ std::string_view PrefixOf(std::string_view name);
 std::string NormalizeLineBreaks(std::string_view text);
 
 struct TMainEntry {
-  std::int32_t ID = 0;  // position in the item table; the key of translations
-  TFileItem ItemValue;  // the record exactly as read
+  std::int32_t ID = 0;        // position in the item table; the key of translations
+  TFileItem ItemValue;        // the record exactly as read
   std::string_view ItemText;  // original text, valid UTF-8; points into the model's storage
   std::int32_t ItemType = 0;  // .std tables carry no type
   bool Edited = false;
@@ -150,8 +150,8 @@ class TMainFile {
   std::vector<std::uint32_t> FViewItems;  // used when the view is not all entries
   std::int32_t FCount = 0;
 
-  FileBuffer FBytes;           // the whole file as loaded
-  TextArena FRepaired;         // texts that were not valid UTF-8, after repair
+  FileBuffer FBytes;    // the whole file as loaded
+  TextArena FRepaired;  // texts that were not valid UTF-8, after repair
   std::vector<TMainEntry, LargeAllocator<TMainEntry>> FEntries;
   std::vector<Slot, LargeAllocator<Slot>> FakeStrings;  // one slot per entry, made on the first SetString
   TextArena FakeTexts;

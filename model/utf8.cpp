@@ -9,11 +9,16 @@ namespace {
 // Second-byte range for each lead byte, per the well-formed byte sequences table of Unicode.
 bool SecondByteOk(unsigned char lead, unsigned char b) {
   switch (lead) {
-    case 0xE0: return b >= 0xA0 && b <= 0xBF;
-    case 0xED: return b >= 0x80 && b <= 0x9F;
-    case 0xF0: return b >= 0x90 && b <= 0xBF;
-    case 0xF4: return b >= 0x80 && b <= 0x8F;
-    default: return b >= 0x80 && b <= 0xBF;
+    case 0xE0:
+      return b >= 0xA0 && b <= 0xBF;
+    case 0xED:
+      return b >= 0x80 && b <= 0x9F;
+    case 0xF0:
+      return b >= 0x90 && b <= 0xBF;
+    case 0xF4:
+      return b >= 0x80 && b <= 0x8F;
+    default:
+      return b >= 0x80 && b <= 0xBF;
   }
 }
 }  // namespace
@@ -75,17 +80,17 @@ enum : std::uint8_t { kAccept = 0, kReject = 12 };
 // Byte classes: 0 ASCII, 1 continuation 80..8F, 9 continuation 90..9F, 7 continuation A0..BF,
 // 8 C0 C1 F5..FF, 2 C2..DF, 10 E0, 3 E1..EC EE EF, 4 ED, 11 F0, 6 F1..F3, 5 F4.
 constexpr std::uint8_t ByteClass(unsigned b) {
-  return b < 0x80   ? 0
-         : b < 0x90 ? 1
-         : b < 0xA0 ? 9
-         : b < 0xC0 ? 7
-         : b < 0xC2 ? 8
-         : b < 0xE0 ? 2
+  return b < 0x80    ? 0
+         : b < 0x90  ? 1
+         : b < 0xA0  ? 9
+         : b < 0xC0  ? 7
+         : b < 0xC2  ? 8
+         : b < 0xE0  ? 2
          : b == 0xE0 ? 10
          : b == 0xED ? 4
-         : b < 0xF0 ? 3
+         : b < 0xF0  ? 3
          : b == 0xF0 ? 11
-         : b < 0xF4 ? 6
+         : b < 0xF4  ? 6
          : b == 0xF4 ? 5
                      : 8;
 }
@@ -100,15 +105,15 @@ constexpr Tables MakeTables() {
   for (unsigned b = 0; b < 256; ++b) t.cls[b] = ByteClass(b);
   // Rows are states (multiples of 12), columns byte classes.
   constexpr std::uint8_t rows[9][12] = {
-      {0, 12, 24, 36, 60, 96, 84, 12, 12, 12, 48, 72},         // 0: accept
-      {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},        // 12: reject
-      {12, 0, 12, 12, 12, 12, 12, 0, 12, 0, 12, 12},           // 24: one more byte
-      {12, 24, 12, 12, 12, 12, 12, 24, 12, 24, 12, 12},        // 36: two more
-      {12, 12, 12, 12, 12, 12, 12, 24, 12, 12, 12, 12},        // 48: after E0, needs A0..BF
-      {12, 24, 12, 12, 12, 12, 12, 12, 12, 24, 12, 12},        // 60: after ED, needs 80..9F
-      {12, 12, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12},        // 72: after F0, needs 90..BF
-      {12, 36, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12},        // 84: after F1..F3
-      {12, 36, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},        // 96: after F4, needs 80..8F
+      {0, 12, 24, 36, 60, 96, 84, 12, 12, 12, 48, 72},   // 0: accept
+      {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},  // 12: reject
+      {12, 0, 12, 12, 12, 12, 12, 0, 12, 0, 12, 12},     // 24: one more byte
+      {12, 24, 12, 12, 12, 12, 12, 24, 12, 24, 12, 12},  // 36: two more
+      {12, 12, 12, 12, 12, 12, 12, 24, 12, 12, 12, 12},  // 48: after E0, needs A0..BF
+      {12, 24, 12, 12, 12, 12, 12, 12, 12, 24, 12, 12},  // 60: after ED, needs 80..9F
+      {12, 12, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12},  // 72: after F0, needs 90..BF
+      {12, 36, 12, 12, 12, 12, 12, 36, 12, 36, 12, 12},  // 84: after F1..F3
+      {12, 36, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},  // 96: after F4, needs 80..8F
   };
   for (int r = 0; r < 9; ++r)
     for (int c = 0; c < 12; ++c) t.next[r * 12 + c] = rows[r][c];

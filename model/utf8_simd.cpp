@@ -29,8 +29,18 @@ __attribute__((target("ssse3"))) inline __m128i Table(const std::uint8_t (&t)[16
 }
 
 constexpr std::uint8_t kByte1High[16] = {
-    kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
-    kTwoConts, kTwoConts, kTwoConts, kTwoConts,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTooLong,
+    kTwoConts,
+    kTwoConts,
+    kTwoConts,
+    kTwoConts,
     kTooShort | kOverlong2,
     kTooShort,
     kTooShort | kOverlong3 | kSurrogate,
@@ -57,17 +67,27 @@ constexpr std::uint8_t kByte1Low[16] = {
 };
 
 constexpr std::uint8_t kByte2High[16] = {
-    kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
     kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,
     kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,
     kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
     kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
-    kTooShort, kTooShort, kTooShort, kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
+    kTooShort,
 };
 
 // The last three bytes of a block may not start a sequence that needs more bytes than remain.
 constexpr std::uint8_t kIncompleteMax[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0xDF, 0xBF};
 
 __attribute__((target("ssse3"))) inline __m128i Nibbles(__m128i v) {
   return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
@@ -89,15 +109,16 @@ __attribute__((target("ssse3"))) inline void CheckBlock(State& st, __m128i input
   }
   const __m128i prev1 = _mm_alignr_epi8(input, st.previous, 15);
   const __m128i lowMask = _mm_set1_epi8(0x0F);
-  __m128i special = _mm_and_si128(
-      _mm_and_si128(_mm_shuffle_epi8(Table(kByte1High), Nibbles(prev1)),
-                    _mm_shuffle_epi8(Table(kByte1Low), _mm_and_si128(prev1, lowMask))),
-      _mm_shuffle_epi8(Table(kByte2High), Nibbles(input)));
+  __m128i special =
+      _mm_and_si128(_mm_and_si128(_mm_shuffle_epi8(Table(kByte1High), Nibbles(prev1)),
+                                  _mm_shuffle_epi8(Table(kByte1Low), _mm_and_si128(prev1, lowMask))),
+                    _mm_shuffle_epi8(Table(kByte2High), Nibbles(input)));
   const __m128i prev2 = _mm_alignr_epi8(input, st.previous, 14);
   const __m128i prev3 = _mm_alignr_epi8(input, st.previous, 13);
   const __m128i third = _mm_subs_epu8(prev2, _mm_set1_epi8(static_cast<char>(0xE0 - 0x80)));
   const __m128i fourth = _mm_subs_epu8(prev3, _mm_set1_epi8(static_cast<char>(0xF0 - 0x80)));
-  const __m128i mustContinue = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+  const __m128i mustContinue =
+      _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
   st.error = _mm_or_si128(st.error, _mm_xor_si128(mustContinue, special));
   st.previousIncomplete = _mm_subs_epu8(input, Table(kIncompleteMax));
   st.previous = input;

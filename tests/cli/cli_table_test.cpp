@@ -26,7 +26,8 @@ TEST(CliSave, WritesToOutputOrInPlace) {
 
   r = RunProcess(kCli, {"save", table, "--ascii", "--codepage", "utf-8"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(test::ReadAll(table), TableBuilder().Text("Prilis zlutoucky kun 日", 1000).Text("plain", 1001).Build());
+  EXPECT_EQ(test::ReadAll(table),
+            TableBuilder().Text("Prilis zlutoucky kun 日", 1000).Text("plain", 1001).Build());
 }
 
 TEST(CliSave, DamagedTableReportsIndexAndGoesOn) {
@@ -57,7 +58,9 @@ struct Failure {
   std::string errStart;
 };
 
-void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Failure& f, std::ostream* os) {
+  *os << f.name;
+}
 
 class CliFailure : public testing::TestWithParam<Failure> {};
 
@@ -70,17 +73,24 @@ TEST_P(CliFailure, ExitsWithStatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
-    testing::Values(Failure{"NoCommand", {}, 2, "Usage: quorvel-cli"},
-                    Failure{"UnknownCommand", {"frobnicate"}, 2, "quorvel-cli: unknown command 'frobnicate'"},
-                    Failure{"UnknownOption", {"save", "x.std", "--bogus"}, 2, "quorvel-cli save: unknown option"},
-                    Failure{"MissingValue", {"save", "x.std", "-o"}, 2, "quorvel-cli save: option '-o' needs a value"},
-                    Failure{"NoTable", {"info"}, 2, "quorvel-cli info: info needs exactly one TABLE"},
-                    Failure{"BadCodePage", {"save", "x.std", "--codepage", "klingon"}, 2,
-                            "quorvel-cli save: Unknown code page \"klingon\""},
-                    Failure{"MissingTable", {"info", "/nonexistent/x.std"}, 1,
-                            "Cannot open file \"/nonexistent/x.std\". No such file or directory\n"},
-                    Failure{"UnwritableTarget", {"save", "/dev/null", "-o", "/nonexistent/dir/o.std"}, 1,
-                            "Cannot create file \"/nonexistent/dir/o.std\". No such file or directory\n"}),
+    testing::Values(
+        Failure{"NoCommand", {}, 2, "Usage: quorvel-cli"},
+        Failure{"UnknownCommand", {"frobnicate"}, 2, "quorvel-cli: unknown command 'frobnicate'"},
+        Failure{"UnknownOption", {"save", "x.std", "--bogus"}, 2, "quorvel-cli save: unknown option"},
+        Failure{"MissingValue", {"save", "x.std", "-o"}, 2, "quorvel-cli save: option '-o' needs a value"},
+        Failure{"NoTable", {"info"}, 2, "quorvel-cli info: info needs exactly one TABLE"},
+        Failure{"BadCodePage",
+                {"save", "x.std", "--codepage", "klingon"},
+                2,
+                "quorvel-cli save: Unknown code page \"klingon\""},
+        Failure{"MissingTable",
+                {"info", "/nonexistent/x.std"},
+                1,
+                "Cannot open file \"/nonexistent/x.std\". No such file or directory\n"},
+        Failure{"UnwritableTarget",
+                {"save", "/dev/null", "-o", "/nonexistent/dir/o.std"},
+                1,
+                "Cannot create file \"/nonexistent/dir/o.std\". No such file or directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, HelpAndVersionGoToStdout) {

@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -67,10 +68,11 @@ TEST(AtomicSave, SameSaveSucceedsWithoutTheLimit) {
   test::TempDir dir;
   const std::string target = dir.Write("table.std", "previous contents");
   TMainFile file = BigTable();
-  EXPECT_EQ(RunWithFileSizeLimit(RLIM_INFINITY, [&] {
-              file.SaveFile(target, false);
-              return 0;
-            }),
+  EXPECT_EQ(RunWithFileSizeLimit(RLIM_INFINITY,
+                                 [&] {
+                                   file.SaveFile(target, false);
+                                   return 0;
+                                 }),
             0);
   EXPECT_EQ(test::ReadAll(target), file.SaveToBytes(false));
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"table.std"});
@@ -84,7 +86,8 @@ TEST(AtomicSave, TargetThatCannotBeCreated) {
     file.SaveFile(missingFolder, false);
     FAIL();
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + missingFolder + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create file \"" + missingFolder + "\". No such file or directory");
   }
   const std::string fifo = dir.File("pipe.std");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -78,7 +78,8 @@ TEST(Load, FromFileAndMissingFile) {
     TMainFile missing(dir.File("nope.std"));
     FAIL() << "no error";
   } catch (const FileError& e) {
-    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + dir.File("nope.std") + "\". No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot open file \"" + dir.File("nope.std") + "\". No such file or directory");
   }
   EXPECT_THROW(TMainFile{dir.path()}, FileError);
 }
@@ -106,27 +107,54 @@ std::vector<BadTable> BadTables() {
       {"NegativeCount", Header(1, 0, -5) + kSep + kSep, -5, {}, {}, {}},
       {"HugeCountTinyFile", Header(1, 0, 0x7FFFFFFF), 0x7FFFFFFF, {}, {"index = 0"}, {}},
       {"ShortItemTable", ok.substr(0, 10 + 20 + 7), 2, {""}, {"index = 1"}, {}},
-      {"CountBeyondRecords", Header(1, 0, 3) + RecordBytes({1, 1, 1, 70, 0}) + RecordBytes({2, 1, 1, 70, 0}) +
-                                 std::string(10, 'z'),
-       3, {"", ""}, {"index = 2"}, {}},
+      {"CountBeyondRecords",
+       Header(1, 0, 3) + RecordBytes({1, 1, 1, 70, 0}) + RecordBytes({2, 1, 1, 70, 0}) + std::string(10, 'z'),
+       3,
+       {"", ""},
+       {"index = 2"},
+       {}},
       {"OffsetPastEnd", TextAt(1000) + "abc", 1, {""}, {}, {""}},
       {"OffsetAtEnd", TextAt(34) + kSep, 1, {""}, {}, {""}},
       {"NegativeOffset", TextAt(-4) + std::string("text\0", 5), 1, {""}, {}, {""}},
       {"OffsetInsideHeader", TextAt(0) + "", 1, {std::string("\x01", 1)}, {}, {""}},
       {"UnterminatedText", TextAt(30) + "tail", 1, {"tail"}, {}, {""}},
-      {"InvalidUtf8", TextAt(30) + std::string("a\xFF" "b\xC3" "c\0", 6), 1, {"a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"}, {}, {""}},
-      {"OverlongUtf8", TextAt(30) + std::string("\xC0\xAF|\xE0\x80\xAF\0", 7), 1,
-       {"\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, {}, {""}},
-      {"Surrogate", TextAt(30) + std::string("\xED\xA0\x80\0", 4), 1,
-       {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, {}, {""}},
+      {"InvalidUtf8",
+       TextAt(30) + std::string("a\xFF"
+                                "b\xC3"
+                                "c\0",
+                                6),
+       1,
+       {"a\xEF\xBF\xBD"
+        "b\xEF\xBF\xBD"
+        "c"},
+       {},
+       {""}},
+      {"OverlongUtf8",
+       TextAt(30) + std::string("\xC0\xAF|\xE0\x80\xAF\0", 7),
+       1,
+       {"\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+       {},
+       {""}},
+      {"Surrogate",
+       TextAt(30) + std::string("\xED\xA0\x80\0", 4),
+       1,
+       {"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+       {},
+       {""}},
       {"TruncatedSequenceAtEnd", TextAt(30) + std::string("ok\xE2\x82", 4), 1, {"ok\xEF\xBF\xBD"}, {}, {""}},
-      {"SharedOffset", Header(1, 0, 2) + RecordBytes({1, 0, 0, 54, 0}) + RecordBytes({2, 0, 0, 54, 0}) +
-                           kSep + std::string("same\0", 5),
-       2, {"same", "same"}, {}, {""}},
+      {"SharedOffset",
+       Header(1, 0, 2) + RecordBytes({1, 0, 0, 54, 0}) + RecordBytes({2, 0, 0, 54, 0}) + kSep +
+           std::string("same\0", 5),
+       2,
+       {"same", "same"},
+       {},
+       {""}},
   };
 }
 
-void PrintTo(const BadTable& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadTable& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class BadTableTest : public testing::TestWithParam<BadTable> {};
 
@@ -147,8 +175,8 @@ TEST(Load, TextsInAnyOrderWithGaps) {
   // Record 0 points at the second text, record 1 at the first; junk lies between them.
   std::string body = std::string("first\0", 6) + "JUNK" + std::string("second\0", 7);
   const std::int32_t base = 10 + 40 + 4;
-  std::string bytes = Header(1, 0, 2) + RecordBytes({1, 0, 0, base + 10, 0}) + RecordBytes({2, 0, 0, base, 0}) +
-                      kSep + body + kSep;
+  std::string bytes = Header(1, 0, 2) + RecordBytes({1, 0, 0, base + 10, 0}) +
+                      RecordBytes({2, 0, 0, base, 0}) + kSep + body + kSep;
   Loaded l = LoadBytes(bytes);
   EXPECT_EQ(Texts(l.file), (std::vector<std::string>{"second", "first"}));
 }

@@ -27,9 +27,10 @@ TEST(Save, EmptyModelIsHeaderAndTwoSeparators) {
 TEST(Save, OneEntryByteForByte) {
   TMainFile file = TMainFile::FromBytes(TableBuilder().Version(2).Text("Hi", 0x11223344, -2).Build());
   file.SetString(0, "Ahoj");
-  std::string expected = std::string("\x02\x00\x00\x00\x00\x00\x01\x00\x00\x00", 10) +
-                         std::string("\x44\x33\x22\x11\x04\x00\x00\x00\x04\x00\x00\x00\x22\x00\x00\x00\xFE\xFF\xFF\xFF", 20) +
-                         kSep + std::string("Ahoj\0", 5) + kSep;
+  std::string expected =
+      std::string("\x02\x00\x00\x00\x00\x00\x01\x00\x00\x00", 10) +
+      std::string("\x44\x33\x22\x11\x04\x00\x00\x00\x04\x00\x00\x00\x22\x00\x00\x00\xFE\xFF\xFF\xFF", 20) +
+      kSep + std::string("Ahoj\0", 5) + kSep;
   EXPECT_EQ(file.SaveToBytes(false), expected);
 }
 
@@ -51,7 +52,12 @@ std::vector<SaveCase> SaveCases() {
       {"LineBreaksAsHeld", {"a\r\nb", "c\nd"}, {{1, "x\r\ny"}}, false, "windows-1250", {"a\r\nb", "x\ny"}},
       {"CzechKeptInWindows1250", {czech}, {}, false, "windows-1250", {czech}},
       {"AsciiFoldsCzech", {czech}, {}, true, "windows-1250", {"Prilis zlutoucky kun"}},
-      {"AsciiFoldsTranslation", {"x"}, {{0, "ŠÁRKA Ďáblová ěůň"}}, true, "windows-1250", {"SARKA Dablova eun"}},
+      {"AsciiFoldsTranslation",
+       {"x"},
+       {{0, "ŠÁRKA Ďáblová ěůň"}},
+       true,
+       "windows-1250",
+       {"SARKA Dablova eun"}},
       {"OtherAccentsNotFolded", {"ä ô ľ ĺ ŕ"}, {}, true, "windows-1250", {"ä ô ľ ĺ ŕ"}},
       {"JapaneseBecomesQuestionMark", {"日本a"}, {}, false, "windows-1250", {"??a"}},
       {"JapaneseBecomesQuestionMarkInAscii", {"日本a"}, {}, true, "windows-1250", {"??a"}},
@@ -64,7 +70,9 @@ std::vector<SaveCase> SaveCases() {
   };
 }
 
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SaveCaseTest : public testing::TestWithParam<SaveCase> {};
 
@@ -90,9 +98,16 @@ TEST(Save, RepacksOddLayoutAndRecomputesLengths) {
   std::string body = "JUNK" + std::string("shared\0", 7) + std::string("last\0", 5);
   const std::int32_t base = 10 + 60 + 4;
   std::string bytes = Header(4, 7, 3) + RecordBytes({10, 99, 98, base + 4, 1}) +
-                      RecordBytes({11, 0, 0, base + 4, 2}) + RecordBytes({12, 1, 1, base + 11, 3}) + kSep + body;
+                      RecordBytes({11, 0, 0, base + 4, 2}) + RecordBytes({12, 1, 1, base + 11, 3}) + kSep +
+                      body;
   TMainFile file = TMainFile::FromBytes(bytes);
-  std::string expected = TableBuilder().Version(4).Unk01(7).Text("shared", 10, 1).Text("shared", 11, 2).Text("last", 12, 3).Build();
+  std::string expected = TableBuilder()
+                             .Version(4)
+                             .Unk01(7)
+                             .Text("shared", 10, 1)
+                             .Text("shared", 11, 2)
+                             .Text("last", 12, 3)
+                             .Build();
   EXPECT_EQ(file.SaveToBytes(false), expected);
 }
 

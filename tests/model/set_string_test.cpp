@@ -14,12 +14,8 @@ TEST(NormalizeLineBreaks, Cases) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"", ""},
-      {"a\r\nb", "a\nb"},
-      {"a\r\n\r\nb", "a\n\nb"},
-      {"a\rb", "a\rb"},
-      {"a\r\r\nb", "a\r\nb"},
-      {"\n\r", "\n\r"},
+      {"", ""},         {"a\r\nb", "a\nb"},     {"a\r\n\r\nb", "a\n\nb"},
+      {"a\rb", "a\rb"}, {"a\r\r\nb", "a\r\nb"}, {"\n\r", "\n\r"},
       {"x\r\n", "x\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizeLineBreaks(c.in), c.out) << c.in;

@@ -1,3 +1,5 @@
+#include "utf8.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -5,7 +7,6 @@
 
 #include "table_builder.h"
 #include "unt_translation.h"
-#include "utf8.h"
 
 namespace quorvel {
 namespace {
@@ -13,10 +14,30 @@ namespace {
 TEST(Utf8, ValidatorsAgreeOnTrickySequences) {
   // Pieces on both sides of every boundary of the well-formed table, glued at random positions
   // so that sequences also straddle the sixteen-byte blocks of the fast check.
-  const char* pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80", "\xBF", "\xC0\xAF",
-                          "\xC1\xBF", "\xC2\x80", "\xDF\xBF", "\xE0\x80", "\xE0\x9F\xBF", "\xE0\xA0\x80",
-                          "\xED\x9F\xBF", "\xED\xA0\x80", "\xEF\xBF\xBD", "\xF0\x8F\xBF\xBF", "\xF0\x90\x80\x80",
-                          "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80", "\xFF", "\xC3", "\xF0\x90"};
+  const char* pieces[] = {"a",
+                          "\xC3\xA9",
+                          "\xE2\x82\xAC",
+                          "\xF0\x9F\x98\x80",
+                          "\x80",
+                          "\xBF",
+                          "\xC0\xAF",
+                          "\xC1\xBF",
+                          "\xC2\x80",
+                          "\xDF\xBF",
+                          "\xE0\x80",
+                          "\xE0\x9F\xBF",
+                          "\xE0\xA0\x80",
+                          "\xED\x9F\xBF",
+                          "\xED\xA0\x80",
+                          "\xEF\xBF\xBD",
+                          "\xF0\x8F\xBF\xBF",
+                          "\xF0\x90\x80\x80",
+                          "\xF4\x8F\xBF\xBF",
+                          "\xF4\x90\x80\x80",
+                          "\xF5\x80",
+                          "\xFF",
+                          "\xC3",
+                          "\xF0\x90"};
   std::mt19937 rng(12345);
   int valid = 0, invalid = 0;
   for (int round = 0; round < 200000; ++round) {

@@ -22,7 +22,8 @@ std::string RecordBytes(const Record& r) {
 }
 
 TableBuilder& TableBuilder::Text(std::string_view text, std::int32_t itemId, std::int32_t unk02) {
-  items_.push_back({std::string(text), itemId >= 0 ? itemId : 1000 + static_cast<std::int32_t>(items_.size()), unk02});
+  items_.push_back(
+      {std::string(text), itemId >= 0 ? itemId : 1000 + static_cast<std::int32_t>(items_.size()), unk02});
   return *this;
 }
 

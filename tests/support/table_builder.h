@@ -26,8 +26,14 @@ std::string RecordBytes(const Record& record);
 // each closed by a zero byte, separator. Item IDs are 1000 + index unless given.
 class TableBuilder {
  public:
-  TableBuilder& Version(std::int32_t version) { version_ = version; return *this; }
-  TableBuilder& Unk01(std::uint16_t unk01) { unk01_ = unk01; return *this; }
+  TableBuilder& Version(std::int32_t version) {
+    version_ = version;
+    return *this;
+  }
+  TableBuilder& Unk01(std::uint16_t unk01) {
+    unk01_ = unk01;
+    return *this;
+  }
   TableBuilder& Text(std::string_view text, std::int32_t itemId = -1, std::int32_t unk02 = 0);
   std::string Build() const;
   std::int32_t TextOffset(std::size_t index) const;
