@@ -150,6 +150,7 @@ class Importer : public XmlHandler {
     if (!Staging()) return;
     if (depth == kBlockDepth) {
       inBlock_ = true;
+      blockLine_ = parser_->Line();
       blockName_ = name;
       original_.Reset();
       translation_.Reset();
@@ -217,7 +218,7 @@ class Importer : public XmlHandler {
   }
 
   void EndBlock() {
-    const int line = parser_->Line();
+    const int line = blockLine_;
     try {
       for (const Field* field : {&original_, &translation_})
         if (field->Bad())
@@ -248,6 +249,7 @@ class Importer : public XmlHandler {
   bool sawStrings_ = false;
   bool rootIsStrings_ = false;
   bool inBlock_ = false;
+  int blockLine_ = 0;
   std::string blockName_;
   bool hasAttributes_ = false;
   bool hasId_ = false;
