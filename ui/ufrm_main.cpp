@@ -32,6 +32,7 @@ namespace quorvel {
 namespace {
 
 constexpr int kIconCount = 17;
+constexpr char kRuleProperty[] = "ruleEnabled";
 const char* const kIconFiles[kIconCount] = {
     "new_page",    "open_folder", "closed_folder", "disk",  "page_down_arrow", "into_page",
     "out_of_page", "first",       "previous",      "next",  "last",            "tick",
@@ -346,13 +347,25 @@ void Tfrm_main::ActionList1Update() {
   const bool ready = L && !B;
   for (QAction* action : {act_import_xml, act_export_xml, act_close_file, act_save_file, act_save_file_ascii,
                           act_save_as_file, act_post, act_cancel, act_save_as_file_ascii, act_export_all_xml})
-    action->setEnabled(ready);
-  act_konec->setEnabled(!B);
-  act_open_file->setEnabled(!L && !B);
-  act_first->setEnabled(ready && r > 0);
-  act_prev->setEnabled(ready && r > 0);
-  act_next->setEnabled(ready && r < n - 1);
-  act_last->setEnabled(ready && r < n - 1);
+    SetRule(action, ready);
+  SetRule(act_konec, !B);
+  SetRule(act_open_file, !L && !B);
+  SetRule(act_first, ready && r > 0);
+  SetRule(act_prev, ready && r > 0);
+  SetRule(act_next, ready && r < n - 1);
+  SetRule(act_last, ready && r < n - 1);
+}
+
+void Tfrm_main::SetRule(QAction* action, bool enabled) {
+  // Qt shows a hidden action as disabled whatever it is told, so the rule's own answer is kept
+  // beside it for the commands to consult.
+  action->setEnabled(enabled);
+  action->setProperty(kRuleProperty, enabled);
+}
+
+bool Tfrm_main::ActionEnabled(const QAction* action) const {
+  const QVariant rule = action->property(kRuleProperty);
+  return rule.isValid() ? rule.toBool() : true;
 }
 
 void Tfrm_main::SetBusy(bool busy) {
@@ -374,7 +387,7 @@ void Tfrm_main::SetYieldThrottle(int everyCalls, int intervalMs) {
 
 void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
   ActionList1Update();
-  if (action && !action->isEnabled()) return;
+  if (action && !ActionEnabled(action)) return;
   ++commandDepth_;
   try {
     command();
@@ -445,9 +458,13 @@ std::int32_t Tfrm_main::ReadLastEntry() {
   }
 }
 
-void Tfrm_main::FormCreate() {
+void Tfrm_main::OpenSettings() {
   Ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
   Ini->beginGroup(QStringLiteral("General"));
+}
+
+void Tfrm_main::FormCreate() {
+  OpenSettings();
   reg_LastFile = ReadString("LastFile");
   reg_XorTable = ReadString("XorTable");
   reg_LastEntry = ReadLastEntry();
@@ -461,7 +478,7 @@ void Tfrm_main::FormCreate() {
 }
 
 void Tfrm_main::FormClose() {
-  if (!Ini) return;
+  if (!Ini) OpenSettings();
   Ini->setValue(QStringLiteral("LastFile"), reg_LastFile);
   Ini->setValue(QStringLiteral("XorTable"), reg_XorTable);
   if (lastEntryIsText_)
@@ -469,8 +486,12 @@ void Tfrm_main::FormClose() {
   else
     Ini->setValue(QStringLiteral("LastEntry"), reg_LastEntry);
   Ini->sync();
-  if (Ini->status() != QSettings::NoError)
-    throw std::runtime_error("Unable to write the settings to " + ToPath(Ini->fileName()));
+  if (Ini->status() != QSettings::NoError) {
+    const std::string where = ToPath(Ini->fileName());
+    // The next attempt needs a store made afresh: a failed one keeps reporting its first error.
+    Ini.reset();
+    throw std::runtime_error("Unable to write the settings to " + where);
+  }
   Ini.reset();
 }
 

@@ -44,6 +44,8 @@ class Tfrm_main : public QMainWindow {
   virtual void RefreshStr();
   void CommitTranslation();
   void ActionList1Update();
+  // Whether the enabling rules allow the action (hidden actions included).
+  bool ActionEnabled(const QAction* action) const;
 
   // Opens a table named on the command line, as "Open file" opens a chosen one.
   void OpenAtStart(const QString& path);
@@ -72,6 +74,7 @@ class Tfrm_main : public QMainWindow {
   void CreateLayout();
   QAction* MakeAction(const char* name, const char* caption, int icon, const char* category,
                       void (Tfrm_main::*handler)());
+  void OpenSettings();
   void FormCreate();
   void FormClose();
   bool FormCloseQuery();
@@ -86,6 +89,7 @@ class Tfrm_main : public QMainWindow {
   void SetStatus(int panel, const QString& text);
   QString FileText() const;
   void SetBusy(bool busy);
+  void SetRule(QAction* action, bool enabled);
   bool ConfirmDiscard();
 
   // Files.

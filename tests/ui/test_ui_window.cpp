@@ -1,4 +1,417 @@
+// The main window as a whole: its actions and their enabling rules, menus and tool bar, status
+// texts, settings, the error box and the close query.
+#include <QDir>
+#include <QLabel>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTableView>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QToolBar>
+
+#include "table_builder.h"
+#include "ui_text.h"
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+const QStringList kGoverned = {"act_import_xml", "act_export_xml", "act_konec",       "act_open_file",
+                               "act_close_file", "act_save_file",  "act_save_file_ascii", "act_save_as_file",
+                               "act_first",      "act_prev",       "act_next",        "act_last",
+                               "act_post",       "act_cancel",     "act_save_as_file_ascii", "act_export_all_xml"};
+const QStringList kAlwaysEnabled = {"act_open_about", "act_batch_process_in", "act_batch_process_out",
+                                    "act_batch_process_in_ascii"};
+
+QStringList EnabledActions(Editor& e) {
+  QStringList enabled;
+  for (const QString& name : kGoverned + kAlwaysEnabled)
+    if (e.window().ActionEnabled(e.Action(name.toLatin1().constData()))) enabled.append(name);
+  enabled.sort();
+  return enabled;
+}
+
+QStringList Sorted(QStringList list) {
+  list.sort();
+  return list;
+}
+
+QStringList Entries(const QList<QAction*>& actions) {
+  QStringList names;
+  for (QAction* action : actions) names.append(action->isSeparator() ? QString("-") : action->objectName());
+  return names;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Sandbox> sandbox_;
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() { sandbox_ = std::make_unique<Sandbox>(); }
+  void cleanup() { sandbox_.reset(); }
+
+  void startsWithNoFile() {
+    Editor e;
+    QCOMPARE(e.window().windowTitle(), QString("Dungeon Siege 3 Quorvel"));
+    QCOMPARE(e.window().StatusText(0), QString("0/0"));
+    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QVERIFY(!e.window().MainFile);
+    QVERIFY(!e.window().Opened);
+    QVERIFY(!e.window().PROGRESS);
+    QCOMPARE(e.window().LastFile(), QString());
+    QCOMPARE(e.window().XorTable(), QString());
+    QCOMPARE(e.window().LastEntry(), 0);
+    QCOMPARE(EnabledActions(e), Sorted(kAlwaysEnabled + QStringList{"act_open_file", "act_konec"}));
+    QVERIFY(e.window().pnl_progress->isHidden());
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void everyActionHasItsCaptionIconAndShortcut_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("about") << "act_open_about" << "About" << "" << true;
+    QTest::newRow("import") << "act_import_xml" << "Import from XML" << "" << true;
+    QTest::newRow("export") << "act_export_xml" << "Export to XML" << "" << true;
+    QTest::newRow("quit") << "act_konec" << "Quit" << "" << true;
+    QTest::newRow("open") << "act_open_file" << "Open file" << "Ctrl+O" << true;
+    QTest::newRow("close") << "act_close_file" << "Close file" << "" << true;
+    QTest::newRow("save") << "act_save_file" << "Save" << "Ctrl+S" << true;
+    QTest::newRow("save ascii") << "act_save_file_ascii" << "Save (ASCII)" << "" << false;
+    QTest::newRow("save as") << "act_save_as_file" << "Save as ..." << "" << true;
+    QTest::newRow("save as ascii") << "act_save_as_file_ascii" << "Save as ... (ASCII)" << "" << false;
+    QTest::newRow("first") << "act_first" << "First" << "" << true;
+    QTest::newRow("previous") << "act_prev" << "Previous" << "" << true;
+    QTest::newRow("next") << "act_next" << "Next" << "" << true;
+    QTest::newRow("last") << "act_last" << "Last" << "" << true;
+    QTest::newRow("post") << "act_post" << "Save" << "" << true;
+    QTest::newRow("cancel") << "act_cancel" << "Storno" << "" << true;
+    QTest::newRow("export all") << "act_export_all_xml" << "Export everything to XML" << "" << true;
+    QTest::newRow("batch in") << "act_batch_process_in" << "Batch import from XML" << "" << true;
+    QTest::newRow("batch out") << "act_batch_process_out" << "Batch export to XML" << "" << true;
+    QTest::newRow("batch in ascii") << "act_batch_process_in_ascii" << "Batch read from XML (ASCII)" << "" << false;
+  }
+  void everyActionHasItsCaptionIconAndShortcut() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, visible);
+    Editor e;
+    QAction* action = e.Action(name.toLatin1().constData());
+    QVERIFY(action);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut().toString(), shortcut);
+    QCOMPARE(action->isVisible(), visible);
+    QVERIFY(!action->icon().isNull());
+    QVERIFY(!action->icon().pixmap(16, 16).isNull());
+  }
+
+  void menusAndToolBarHoldTheActionsInOrder() {
+    Editor e;
+    const QList<QAction*> menus = e.window().menuBar()->actions();
+    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus[0]->text(), QString("File"));
+    QCOMPARE(Entries(menus[0]->menu()->actions()),
+             QStringList({"act_open_file", "act_close_file", "-", "act_batch_process_in", "act_batch_process_in_ascii",
+                          "-", "act_batch_process_out", "-", "act_save_file", "act_save_file_ascii",
+                          "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
+    QCOMPARE(menus[1]->text(), QString("Data"));
+    QVERIFY(!menus[1]->icon().isNull());
+    QCOMPARE(Entries(menus[1]->menu()->actions()),
+             QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
+    QCOMPARE(menus[2]->text(), QString("Help"));
+    QCOMPARE(Entries(menus[2]->menu()->actions()), QStringList({"act_open_about"}));
+
+    QStringList bar = Entries(e.window().ToolBar1->actions());
+    bar.replace(bar.indexOf(QString()), "cmb_types");  // the combo's own entry has no name
+    QCOMPARE(bar, QStringList({"act_open_file", "act_close_file", "-", "act_save_file", "act_save_as_file", "-",
+                               "act_export_all_xml", "act_import_xml", "cmb_types", "-", "act_open_about", "-",
+                               "act_konec"}));
+    QVERIFY(e.window().ToolBar1->widgetForAction(e.window().ToolBar1->actions()[8]) == static_cast<QWidget*>(e.window().cmb_types));
+  }
+
+  void componentsCarryTheirNames() {
+    Editor e;
+    for (const char* name : {"ToolBar1", "StatusBar", "pnl_list_view", "ListView_ID", "pnl_progress", "ProgressBar1",
+                             "Splitter2", "pnl_all", "pnl_edits", "pnl_org_texts", "StaticText1", "memo_org",
+                             "Splitter1", "pnl_mod_text", "StaticText2", "memo_new", "cmb_types"})
+      QVERIFY2(e.window().findChild<QWidget*>(QLatin1String(name)), name);
+    QCOMPARE(e.window().StaticText1->text(), QString("Original Text"));
+    QCOMPARE(e.window().StaticText2->text(), QString("Translation"));
+    QAbstractItemModel* list = e.window().ListView_ID->model();
+    QStringList captions;
+    for (int column = 0; column < list->columnCount(); ++column)
+      captions.append(list->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(captions, QStringList({"ID", "*", "Type", "ID Name"}));
+  }
+
+  void rulesWithATableLoaded() {
+    Editor e;
+    e.Open(sandbox_->Table("en.std", {"a", "b", "c"}));
+    QCOMPARE(EnabledActions(e),
+             Sorted(kAlwaysEnabled + QStringList{"act_import_xml", "act_export_xml", "act_konec", "act_close_file",
+                                                 "act_save_file", "act_save_file_ascii", "act_save_as_file",
+                                                 "act_next", "act_last", "act_post", "act_cancel",
+                                                 "act_save_as_file_ascii", "act_export_all_xml"}));
+    // Ctrl+O does nothing while a table is loaded.
+    e.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window()));
+    QTest::keyClick(&e.window(), Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(e.prompts().unexpected.isEmpty());
+    QCOMPARE(e.prompts().openSetups.size(), std::size_t(1));
+  }
+
+  void rowRules_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("backward");  // First and Previous
+    QTest::addColumn<bool>("forward");   // Next and Last
+    QTest::newRow("row 0 of 3") << 3 << 0 << false << true;
+    QTest::newRow("row 1 of 3") << 3 << 1 << true << true;
+    QTest::newRow("row 2 of 3") << 3 << 2 << true << false;
+    QTest::newRow("none of 3") << 3 << -1 << false << true;
+    QTest::newRow("row 0 of 1") << 1 << 0 << false << false;
+    QTest::newRow("none of 1") << 1 << -1 << false << true;
+    QTest::newRow("no rows") << 0 << -1 << false << false;
+  }
+  void rowRules() {
+    QFETCH(int, rows);
+    QFETCH(int, selected);
+    QFETCH(bool, backward);
+    QFETCH(bool, forward);
+    Editor e;
+    TableBuilder builder;
+    for (int i = 0; i < rows; ++i) builder.Text("text " + std::to_string(i));
+    e.Open(QString::fromStdString(sandbox_->dir().Write("t.std", builder.Build())));
+    if (selected >= 0)
+      e.Select(selected);
+    else
+      e.window().ListView_ID->selectionModel()->clearSelection();
+    e.window().ActionList1Update();
+    QCOMPARE(e.Action("act_first")->isEnabled(), backward);
+    QCOMPARE(e.Action("act_prev")->isEnabled(), backward);
+    QCOMPARE(e.Action("act_next")->isEnabled(), forward);
+    QCOMPARE(e.Action("act_last")->isEnabled(), forward);
+  }
+
+  void whileBusyOnlyAboutAndTheBatchActionsStayEnabled() {
+    Editor e;
+    const QString path = sandbox_->Table("en.std", {"a", "b"});
+    e.Open(path);
+    e.Type("x");
+    e.window().PROGRESS = true;
+    e.window().ActionList1Update();
+    QCOMPARE(EnabledActions(e), Sorted(kAlwaysEnabled));
+
+    // An invocation re-evaluates the rules first: even an action that still looks enabled does
+    // nothing, and the batch commands refuse to start.
+    const std::string before = ReadFile(path);
+    e.Action("act_save_file")->setEnabled(true);
+    e.Action("act_save_file")->trigger();
+    e.Action("act_batch_process_in")->trigger();
+    e.Action("act_batch_process_out")->trigger();
+    e.Action("act_batch_process_in_ascii")->trigger();
+    e.Action("act_close_file")->trigger();
+    QCOMPARE(ReadFile(path), before);
+    QVERIFY(e.window().MainFile);
+    QVERIFY(e.prompts().folderTitles.empty());
+
+    e.Action("act_open_about")->trigger();
+    QCOMPARE(e.prompts().dialogsShown, 1);
+    e.window().PROGRESS = false;
+  }
+
+  void errorBoxAddsAFullStop_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "Unable to save file" << "Unable to save file.";
+    QTest::newRow("full stop") << "Done." << "Done.";
+    QTest::newRow("parenthesis") << "List index out of bounds (7)" << "List index out of bounds (7)";
+    QTest::newRow("quote") << "Invalid data type for 'LastFile'" << "Invalid data type for 'LastFile'";
+    QTest::newRow("space") << "trailing " << "trailing ";
+    QTest::newRow("comma") << "a," << "a,";
+    QTest::newRow("digit") << "code 5" << "code 5.";
+    QTest::newRow("accented letter") << QString::fromUtf8("chyba souboru č") << QString::fromUtf8("chyba souboru č.");
+    QTest::newRow("empty") << "" << "";
+  }
+  void errorBoxAddsAFullStop() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(WithFullStop(message), shown);
+  }
+
+  void errorBoxShowsTheInnermostMessage() {
+    try {
+      try {
+        throw std::runtime_error("inner reason");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("outer"));
+      }
+    } catch (const std::exception& error) {
+      QCOMPARE(InnermostMessage(error), QString("inner reason"));
+    }
+    try {
+      try {
+        throw std::runtime_error("");
+      } catch (...) {
+        std::throw_with_nested(std::runtime_error("outer"));
+      }
+    } catch (const std::exception& error) {
+      QCOMPARE(InnermostMessage(error), QString("outer"));
+    }
+  }
+
+  void errorOfACommandReachesTheErrorBox() {
+    Editor e;
+    e.Open(sandbox_->Path("missing.std"));
+    QCOMPARE(e.prompts().boxes.size(), std::size_t(1));
+    const ScriptedPrompts::Box box = e.prompts().boxes[0];
+    QCOMPARE(box.kind, QString("error"));
+    QCOMPARE(box.caption, QString("Dungeon Siege 3 Quorvel"));
+    QVERIFY2(box.text.contains("missing.std"), qPrintable(box.text));
+    QVERIFY(box.text.endsWith('.'));
+  }
+
+  void firstStartWritesAllThreeSettingsOnClose() {
+    {
+      Editor e;
+      e.window().show();
+      QVERIFY(e.window().close());
+    }
+    QSettings ini(sandbox_->SettingsFile(), QSettings::IniFormat);
+    ini.beginGroup("General");
+    QCOMPARE(ini.value("LastFile"), QVariant(QString()));
+    QCOMPARE(ini.value("XorTable"), QVariant(QString()));
+    QCOMPARE(ini.value("LastEntry").toInt(), 0);
+  }
+
+  void settingsAreReadAndWrittenBack() {
+    {
+      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      ini.beginGroup("General");
+      ini.setValue("LastFile", "/old/place/fr.std");
+      ini.setValue("XorTable", "/keys/x, y.std");
+      ini.setValue("LastEntry", 4);
+    }
+    const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
+    {
+      Editor e;
+      QCOMPARE(e.window().LastFile(), QString("/old/place/fr.std"));
+      QCOMPARE(e.window().XorTable(), QString("/keys/x, y.std"));
+      QCOMPARE(e.window().LastEntry(), 4);
+      e.Open(path);
+      // The open dialog was preset from the last file.
+      QCOMPARE(e.prompts().openSetups[0].fileName, QString("fr.std"));
+      QCOMPARE(e.prompts().openSetups[0].initialDir, QString("/old/place"));
+      e.Select(2);
+      QVERIFY(e.window().close());
+    }
+    QSettings ini(sandbox_->SettingsFile(), QSettings::IniFormat);
+    ini.beginGroup("General");
+    QCOMPARE(ini.value("LastFile").toString(), path);
+    QCOMPARE(ini.value("XorTable").toString(), QString("/keys/x, y.std"));
+    QCOMPARE(ini.value("LastEntry").toInt(), 2);
+  }
+
+  void lastEntryStoredAsText_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("read");
+    QTest::newRow("number") << "12" << 12;
+    QTest::newRow("not a number") << "abc" << 0;
+    QTest::newRow("negative") << "-3" << -3;
+  }
+  void lastEntryStoredAsText() {
+    QFETCH(QString, stored);
+    QFETCH(int, read);
+    {
+      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      ini.beginGroup("General");
+      ini.setValue("LastEntry", stored);
+    }
+    {
+      Editor e;
+      QCOMPARE(e.window().LastEntry(), read);
+      QVERIFY(e.prompts().boxes.empty());
+      QVERIFY(e.window().close());
+    }
+    QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+    ini.beginGroup("General");
+    const QVariant written = ini.value("LastEntry");
+    QCOMPARE(written.typeId(), int(QMetaType::QString));
+    QCOMPARE(written.toString(), QString::number(read));
+  }
+
+  void aValueOfTheWrongKindIsReportedAndTheRestKeepsItsDefaults() {
+    {
+      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      ini.beginGroup("General");
+      ini.setValue("LastFile", QStringList{"a", "b"});
+      ini.setValue("XorTable", "/keys/x.std");
+    }
+    Editor e;
+    QCOMPARE(e.prompts().Errors(), QStringList{"Invalid data type for 'LastFile'"});
+    QCOMPARE(e.window().XorTable(), QString());
+    QCOMPARE(e.window().StatusText(0), QString());
+    QCOMPARE(e.window().StatusText(1), QString());
+    QVERIFY(e.Action("act_open_file")->isEnabled());
+  }
+
+  void aSettingsFileThatCannotBeWrittenKeepsTheWindowOpen() {
+    Editor e;
+    e.window().show();
+    // A folder where the settings file should be: nothing can be written there.
+    QVERIFY(QDir().mkpath(sandbox_->SettingsFile()));
+    QVERIFY(!e.window().close());
+    QVERIFY(e.window().isVisible());
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QVERIFY(QDir().rmdir(sandbox_->SettingsFile()));
+    const bool closed = e.window().close();
+    QVERIFY2(closed, qPrintable(e.prompts().Errors().join("|")));
+  }
+
+  void closeQueryAsksOnlyWhenThereAreUnsavedChanges() {
+    const QString path = sandbox_->Table("en.std", {"a", "b"});
+    const std::string original = ReadFile(path);
+    Editor e;
+    e.window().show();
+    QVERIFY(e.window().close());  // no table: no question
+    QVERIFY(e.prompts().boxes.empty());
+
+    Editor edited;
+    edited.window().show();
+    edited.Open(path);
+    QVERIFY(edited.window().close());  // a table without changes: no question
+    QVERIFY(edited.prompts().BoxesOf("confirm").empty());
+
+    Editor changed;
+    changed.window().show();
+    changed.Open(path);
+    changed.Type("neu");
+    changed.prompts().confirmAnswers = {QMessageBox::No};
+    QVERIFY(!changed.window().close());
+    QVERIFY(changed.window().isVisible());
+    QCOMPARE(changed.Stored(0), QString("neu"));
+    const auto confirm = changed.prompts().BoxesOf("confirm");
+    QCOMPARE(confirm.size(), std::size_t(1));
+    QCOMPARE(confirm[0].caption, QString("Confirmation"));
+    QCOMPARE(confirm[0].text, QString("Data changed. Discard changes?"));
+
+    // Quit goes the same way; Yes ends without writing anything.
+    changed.prompts().confirmAnswers = {QMessageBox::Yes};
+    changed.Action("act_konec")->trigger();
+    QVERIFY(!changed.window().isVisible());
+    QCOMPARE(ReadFile(path), original);
+  }
+};
+
+QTEST_MAIN(WindowTest)
 #include "test_ui_window.moc"
