@@ -1,0 +1,67 @@
+// Feeds arbitrary bytes to the XML import as the document of a small table. Whatever the bytes,
+// the import either stores translations or throws one of the errors it documents; and a
+// document that fails to parse must leave the table untouched.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "unt_translation.h"
+#include "utf8.h"
+#include "xml_exchange.h"
+
+namespace {
+
+void PutInt32(std::string& out, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+}
+
+// Five entries in the packed layout: header, records, separator, texts, separator.
+const std::string& TableBytes() {
+  static const std::string bytes = [] {
+    const char* texts[] = {"Sword", "A\r\nB", "", "P\xC5\x99\xC3\xADli\xC5\xA1", " "};
+    const std::int32_t count = 5;
+    std::string out;
+    PutInt32(out, 1);
+    out.append(2, '\0');
+    PutInt32(out, count);
+    std::string area;
+    const std::int32_t textStart = 10 + 20 * count + 4;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto length = static_cast<std::int32_t>(std::string_view(texts[i]).size());
+      for (std::int32_t field : {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
+        PutInt32(out, field);
+      area.append(texts[i]).push_back('\0');
+    }
+    const std::string separator = "\x0D\x0C\x0B\x0A";
+    return out + separator + area + separator;
+  }();
+  return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quorvel::TMainFile file = quorvel::TMainFile::FromBytes(TableBytes(), "fuzz.std");
+  const std::string_view xml(reinterpret_cast<const char*>(data), size);
+  bool parsed = true;
+  try {
+    quorvel::LoadPatchesXMLFromMemory(file, xml);
+  } catch (const quorvel::XmlError& e) {
+    // Not well-formed, a DOCTYPE or no `strings` element: nothing may have been stored.
+    const std::string message = e.what();
+    parsed = message.find("\nLine: ") == std::string::npos && message.find("DOCTYPE") == std::string::npos &&
+             message.find("\"strings\"") == std::string::npos;
+  } catch (const quorvel::ListIndexError&) {
+  } catch (const quorvel::FileError&) {
+  }
+  if (!parsed && file.Modified()) std::abort();
+  // Stored translations are valid UTF-8, and what XML let in, the export can write out again:
+  // an XmlError here would be a text that no longer round-trips.
+  for (std::int32_t id = 0; id < static_cast<std::int32_t>(file.EntriesHeld()); ++id)
+    if (!quorvel::utf8::IsValid(file.GetFakeString(id))) std::abort();
+  (void)quorvel::PatchesXMLBytes(file, true);
+  return 0;
+}
