@@ -99,6 +99,7 @@ class Tfrm_main : public QMainWindow {
   void CloseMainFile();
   void ListView_IDSelectItem();
   void SelectRow(int row);
+  void PutMemoText(QPlainTextEdit* memo, const QString& text);
   void ShowModelMessage(const std::string& message);
 
   // Editing.
@@ -187,6 +188,7 @@ class Tfrm_main : public QMainWindow {
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
 
+  bool programWrite_ = false;
   int commandDepth_ = 0;
   bool closeApproved_ = false;
   bool closePending_ = false;

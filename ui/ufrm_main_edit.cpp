@@ -14,7 +14,7 @@ void Tfrm_main::memo_newChange() { CommitTranslation(); }
 void Tfrm_main::CommitTranslation() {
   // Each keystroke costs one conversion of the memo's text and one store by ID; nothing here
   // depends on the size of the table.
-  if (!MainFile) return;
+  if (!MainFile || programWrite_) return;
   const int r = SelectedRow();
   if (r < 0 || static_cast<std::size_t>(r) >= MainFile->ViewCount()) return;
   if (!memo_new->document()->isModified()) return;

@@ -21,7 +21,7 @@ void Tfrm_main::act_open_fileExecute() {
   const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
   if (chosen.isEmpty()) return;
   // Of several chosen files only the first is opened.
-  dlg_open.fileName = WithDefaultExtension(chosen.first(), dlg_open.defaultSuffix);
+  dlg_open.fileName = ExistingOrWithExtension(chosen.first(), dlg_open.defaultSuffix);
   OpenChosenFile(dlg_open.fileName);
 }
 
@@ -96,16 +96,26 @@ void Tfrm_main::SelectRow(int row) {
 
 void Tfrm_main::ListView_IDSelectItem() { RefreshStr(); }
 
+void Tfrm_main::PutMemoText(QPlainTextEdit* memo, const QString& text) {
+  // Qt marks the document modified while it replaces the text and raises the change event in
+  // between; a write of the program's own must not count as the user's edit.
+  const bool nested = programWrite_;
+  programWrite_ = true;
+  memo->setPlainText(text);
+  memo->document()->setModified(false);
+  programWrite_ = nested;
+}
+
 void Tfrm_main::RefreshStr() {
-  memo_org->setPlainText(QString());
-  memo_new->setPlainText(QString());
+  PutMemoText(memo_org, QString());
+  PutMemoText(memo_new, QString());
   if (!Opened) return;
   const int r = SelectedRow();
   const bool shown = MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
   if (shown) {
     const TMainEntry& e = MainFile->ViewItemAt(r);
-    memo_org->setPlainText(MemoText(e.ItemText));
-    memo_new->setPlainText(FromUtf8(MainFile->GetFakeString(e.ID)));
+    PutMemoText(memo_org, MemoText(e.ItemText));
+    PutMemoText(memo_new, FromUtf8(MainFile->GetFakeString(e.ID)));
   }
   memo_new->document()->setModified(false);
   if (MainFile && MainFile->Modified()) act_save_file->setEnabled(true);
@@ -126,8 +136,8 @@ void Tfrm_main::CloseMainFile() {
   listModel_->SetRowCount(0);
   MainFile.reset();
   Opened = false;
-  memo_new->setPlainText(QString());
-  memo_org->setPlainText(QString());
+  PutMemoText(memo_new, QString());
+  PutMemoText(memo_org, QString());
   SetStatus(1, QString::fromUtf8(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
 }

@@ -36,7 +36,7 @@ void Tfrm_main::act_import_xmlExecute() {
   dlg_open.initialDir.clear();
   const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
   if (chosen.isEmpty()) return;
-  dlg_open.fileName = WithDefaultExtension(chosen.first(), dlg_open.defaultSuffix);
+  dlg_open.fileName = ExistingOrWithExtension(chosen.first(), dlg_open.defaultSuffix);
 
   WaitCursor cursor;
   BusyGuard busy(*this);

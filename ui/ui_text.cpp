@@ -1,6 +1,7 @@
 #include "ui_text.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace quorvel {
@@ -39,6 +40,10 @@ qsizetype ExtensionStart(const QString& path) {
 QString WithDefaultExtension(const QString& path, const QString& extension) {
   if (path.isEmpty() || ExtensionStart(path) >= 0 || path.endsWith(u'/')) return path;
   return path + u'.' + extension;
+}
+
+QString ExistingOrWithExtension(const QString& path, const QString& extension) {
+  return QFileInfo(path).isFile() ? path : WithDefaultExtension(path, extension);
 }
 
 QString ProposedSaveName(const QString& path, const QString& suffix) {

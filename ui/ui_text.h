@@ -20,6 +20,9 @@ QString FileNamePart(const QString& path);
 QString FolderPart(const QString& path);
 // A name without an extension gets "." and `extension` appended, as the file dialogs do.
 QString WithDefaultExtension(const QString& path, const QString& extension);
+// For an open dialog: a file that exists is taken as named, any other name as the dialog would
+// complete it.
+QString ExistingOrWithExtension(const QString& path, const QString& extension);
 // The name "Save as" proposes: the path with `suffix` put before its extension.
 QString ProposedSaveName(const QString& path, const QString& suffix);
 

@@ -97,6 +97,15 @@ class EditTest : public QObject {
     for (int row : {1, 2, 0, 2}) e.Select(row);
     QVERIFY(!e.window().MainFile->Modified());
     for (int id = 0; id < 3; ++id) QVERIFY(!e.window().MainFile->EntryAt(id).Edited);
+
+    // Showing a stored translation is not an edit either.
+    e.window().MainFile->SetString(1, "eins");
+    e.window().MainFile->SetModified(false);
+    e.Select(1);
+    QCOMPARE(e.Translation(), QString("eins"));
+    e.Select(0);
+    QVERIFY(!e.window().MainFile->Modified());
+    QVERIFY(!e.window().MainFile->EntryAt(0).Edited);
   }
 
   void storedTranslationComesBackOnReturn() {

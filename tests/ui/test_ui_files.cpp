@@ -1,4 +1,206 @@
+// Opening, listing and closing tables.
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTableView>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include "table_builder.h"
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+class FilesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Sandbox> sandbox_;
+  std::unique_ptr<Editor> editor_;
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() {
+    sandbox_ = std::make_unique<Sandbox>();
+    editor_ = std::make_unique<Editor>();
+  }
+  void cleanup() {
+    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
+    editor_.reset();
+    sandbox_.reset();
+  }
+
+  void openingListsEveryEntry() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"Sword", "Line one\r\nLine two", "Shield"});
+    e.Open(path);
+    const FileDialogSetup& dialog = e.prompts().openSetups.at(0);
+    QCOMPARE(dialog.filter, QString("STD soubory (*.std)"));
+    QCOMPARE(dialog.defaultSuffix, QString("std"));
+
+    QCOMPARE(e.RowCount(), 3);
+    QCOMPARE(e.Row(0), (QStringList{"0", "", "0", "Sword"}));
+    QCOMPARE(e.Row(1), (QStringList{"1", "", "0", QString::fromUtf8("Line one\u21B5Line two")}));
+    QCOMPARE(e.Row(2), (QStringList{"2", "", "0", "Shield"}));
+    for (int row = 0; row < 3; ++row) QVERIFY(!e.RowIsRed(row));
+    QCOMPARE(e.window().SelectedRow(), 0);
+    QCOMPARE(e.window().ListView_ID->currentIndex().row(), 0);
+    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QComboBox* combo = e.window().cmb_types;
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QString("--- All types ---"));
+    QCOMPARE(combo->itemText(1), QString());
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->maxVisibleItems(), 2);
+    QCOMPARE(e.Original(), QString("Sword"));
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.window().LastFile(), path);
+    QVERIFY(e.window().Opened);
+    QVERIFY(!e.window().PROGRESS);
+    QVERIFY(!e.Action("act_open_file")->isEnabled());
+    QVERIFY(e.Action("act_close_file")->isEnabled());
+
+    e.Select(1);
+    QCOMPARE(e.Original(), QString("Line one\nLine two"));
+    QCOMPARE(e.window().LastEntry(), 1);
+  }
+
+  void openingAnEmptyTable() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("empty.std", {}));
+    QCOMPARE(e.RowCount(), 0);
+    QCOMPARE(e.window().SelectedRow(), -1);
+    QCOMPARE(e.Original(), QString());
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.window().StatusText(0), QString("0/0"));
+    QCOMPARE(e.window().cmb_types->count(), 1);
+  }
+
+  void aMissingFileIsReportedAndNothingIsLoaded() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Path("missing.std"));
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QVERIFY(!e.window().MainFile);
+    QVERIFY(!e.window().Opened);
+    QVERIFY(!e.window().PROGRESS);
+    QCOMPARE(e.window().StatusText(0), QString("0/0"));
+    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QVERIFY(e.Action("act_open_file")->isEnabled());
+  }
+
+  void aDamagedItemTableIsReportedAndTheOpenGoesOn() {
+    Editor& e = *editor_;
+    // The header promises three records; the file holds one.
+    const std::string bytes = Header(1, 0, 3) + RecordBytes({1000, 1, 1, 34, 0}) + "x";
+    e.Open(QString::fromStdString(sandbox_->dir().Write("damaged.std", bytes)));
+    QCOMPARE(e.prompts().Errors(), QStringList{"index = 1"});
+    QVERIFY(e.window().MainFile);
+    QCOMPARE(e.RowCount(), 1);
+    QCOMPARE(e.window().StatusText(0), QString("1/3"));
+  }
+
+  void aNameWithoutExtensionGetsStd() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("fr.std", {"Oui"});
+    e.Open(sandbox_->Path("fr"));
+    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().LastFile(), path);
+  }
+
+  void ofSeveralChosenFilesOnlyTheFirstOpens() {
+    Editor& e = *editor_;
+    const QString first = sandbox_->Table("a.std", {"A"});
+    const QString second = sandbox_->Table("b.std", {"B", "B2"});
+    e.prompts().openAnswers.push_back({first, second});
+    e.Action("act_open_file")->trigger();
+    QCOMPARE(e.RowCount(), 1);
+    QCOMPARE(e.window().StatusText(1), "File - " + first);
+  }
+
+  void cancellingTheDialogChangesNothing() {
+    Editor& e = *editor_;
+    e.prompts().openAnswers.push_back({});
+    e.Action("act_open_file")->trigger();
+    QVERIFY(!e.window().MainFile);
+    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void theNextOpenProposesTheLastFile() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("de.std", {"Ja"});
+    e.Open(path);
+    e.Action("act_close_file")->trigger();
+    e.prompts().openAnswers.push_back({});
+    e.Action("act_open_file")->trigger();
+    QCOMPARE(e.prompts().openSetups.at(1).fileName, QString("de.std"));
+    QCOMPARE(e.prompts().openSetups.at(1).initialDir, QString::fromStdString(sandbox_->dir().path()));
+  }
+
+  void closingEmptiesTheWindowButKeepsTheCombo() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"a", "b"}));
+    e.Select(1);
+    e.Action("act_close_file")->trigger();
+    QVERIFY(!e.window().MainFile);
+    QVERIFY(!e.window().Opened);
+    QCOMPARE(e.RowCount(), 0);
+    QCOMPARE(e.Original(), QString());
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.window().StatusText(0), QString("0/0"));
+    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QCOMPARE(e.window().cmb_types->count(), 2);
+    QVERIFY(e.Action("act_open_file")->isEnabled());
+    QVERIFY(e.prompts().boxes.empty());  // nothing unsaved: no question
+  }
+
+  void closingWithUnsavedTranslationsAsksFirst() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"a", "b"}));
+    e.Type("neu");
+    e.prompts().confirmAnswers = {QMessageBox::No};
+    e.Action("act_close_file")->trigger();
+    QVERIFY(e.window().MainFile);
+    QCOMPARE(e.Stored(0), QString("neu"));
+    QCOMPARE(e.RowCount(), 2);
+
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    e.Action("act_close_file")->trigger();
+    QVERIFY(!e.window().MainFile);
+    const auto confirms = e.prompts().BoxesOf("confirm");
+    QCOMPARE(confirms.size(), std::size_t(2));
+    QCOMPARE(confirms[1].caption, QString("Confirmation"));
+    QCOMPARE(confirms[1].text, QString("Data changed. Discard changes?"));
+  }
+
+  void aTableNamedAtStartOpensLikeOpenFile() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("start.std", {"one", "two"});
+    e.window().OpenAtStart(path);
+    QCOMPARE(e.RowCount(), 2);
+    QCOMPARE(e.window().LastFile(), path);
+    QCOMPARE(e.window().StatusText(0), QString("2/2"));
+    QVERIFY(!e.window().PROGRESS);
+
+    Editor missing;
+    missing.window().OpenAtStart(sandbox_->Path("nothing.std"));
+    QCOMPARE(missing.prompts().Errors().size(), 1);
+    QCOMPARE(missing.window().StatusText(1), QString("No file"));
+  }
+
+  void aLargeTableListsAndEditsItsLastRow() {
+    Editor& e = *editor_;
+    TableBuilder builder;
+    for (int i = 0; i < 5000; ++i) builder.Text("entry " + std::to_string(i));
+    e.Open(QString::fromStdString(sandbox_->dir().Write("big.std", builder.Build())));
+    QCOMPARE(e.RowCount(), 5000);
+    QCOMPARE(e.Row(4999), (QStringList{"4999", "", "0", "entry 4999"}));
+    e.Select(4999);
+    e.Type("last");
+    QCOMPARE(e.Row(4999)[1], QString("*"));
+    QCOMPARE(e.window().StatusText(0), QString("5000/5000"));
+  }
+};
+
+QTEST_MAIN(FilesTest)
 #include "test_ui_files.moc"

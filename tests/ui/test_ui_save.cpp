@@ -1,4 +1,281 @@
+// Saving, "Save as", their ASCII twins, and what a failed or interrupted save leaves behind.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QTimer>
+#include <csignal>
+
+#include "table_builder.h"
+#include "unt_translation.h"
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// The table bytes as the model writes them, to compare a saved file against.
+std::string Expected(const std::string& path, std::initializer_list<std::pair<int, std::string_view>> translations,
+                     bool ascii = false) {
+  TMainFile file(path);
+  for (const auto& [id, text] : translations) file.SetString(id, text);
+  return file.SaveToBytes(ascii);
+}
+
+// Lowers the largest file this process may write, so that the next save fails part-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+}  // namespace
+
+class SaveTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Sandbox> sandbox_;
+  std::unique_ptr<Editor> editor_;
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() {
+    sandbox_ = std::make_unique<Sandbox>();
+    editor_ = std::make_unique<Editor>();
+  }
+  void cleanup() {
+    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
+    editor_.reset();
+    sandbox_.reset();
+  }
+
+  void saveWritesTheTranslationsInPlace() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"Sword", "Shield"});
+    const std::string expected = Expected(path.toStdString(), {{1, "Štít"}});
+    e.Open(path);
+    e.Select(1);
+    e.Type(QString::fromUtf8("Štít"));
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(ReadFile(path), expected);
+    QVERIFY(!e.window().MainFile->Modified());
+    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QVERIFY(!e.window().PROGRESS);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void saveWithoutChangesWritesWithoutAsking() {
+    Editor& e = *editor_;
+    // Texts that do not sit packed in the file come out packed.
+    const std::string bytes =
+        Header(1, 0, 1) + RecordBytes({7, 2, 2, 40, 0}) + std::string(10, 'x') + "\r\x0c\x0b\n" + "hi" + std::string(1, '\0');
+    const QString path = QString::fromStdString(sandbox_->dir().Write("loose.std", bytes));
+    const std::string expected = Expected(path.toStdString(), {});
+    e.Open(path);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(ReadFile(path), expected);
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void asciiSaveFoldsAccentedLetters() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("cz.std", {"Yellow horse"});
+    e.Open(path);
+    e.Type(QString::fromUtf8("Žluťoučký kůň"));
+    e.Action("act_save_file_ascii")->trigger();  // hidden, but its command works
+    QVERIFY(ReadFile(path).find("Zlutoucky kun") != std::string::npos);
+  }
+
+  void saveAsProposesANameBesideTheTable_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("save as") << "en.std" << "act_save_as_file" << "en_NEW.std";
+    QTest::newRow("ascii twin") << "en.std" << "act_save_as_file_ascii" << "en_CZ.std";
+    QTest::newRow("no extension") << "en" << "act_save_as_file" << "en_NEW";
+    QTest::newRow("dotted folder") << "v1.2/en" << "act_save_as_file" << "v1.2/en_NEW";
+    QTest::newRow("two dots") << "en.old.std" << "act_save_as_file" << "en.old_NEW.std";
+  }
+  void saveAsProposesANameBesideTheTable() {
+    QFETCH(QString, table);
+    QFETCH(QString, action);
+    QFETCH(QString, proposed);
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table(table.toStdString(), {"a"}));
+    e.Type("b");
+    e.prompts().saveAnswers.push_back({});
+    e.Action(action.toLatin1().constData())->trigger();
+    const FileDialogSetup& dialog = e.prompts().saveSetups.at(0);
+    QCOMPARE(dialog.fileName, sandbox_->Path(proposed.toStdString()));
+    QCOMPARE(dialog.filter, QString("STD soubory (*.std)"));
+    QCOMPARE(dialog.defaultSuffix, QString("std"));
+    // Cancelled: nothing written, nothing changed.
+    QVERIFY(!QFile::exists(sandbox_->Path(proposed.toStdString())));
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(e.Translation(), QString("b"));
+  }
+
+  void saveAsWithoutChangesAsksFirst() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"a"});
+    e.Open(path);
+    e.prompts().confirmAnswers = {QMessageBox::Cancel};
+    e.Action("act_save_as_file")->trigger();
+    QVERIFY(e.prompts().saveSetups.empty());
+    const auto confirm = e.prompts().BoxesOf("confirm");
+    QCOMPARE(confirm.size(), std::size_t(1));
+    QCOMPARE(confirm[0].text, QString("No data changed. Are you sure you want to save it?"));
+
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    e.prompts().saveAnswers = {sandbox_->Path("copy.std")};
+    e.Action("act_save_as_file")->trigger();
+    QCOMPARE(ReadFile(sandbox_->Path("copy.std")), Expected(path.toStdString(), {}));
+  }
+
+  void saveAsLeavesTheTableWithItsOwnFile() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"one", "two"});
+    const std::string original = ReadFile(path);
+    e.Open(path);
+    e.Type("eins");
+    e.prompts().saveAnswers = {sandbox_->Path("other")};  // the dialog adds the extension
+    e.Action("act_save_as_file")->trigger();
+    const QString copy = sandbox_->Path("other.std");
+    QCOMPARE(ReadFile(copy), Expected(path.toStdString(), {{0, "eins"}}));
+    QCOMPARE(ReadFile(path), original);
+    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().LastFile(), path);
+    QVERIFY(!e.window().MainFile->Modified());
+
+    // The memos are refilled: an emptied memo shows the stored translation again.
+    QTest::keyClick(e.window().memo_new, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(e.window().memo_new, Qt::Key_Delete);
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    e.prompts().saveAnswers = {copy};
+    e.Action("act_save_as_file")->trigger();
+    QCOMPARE(e.Translation(), QString("eins"));
+
+    // A following Save writes the opened file; closing asks nothing.
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(ReadFile(path), Expected(path.toStdString(), {{0, "eins"}}));
+    e.window().show();
+    QVERIFY(e.window().close());
+  }
+
+  void aFailedWriteKeepsTheFileAndTheChanges() {
+    Editor& e = *editor_;
+    TableBuilder builder;
+    for (int i = 0; i < 50; ++i) builder.Text(std::string(200, 'a' + i % 26));
+    const QString path = QString::fromStdString(sandbox_->dir().Write("big.std", builder.Build()));
+    const std::string original = ReadFile(path);
+    e.Open(path);
+    e.Type("changed");
+    {
+      FileSizeLimit limit(4096);
+      e.Action("act_save_file")->trigger();
+    }
+    QCOMPARE(e.prompts().Errors(), QStringList{"Unable to save file."});
+    QCOMPARE(ReadFile(path), original);
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QVERIFY(!e.window().PROGRESS);
+    QVERIFY(!QApplication::overrideCursor());
+
+    e.window().show();
+    e.prompts().confirmAnswers = {QMessageBox::No};
+    QVERIFY(!e.window().close());
+    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(1));
+  }
+
+  void aTargetThatCannotBeCreatedIsReported() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"a"}));
+    e.Type("b");
+    e.prompts().saveAnswers = {sandbox_->Path("no/such/folder/x.std")};
+    e.Action("act_save_as_file")->trigger();
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QVERIFY2(e.prompts().Errors()[0].contains("x.std"), qPrintable(e.prompts().Errors()[0]));
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(e.Translation(), QString("b"));
+  }
+
+  void whileSavingTheWindowIsBusy() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
+    e.Open(path);
+    e.Type("x");
+    e.window().SetYieldThrottle(1, 0);
+    QString status;
+    bool busy = false, waitCursor = false, quitEnabled = true;
+    QTimer::singleShot(0, &e.window(), [&] {
+      status = e.window().StatusText(1);
+      busy = e.window().PROGRESS;
+      waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      quitEnabled = e.Action("act_konec")->isEnabled();
+      // Clicks that arrive meanwhile do nothing.
+      e.Action("act_close_file")->trigger();
+      e.Action("act_save_as_file")->trigger();
+    });
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(status, QString("Saving ..."));
+    QVERIFY(busy);
+    QVERIFY(waitCursor);
+    QVERIFY(!quitEnabled);
+    QVERIFY(e.window().MainFile);
+    QVERIFY(e.prompts().saveSetups.empty());
+    QVERIFY(!e.window().PROGRESS);
+  }
+
+  void anEditMadeWhileSavingKeepsTheTableModified() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
+    e.Open(path);
+    e.Type("x");
+    e.window().SetYieldThrottle(1, 0);
+    // Typed once the writing has begun (the save lets the window work once before it starts).
+    QTimer::singleShot(0, &e.window(), [&] { QTimer::singleShot(0, &e.window(), [&] { e.Type("y"); }); });
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.Stored(0), QString("xy"));
+    QVERIFY(e.window().MainFile->Modified());
+  }
+
+  void aCloseDuringASaveWaitsForIt() {
+    Editor& e = *editor_;
+    e.window().show();
+    const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
+    e.Open(path);
+    e.Type("x");
+    e.window().SetYieldThrottle(1, 0);
+    bool visibleAfterClose = false;
+    QTimer::singleShot(0, &e.window(), [&] {
+      e.window().close();
+      visibleAfterClose = e.window().isVisible();
+    });
+    e.prompts().confirmAnswers = {QMessageBox::Yes};  // the table is still modified at that point
+    e.Action("act_save_file")->trigger();
+    QVERIFY(visibleAfterClose);
+    QVERIFY(!e.window().isVisible());
+    QCOMPARE(ReadFile(path), Expected(path.toStdString(), {{0, "x"}}));
+    QVERIFY(QFile::exists(sandbox_->SettingsFile()));
+  }
+};
+
+QTEST_MAIN(SaveTest)
 #include "test_ui_save.moc"

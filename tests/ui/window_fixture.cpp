@@ -43,7 +43,14 @@ void Editor::Open(const QString& path) {
   Action("act_open_file")->trigger();
 }
 
-void Editor::Type(const QString& keys) { QTest::keyClicks(window_->memo_new, keys); }
+void Editor::Type(const QString& keys) {
+  for (const QChar key : keys) {
+    if (key.unicode() < 0x80)
+      QTest::keyClick(window_->memo_new, key.toLatin1());
+    else  // letters beyond ASCII arrive as key events that carry their text
+      QTest::sendKeyEvent(QTest::Click, window_->memo_new, Qt::Key_unknown, QString(key), Qt::NoModifier);
+  }
+}
 
 void Editor::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(window_->memo_new, key, modifiers); }
 
