@@ -69,6 +69,8 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
   });
 }
 
-std::string DoneMessage(std::size_t files) { return "Done : " + std::to_string(files) + " files"; }
+std::string DoneMessage(std::size_t files) {
+  return "Done : " + std::to_string(files) + " files";
+}
 
 }  // namespace quorvel

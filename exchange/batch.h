@@ -44,10 +44,10 @@ struct BatchHooks {
 };
 
 struct BatchResult {
-  std::size_t files = 0;        // every table found, processed or not
-  std::exception_ptr error;     // the error that stopped the run, if any
-  bool tableLeftOpen = false;   // the failing table stays open (not closed by the run), with
-                                // its modified flag cleared
+  std::size_t files = 0;       // every table found, processed or not
+  std::exception_ptr error;    // the error that stopped the run, if any
+  bool tableLeftOpen = false;  // the failing table stays open (not closed by the run), with
+                               // its modified flag cleared
 };
 
 // Both runs list the tables first (CollectFiles with both flags), then open, process and close

@@ -13,7 +13,9 @@ namespace quorvel {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 
 // "*" and "?" wildcards, letter case ignored, as the directory listings the tool grew up with
 // match names.
@@ -60,7 +62,8 @@ bool ListFolder(const std::string& folder, Listing& out) {
       continue;
     }
     struct stat target {};
-    if (S_ISLNK(own.st_mode) ? ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode) : S_ISREG(own.st_mode))
+    if (S_ISLNK(own.st_mode) ? ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)
+                             : S_ISREG(own.st_mode))
       out.files.push_back(std::move(name));
   }
   ::closedir(dir);

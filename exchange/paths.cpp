@@ -17,6 +17,8 @@ std::string PathWithoutExtension(const std::string& path) {
   return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
-std::string PairedXmlPath(const std::string& tablePath) { return PathWithoutExtension(tablePath) + ".xml"; }
+std::string PairedXmlPath(const std::string& tablePath) {
+  return PathWithoutExtension(tablePath) + ".xml";
+}
 
 }  // namespace quorvel

@@ -44,7 +44,9 @@ std::string SourceLineStart(XmlSource& source, int line, const std::string& decl
   try {
     std::size_t n = source.ReadAt(0, bytes.data(), bytes.size());
     const char* sniffed = SniffEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), n);
-    Converter converter = Open(sniffed ? sniffed : declaredEncoding.empty() ? "UTF-8" : declaredEncoding.c_str());
+    Converter converter = Open(sniffed                    ? sniffed
+                               : declaredEncoding.empty() ? "UTF-8"
+                                                          : declaredEncoding.c_str());
     if (!converter) converter = Open("UTF-8");
     if (!converter) return out;
 
@@ -57,8 +59,8 @@ std::string SourceLineStart(XmlSource& source, int line, const std::string& decl
       const char* in = bytes.data();
       UChar* target = chars.data();
       UErrorCode err = U_ZERO_ERROR;
-      ucnv_toUnicode(converter.get(), &target, chars.data() + chars.size(), &in, bytes.data() + n, nullptr, last,
-                     &err);
+      ucnv_toUnicode(converter.get(), &target, chars.data() + chars.size(), &in, bytes.data() + n, nullptr,
+                     last, &err);
       if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR) break;
       const auto count = static_cast<std::int32_t>(target - chars.data());
       for (std::int32_t i = 0; i < count && !done;) {

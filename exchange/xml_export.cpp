@@ -130,11 +130,21 @@ class DocumentWriter {
               Put("&#13;");
             }
             break;
-          case '\n': Put("&lt;BRR&gt;"); break;
-          case '<': Put("&lt;"); break;
-          case '>': Put("&gt;"); break;
-          case '&': Put("&amp;"); break;
-          case '"': Put("&quot;"); break;
+          case '\n':
+            Put("&lt;BRR&gt;");
+            break;
+          case '<':
+            Put("&lt;");
+            break;
+          case '>':
+            Put("&gt;");
+            break;
+          case '&':
+            Put("&amp;");
+            break;
+          case '"':
+            Put("&quot;");
+            break;
         }
         continue;
       }
@@ -236,7 +246,8 @@ std::exception_ptr WriteDocument(const TMainFile& file, bool all, const Progress
 
 }  // namespace
 
-void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all, const ProgressFn& progress) {
+void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all,
+                    const ProgressFn& progress) {
   AtomicFile target(fileName);
   std::exception_ptr failure;
   try {

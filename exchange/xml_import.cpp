@@ -50,8 +50,10 @@ class StagedBlocks {
     std::memcpy(record + 8, &id, 4);
     std::memcpy(record + 12, &length, 4);
     if (!text.empty()) std::memcpy(record + kHeader, text.data(), text.size());
-    if (last_) std::memcpy(last_, &record, sizeof record);
-    else first_ = record;
+    if (last_)
+      std::memcpy(last_, &record, sizeof record);
+    else
+      first_ = record;
     last_ = record;
     ++count_;
   }
@@ -106,7 +108,7 @@ struct Field {
   bool seen = false;  // only the first element of that name counts
   int children = 0;   // child nodes, white-space-only text not counted
   bool onlyText = true;
-  std::string text;   // reused from block to block
+  std::string text;  // reused from block to block
 
   void Reset() {
     seen = false;
@@ -213,7 +215,8 @@ class Importer : public XmlHandler {
   void EndText() {
     if (!textOpen_) return;
     textOpen_ = false;
-    if (field_ && !IsWhiteSpace(nodeText_) && ++field_->children == 1) AppendWithLineBreaks(nodeText_, field_->text);
+    if (field_ && !IsWhiteSpace(nodeText_) && ++field_->children == 1)
+      AppendWithLineBreaks(nodeText_, field_->text);
     nodeText_.clear();
   }
 
@@ -222,11 +225,12 @@ class Importer : public XmlHandler {
     try {
       for (const Field* field : {&original_, &translation_})
         if (field->Bad())
-          throw XmlError(AtLine(std::string("Element \"") + field->name + "\" does not contain a single text node",
-                                line));
+          throw XmlError(AtLine(
+              std::string("Element \"") + field->name + "\" does not contain a single text node", line));
       if (hasAttributes_) {
         if (!hasId_)
-          throw XmlError(AtLine("Element \"" + blockName_ + "\" has attributes but no \"ID\" attribute", line));
+          throw XmlError(
+              AtLine("Element \"" + blockName_ + "\" has attributes but no \"ID\" attribute", line));
         if (!ParseId(idValue_, currentId_))
           throw XmlError(AtLine("'" + idValue_ + "' is not a valid integer value", line));
       }

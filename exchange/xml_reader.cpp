@@ -1,9 +1,9 @@
 #include "xml_reader.h"
 
 #include <fcntl.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
-#include <libxml/SAX2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +21,9 @@ namespace quorvel {
 namespace {
 
 // Nothing a document names is ever fetched: not a DTD, not an entity, not over the network.
-xmlParserInputPtr RefuseExternalResource(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
+xmlParserInputPtr RefuseExternalResource(const char*, const char*, xmlParserCtxtPtr) {
+  return nullptr;
+}
 
 void SilenceGenericErrors(void*, const char*, ...) {}
 
@@ -122,8 +124,8 @@ struct XmlParser::Impl {
 
   static void OnInternalSubset(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     // Refused before the declarations inside it are even read.
-    Of(data).Stop(std::make_exception_ptr(
-        XmlError("The XML file holds a document type declaration (DOCTYPE), which translation files must not have")));
+    Of(data).Stop(std::make_exception_ptr(XmlError(
+        "The XML file holds a document type declaration (DOCTYPE), which translation files must not have")));
   }
 
   static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
@@ -169,7 +171,8 @@ struct XmlParser::Impl {
   static void OnCData(void* data, const xmlChar* text, int length) {
     Impl& self = Of(data);
     self.Guard([&] {
-      self.owner->handler_.CData(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+      self.owner->handler_.CData(
+          std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
     });
   }
 
@@ -221,9 +224,13 @@ int XmlParser::ReadCallback(void* context, char* buffer, int size) {
   }
 }
 
-void XmlParser::Stop(std::exception_ptr error) { impl_->Stop(std::move(error)); }
+void XmlParser::Stop(std::exception_ptr error) {
+  impl_->Stop(std::move(error));
+}
 
-int XmlParser::Line() const { return xmlSAX2GetLineNumber(impl_->context); }
+int XmlParser::Line() const {
+  return xmlSAX2GetLineNumber(impl_->context);
+}
 
 void XmlParser::Parse() {
   xmlParserCtxtPtr context = impl_->context;
@@ -235,7 +242,8 @@ void XmlParser::Parse() {
   const std::string reason = impl_->failed ? impl_->reason : "The XML file is not well-formed";
   int line = impl_->line > 0 ? impl_->line : Line();
   if (line < 1) line = 1;
-  const xmlChar* declared = context->input && context->input->encoding ? context->input->encoding : context->encoding;
+  const xmlChar* declared =
+      context->input && context->input->encoding ? context->input->encoding : context->encoding;
   const std::string quoted =
       SourceLineStart(source_, line, declared ? reinterpret_cast<const char*>(declared) : "", 40);
   throw XmlError(reason + "\nLine: " + std::to_string(line) + "\n" + quoted);

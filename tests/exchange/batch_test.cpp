@@ -1,11 +1,11 @@
+#include "batch.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
 
-#include <gtest/gtest.h>
-
-#include "batch.h"
 #include "exchange_fixtures.h"
 #include "temp_dir.h"
 #include "xml_exchange.h"
@@ -18,7 +18,9 @@ using test::ReadAll;
 using test::TableBuilder;
 using test::TempDir;
 
-std::string Table(const std::string& text) { return TableBuilder().Text(text).Build(); }
+std::string Table(const std::string& text) {
+  return TableBuilder().Text(text).Build();
+}
 
 ino_t Inode(const std::string& path) {
   struct stat st {};
@@ -64,8 +66,8 @@ class FolderTree : public ::testing::Test {
 
   std::vector<std::string> Expected() const {
     std::vector<std::string> paths;
-    for (const char* name : {".d.std", "UPPER.STD", "a.std", "b.std", "link.std", "folder.std/e.std", "sub/f.std",
-                             "sub/deeper/g.std"})
+    for (const char* name : {".d.std", "UPPER.STD", "a.std", "b.std", "link.std", "folder.std/e.std",
+                             "sub/f.std", "sub/deeper/g.std"})
       paths.push_back(dir.File(name));
     return paths;
   }

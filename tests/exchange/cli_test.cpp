@@ -1,12 +1,8 @@
 // quorvel-cli's exchange commands, run as a separate program the way a script runs them.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "exchange_fixtures.h"
+#include "run_process.h"
 #include "temp_dir.h"
 #include "xml_exchange.h"
 
@@ -18,40 +14,16 @@ using test::ReadAll;
 using test::TableBuilder;
 using test::TempDir;
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::ProcessResult;
 
 // Runs the tool with stdout and stderr going to files, so stderr is not a terminal.
-Outcome RunCli(const TempDir& dir, std::vector<std::string> args) {
-  const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
-  args.insert(args.begin(), QUORVEL_CLI_PATH);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  Outcome outcome;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = ReadAll(outPath);
-  outcome.err = ReadAll(errPath);
-  ::unlink(outPath.c_str());
-  ::unlink(errPath.c_str());
-  return outcome;
+Outcome RunCli(const std::vector<std::string>& args) {
+  return test::RunProcess(QUORVEL_CLI_PATH, args);
 }
 
-std::string TwoEntries() { return TableBuilder().Text("one").Text("two").Build(); }
+std::string TwoEntries() {
+  return TableBuilder().Text("one").Text("two").Build();
+}
 
 std::string Block(int id, const std::string& translation) {
   return "<block ID=\"" + std::to_string(id) + "\"><Translation>" + translation + "</Translation></block>";
@@ -60,13 +32,13 @@ std::string Block(int id, const std::string& translation) {
 TEST(CliExport, WritesBesideTheTableByDefault) {
   TempDir dir;
   const std::string table = dir.Write("t.std", TwoEntries());
-  const Outcome all = RunCli(dir, {"export", table, "--all"});
-  EXPECT_EQ(all.status, 0) << all.err;
+  const Outcome all = RunCli({"export", table, "--all"});
+  EXPECT_EQ(all.exitCode, 0) << all.err;
   EXPECT_EQ(all.out + all.err, "");
   EXPECT_EQ(ReadAll(dir.File("t.xml")), PatchesXMLBytes(TMainFile(table), true));
 
-  const Outcome translated = RunCli(dir, {"export", table, "-q"});
-  EXPECT_EQ(translated.status, 0) << translated.err;
+  const Outcome translated = RunCli({"export", table, "-q"});
+  EXPECT_EQ(translated.exitCode, 0) << translated.err;
   EXPECT_EQ(ReadAll(dir.File("t.xml")), PatchesXMLBytes(TMainFile(table), false));
 }
 
@@ -75,8 +47,9 @@ TEST(CliExport, ImportsEachFromFileInOrderFirst) {
   const std::string table = dir.Write("t.std", TwoEntries());
   const std::string first = dir.Write("first.xml", Document(Block(0, "prvni") + Block(1, "dva")));
   const std::string second = dir.Write("second.xml", Document(Block(0, "jedna")));
-  const Outcome outcome = RunCli(dir, {"export", table, "--from", first, "--from", second, "-o", dir.File("out.xml")});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const Outcome outcome =
+      RunCli({"export", table, "--from", first, "--from", second, "-o", dir.File("out.xml")});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   TMainFile expected(table);
   expected.SetString(0, "jedna");
   expected.SetString(1, "dva");
@@ -88,8 +61,8 @@ TEST(CliExport, ABadFromFileWritesNothing) {
   TempDir dir;
   const std::string table = dir.Write("t.std", TwoEntries());
   const std::string bad = dir.Write("bad.xml", Document(Block(5, "x")));
-  const Outcome outcome = RunCli(dir, {"export", table, "--from", bad});
-  EXPECT_EQ(outcome.status, 1);
+  const Outcome outcome = RunCli({"export", table, "--from", bad});
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.err, "List index out of bounds (5)\n");
   EXPECT_FALSE(test::Exists(dir.File("t.xml")));
 }
@@ -101,16 +74,16 @@ TEST(CliImport, ImportsInOrderAndSaves) {
   const std::string first = dir.Write("a.xml", Document(Block(0, "P\xF8\xEDli\x9A") + Block(1, "dva")));
   const std::string second = dir.Write("b.xml", Document(Block(1, "t\xF8i")));
 
-  const Outcome toOut = RunCli(dir, {"import", table, first, second, "-o", dir.File("out.std")});
-  EXPECT_EQ(toOut.status, 0) << toOut.err;
+  const Outcome toOut = RunCli({"import", table, first, second, "-o", dir.File("out.std")});
+  EXPECT_EQ(toOut.exitCode, 0) << toOut.err;
   EXPECT_EQ(toOut.out + toOut.err, "");
   TMainFile out(dir.File("out.std"));
   EXPECT_EQ(out.EntryAt(0).ItemText, "P\xC5\x99\xC3\xADli\xC5\xA1");
   EXPECT_EQ(out.EntryAt(1).ItemText, "t\xC5\x99i");
   EXPECT_EQ(ReadAll(table), before);
 
-  const Outcome inPlace = RunCli(dir, {"import", table, first, "--ascii"});
-  EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+  const Outcome inPlace = RunCli({"import", table, first, "--ascii"});
+  EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err;
   EXPECT_EQ(TMainFile(table).EntryAt(0).ItemText, "Prilis");
 }
 
@@ -120,27 +93,30 @@ TEST(CliImport, AFailedImportWritesNothing) {
   const std::string before = ReadAll(table);
   const std::string good = dir.Write("good.xml", Document(Block(0, "x")));
   const std::string bad = dir.Write("bad.xml", Document(Block(1, "y") + "<block ID=\"1\">"));
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"import", table, good, bad}, {"import", table, good, bad, "-o", dir.File("o.std")},
-        {"import", table, dir.File("missing.xml")}}) {
-    const Outcome outcome = RunCli(dir, args);
-    EXPECT_EQ(outcome.status, 1);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"import", table, good, bad},
+                                               {"import", table, good, bad, "-o", dir.File("o.std")},
+                                               {"import", table, dir.File("missing.xml")}}) {
+    const Outcome outcome = RunCli(args);
+    EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.err, "");
     EXPECT_EQ(ReadAll(table), before);
     EXPECT_FALSE(test::Exists(dir.File("o.std")));
   }
-  EXPECT_NE(RunCli(dir, {"import", table, bad}).err.find("\nLine: "), std::string::npos);
+  EXPECT_NE(RunCli({"import", table, bad}).err.find("\nLine: "), std::string::npos);
 }
 
 TEST(CliUsage, MistakesInTheCallExitWithTwo) {
   TempDir dir;
   const std::string table = dir.Write("t.std", TwoEntries());
   const std::string xml = dir.Write("t.xml", Document(""));
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"import", table}, {"import", table, xml, "--codepage", "no-such-page"},
-        {"export"}, {"export", table, "--from"}, {"batch-export"}, {"batch-import", dir.path(), "--all"}}) {
-    const Outcome outcome = RunCli(dir, args);
-    EXPECT_EQ(outcome.status, 2) << args[0];
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"import", table},
+                                               {"import", table, xml, "--codepage", "no-such-page"},
+                                               {"export"},
+                                               {"export", table, "--from"},
+                                               {"batch-export"},
+                                               {"batch-import", dir.path(), "--all"}}) {
+    const Outcome outcome = RunCli(args);
+    EXPECT_EQ(outcome.exitCode, 2) << args[0];
     EXPECT_NE(outcome.err, "");
   }
 }
@@ -149,14 +125,14 @@ TEST(CliBatch, ExportCountsTheTables) {
   TempDir dir;
   dir.Write("a.std", TwoEntries());
   dir.Write("sub/b.std", TwoEntries());
-  const Outcome outcome = RunCli(dir, {"batch-export", dir.path()});
-  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  const Outcome outcome = RunCli({"batch-export", dir.path()});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "Done : 2 files\n");
   EXPECT_EQ(outcome.err, "");
   EXPECT_TRUE(test::Exists(dir.File("sub/b.xml")));
 
   TempDir empty;
-  EXPECT_EQ(RunCli(empty, {"batch-export", empty.path() + "/"}).out, "Done : 0 files\n");
+  EXPECT_EQ(RunCli({"batch-export", empty.path() + "/"}).out, "Done : 0 files\n");
 }
 
 TEST(CliBatch, ImportPrintsTheCountThenTheErrorThatStoppedIt) {
@@ -165,14 +141,14 @@ TEST(CliBatch, ImportPrintsTheCountThenTheErrorThatStoppedIt) {
   dir.Write("b.std", TwoEntries());
   dir.Write("a.xml", Document(Block(0, "jedna")));
   dir.Write("b.xml", Document(Block(7, "x")));
-  const Outcome outcome = RunCli(dir, {"batch-import", dir.path(), "--codepage", "utf-8"});
-  EXPECT_EQ(outcome.status, 1);
+  const Outcome outcome = RunCli({"batch-import", dir.path(), "--codepage", "utf-8"});
+  EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "Done : 2 files\n");
   EXPECT_EQ(outcome.err, "List index out of bounds (7)\n");
   EXPECT_EQ(TMainFile(a).EntryAt(0).ItemText, "jedna");
 
-  const Outcome missing = RunCli(dir, {"batch-import", dir.File("missing")});
-  EXPECT_EQ(missing.status, 1);
+  const Outcome missing = RunCli({"batch-import", dir.File("missing")});
+  EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "Done : 0 files\n");
   EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos);
 }

@@ -18,8 +18,8 @@ inline TMainFile TableOf(const std::vector<std::string>& texts) {
 
 // An XML translation file around `body`, as the export declares it.
 inline std::string Document(std::string_view body) {
-  return "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>" + std::string(body) +
-         "</strings>\r\n";
+  return "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>" +
+         std::string(body) + "</strings>\r\n";
 }
 
 }  // namespace quorvel::test

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "exchange_fixtures.h"
 #include "temp_dir.h"
@@ -24,8 +23,8 @@ TMainFile GoldenTable() {
   std::string bytes = TableBuilder()
                           .Text("Sword", 1000)
                           .Text("A\r\nB\nC", 1001)
-                          .Text(" \r\n\t")  // blank original
-                          .Text("Dragon")   // no translation
+                          .Text(" \r\n\t")                    // blank original
+                          .Text("Dragon")                     // no translation
                           .Text("\xE2\x98\x85 na\xC3\xAFve")  // "★ naïve", outside Windows-1250
                           .Text("")
                           .Build();
@@ -159,7 +158,8 @@ TEST(SavePatchesXML, AnIncompleteLoadWritesTheEntriesHeldThenFails) {
   // The header promises three records; the file holds one.
   const std::string bytes = test::Header(1, 0, 3) + test::RecordBytes({7, 0, 0, 1000, 0});
   std::vector<std::string> messages;
-  TMainFile file = TMainFile::FromBytes(bytes, "short.std", [&](const std::string& m) { messages.push_back(m); });
+  TMainFile file =
+      TMainFile::FromBytes(bytes, "short.std", [&](const std::string& m) { messages.push_back(m); });
   ASSERT_EQ(file.EntriesHeld(), 1u);
   TempDir dir;
   const std::string path = dir.File("out.xml");

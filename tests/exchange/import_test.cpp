@@ -1,8 +1,7 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <map>
-
-#include <gtest/gtest.h>
 
 #include "exchange_fixtures.h"
 #include "temp_dir.h"
@@ -38,7 +37,9 @@ struct ImportCase {
   std::string error;                  // part of the error message; empty for success
 };
 
-std::ostream& operator<<(std::ostream& out, const ImportCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ImportCase& c) {
+  return out << c.name;
+}
 
 class Import : public ::testing::TestWithParam<ImportCase> {};
 
@@ -76,113 +77,168 @@ std::string Utf16Le(std::u16string_view text) {
 INSTANTIATE_TEST_SUITE_P(
     Blocks, Import,
     ::testing::Values(
-        ImportCase{"Translation",
-                   Document("\r\n  <block ID=\"3\">\r\n    <ItemID>5</ItemID>\r\n    <ItemType>0</ItemType>\r\n"
-                            "    <Original>o</Original>\r\n    <Translation>t</Translation>\r\n  </block>\r\n"),
-                   {{3, "t"}}, ""},
+        ImportCase{
+            "Translation",
+            Document("\r\n  <block ID=\"3\">\r\n    <ItemID>5</ItemID>\r\n    <ItemType>0</ItemType>\r\n"
+                     "    <Original>o</Original>\r\n    <Translation>t</Translation>\r\n  </block>\r\n"),
+            {{3, "t"}},
+            ""},
         ImportCase{"EmptyTranslationTakesTheOriginal",
                    Document("<block ID=\"3\"><Original>o</Original><Translation></Translation></block>"),
-                   {{3, "o"}}, ""},
-        ImportCase{"BlankTranslationTakesTheOriginal",
-                   Document("<block ID=\"3\"><Original>o</Original><Translation> \r\n\t</Translation></block>"),
-                   {{3, "o"}}, ""},
+                   {{3, "o"}},
+                   ""},
+        ImportCase{
+            "BlankTranslationTakesTheOriginal",
+            Document("<block ID=\"3\"><Original>o</Original><Translation> \r\n\t</Translation></block>"),
+            {{3, "o"}},
+            ""},
         ImportCase{"NeitherTextStoresTheEmptyText",
                    Document("<block ID=\"3\"/><block ID=\"4\"><Original/><Translation/></block>"),
-                   {{3, ""}, {4, ""}}, ""},
-        ImportCase{"LineBreakMarkers",
-                   Document("<block ID=\"1\"><Translation>A&lt;BR&gt;B&lt;BRR&gt;C&#13;D</Translation></block>"),
-                   {{1, "A\nB\nC\rD"}}, ""},
+                   {{3, ""}, {4, ""}},
+                   ""},
+        ImportCase{
+            "LineBreakMarkers",
+            Document("<block ID=\"1\"><Translation>A&lt;BR&gt;B&lt;BRR&gt;C&#13;D</Translation></block>"),
+            {{1, "A\nB\nC\rD"}},
+            ""},
         ImportCase{"BlockWithoutAttributesTakesThePreviousID",
                    Document("<block ID=\"7\"><Translation>a</Translation></block>"
                             "<block><Translation>b</Translation></block>"),
-                   {{7, "b"}}, ""},
+                   {{7, "b"}},
+                   ""},
         ImportCase{"FirstBlockWithoutAttributesIsEntryZero",
-                   Document("<block><Translation>z</Translation></block>"), {{0, "z"}}, ""},
+                   Document("<block><Translation>z</Translation></block>"),
+                   {{0, "z"}},
+                   ""},
         ImportCase{"LaterBlockWithTheSameIDWins",
                    Document("<block ID=\"2\"><Translation>first</Translation></block>"
                             "<block ID=\"2\"><Translation>second</Translation></block>"),
-                   {{2, "second"}}, ""},
-        ImportCase{"CDataAndReferences",
-                   Document("<block ID=\"1\"><Translation><![CDATA[<b>&</b>]]></Translation></block>"
-                            "<block ID=\"2\"><Translation>\n  <![CDATA[x]]>\n</Translation></block>"
-                            "<block ID=\"3\"><Translation>&amp;&#x159;&#345;&lt;&quot;</Translation></block>"),
-                   {{1, "<b>&</b>"}, {2, "x"}, {3, "&\xC5\x99\xC5\x99<\""}}, ""},
-        ImportCase{"TextKeepsItsOwnBlanks", Document("<block ID=\"1\"><Translation> a </Translation></block>"),
-                   {{1, " a "}}, ""},
+                   {{2, "second"}},
+                   ""},
+        ImportCase{
+            "CDataAndReferences",
+            Document("<block ID=\"1\"><Translation><![CDATA[<b>&</b>]]></Translation></block>"
+                     "<block ID=\"2\"><Translation>\n  <![CDATA[x]]>\n</Translation></block>"
+                     "<block ID=\"3\"><Translation>&amp;&#x159;&#345;&lt;&quot;</Translation></block>"),
+            {{1, "<b>&</b>"}, {2, "x"}, {3, "&\xC5\x99\xC5\x99<\""}},
+            ""},
+        ImportCase{"TextKeepsItsOwnBlanks",
+                   Document("<block ID=\"1\"><Translation> a </Translation></block>"),
+                   {{1, " a "}},
+                   ""},
         ImportCase{"NodesBetweenBlocksAreNotBlocks",
                    Document("<!-- note --><?tool x?>stray text" + kGoodBlock + "<![CDATA[more]]>"),
-                   {{1, "ok"}}, ""},
+                   {{1, "ok"}},
+                   ""},
         ImportCase{"OnlyTheFirstOriginalCounts",
                    Document("<block ID=\"2\"><Original>first</Original><Original><x/></Original></block>"),
-                   {{2, "first"}}, ""},
+                   {{2, "first"}},
+                   ""},
         ImportCase{"OtherChildrenMayHoldAnything",
                    Document("<block ID=\"2\"><ItemID><a><b/></a></ItemID><Note>n</Note>"
                             "<Translation>t</Translation></block>"),
-                   {{2, "t"}}, ""},
-        ImportCase{"AnyElementIsABlock", Document("<entry ID=\"5\"><Translation>t</Translation></entry>"),
-                   {{5, "t"}}, ""},
+                   {{2, "t"}},
+                   ""},
+        ImportCase{"AnyElementIsABlock",
+                   Document("<entry ID=\"5\"><Translation>t</Translation></entry>"),
+                   {{5, "t"}},
+                   ""},
         ImportCase{"ElementNamesAreCaseSensitive",
                    Document("<block ID=\"5\"><original>o</original><translation>t</translation></block>"),
-                   {{5, ""}}, ""},
+                   {{5, ""}},
+                   ""},
         ImportCase{"NoBlocks", Document(""), {}, ""},
         ImportCase{"Utf8WithoutDeclaration",
                    "<strings><block ID=\"1\"><Translation>Me\xC4\x8D</Translation></block></strings>",
-                   {{1, "Me\xC4\x8D"}}, ""},
-        ImportCase{"Windows1250",
-                   Document("<block ID=\"1\"><Translation>P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD</Translation></block>"),
-                   {{1, "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD"}}, ""},
-        ImportCase{"Utf16", Utf16Le(u"\uFEFF<strings><b ID=\"4\"><Translation>\u010D</Translation></b></strings>"),
-                   {{4, "\xC4\x8D"}}, ""},
+                   {{1, "Me\xC4\x8D"}},
+                   ""},
+        ImportCase{
+            "Windows1250",
+            Document(
+                "<block ID=\"1\"><Translation>P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD</Translation></block>"),
+            {{1, "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD"}},
+            ""},
+        ImportCase{"Utf16",
+                   Utf16Le(u"\uFEFF<strings><b ID=\"4\"><Translation>\u010D</Translation></b></strings>"),
+                   {{4, "\xC4\x8D"}},
+                   ""},
 
         // A bad block stops the import there; the blocks before it stay stored.
         ImportCase{"ElementInsideATranslation",
                    Document(kGoodBlock + "<block ID=\"2\"><Translation>a<b/>c</Translation></block>" +
                             "<block ID=\"3\"><Translation>never</Translation></block>"),
-                   {{1, "ok"}}, "Element \"Translation\" does not contain a single text node"},
+                   {{1, "ok"}},
+                   "Element \"Translation\" does not contain a single text node"},
         ImportCase{"CommentInsideAnOriginal",
-                   Document("<block ID=\"2\"><Original>a<!-- c --></Original></block>"), {},
+                   Document("<block ID=\"2\"><Original>a<!-- c --></Original></block>"),
+                   {},
                    "Element \"Original\" does not contain a single text node"},
-        ImportCase{"TextAndCData", Document("<block ID=\"2\"><Translation>a<![CDATA[b]]></Translation></block>"),
-                   {}, "does not contain a single text node"},
-        ImportCase{"AttributesButNoID", Document(kGoodBlock + "<block id=\"2\"><Translation>x</Translation></block>"),
-                   {{1, "ok"}}, "has attributes but no \"ID\" attribute"},
-        ImportCase{"IDNotAnInteger", Document("<block ID=\"abc\"><Translation>x</Translation></block>"), {},
+        ImportCase{"TextAndCData",
+                   Document("<block ID=\"2\"><Translation>a<![CDATA[b]]></Translation></block>"),
+                   {},
+                   "does not contain a single text node"},
+        ImportCase{"AttributesButNoID",
+                   Document(kGoodBlock + "<block id=\"2\"><Translation>x</Translation></block>"),
+                   {{1, "ok"}},
+                   "has attributes but no \"ID\" attribute"},
+        ImportCase{"IDNotAnInteger",
+                   Document("<block ID=\"abc\"><Translation>x</Translation></block>"),
+                   {},
                    "'abc' is not a valid integer value"},
-        ImportCase{"IDBeyondTheIntegers", Document("<block ID=\"4294967296\"/>"), {},
+        ImportCase{"IDBeyondTheIntegers",
+                   Document("<block ID=\"4294967296\"/>"),
+                   {},
                    "'4294967296' is not a valid integer value"},
-        ImportCase{"IDBeyondTheEntries", Document(kGoodBlock + "<block ID=\"10\"><Translation>x</Translation></block>"),
-                   {{1, "ok"}}, "List index out of bounds (10)"},
-        ImportCase{"NegativeID", Document("<block ID=\"-1\"><Translation>x</Translation></block>"), {},
+        ImportCase{"IDBeyondTheEntries",
+                   Document(kGoodBlock + "<block ID=\"10\"><Translation>x</Translation></block>"),
+                   {{1, "ok"}},
+                   "List index out of bounds (10)"},
+        ImportCase{"NegativeID",
+                   Document("<block ID=\"-1\"><Translation>x</Translation></block>"),
+                   {},
                    "List index out of bounds (-1)"},
 
         // A document that cannot be read at all stores nothing, however many good blocks it has.
         ImportCase{"NotWellFormedAtTheEnd", Document(kGoodBlock + "<block ID=\"2\"></blok>"), {}, "\nLine: "},
-        ImportCase{"Truncated", Document(kGoodBlock).substr(0, Document(kGoodBlock).size() - 6), {}, "\nLine: "},
-        ImportCase{"UndeclaredEntity", Document("<block ID=\"1\"><Translation>&nbsp;</Translation></block>"), {},
+        ImportCase{
+            "BadBlockThenNotWellFormed", Document(kGoodBlock + "<block ID=\"x\"/><a></b>"), {}, "\nLine: "},
+        ImportCase{
+            "Truncated", Document(kGoodBlock).substr(0, Document(kGoodBlock).size() - 6), {}, "\nLine: "},
+        ImportCase{"UndeclaredEntity",
+                   Document("<block ID=\"1\"><Translation>&nbsp;</Translation></block>"),
+                   {},
                    "\nLine: "},
         ImportCase{"TwoRootElements", Document(kGoodBlock) + "<strings/>", {}, "\nLine: "},
         ImportCase{"EmptyFile", "", {}, "\nLine: "},
         ImportCase{"NoStringsElement",
-                   "<?xml version=\"1.0\"?><other>" + kGoodBlock + "</other>", {},
+                   "<?xml version=\"1.0\"?><other>" + kGoodBlock + "</other>",
+                   {},
                    "no top-level \"strings\" element"},
-        ImportCase{"StringsInAnotherCase", "<Strings>" + kGoodBlock + "</Strings>", {},
+        ImportCase{"StringsInAnotherCase",
+                   "<Strings>" + kGoodBlock + "</Strings>",
+                   {},
                    "no top-level \"strings\" element"},
         ImportCase{"DoctypeWithEntities",
                    "<?xml version=\"1.0\"?><!DOCTYPE strings [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
                    "\"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
                    "<strings><block ID=\"1\"><Translation>&c;</Translation></block></strings>",
-                   {}, "DOCTYPE"},
+                   {},
+                   "DOCTYPE"},
         ImportCase{"DoctypeWithAnExternalEntity",
                    "<?xml version=\"1.0\"?><!DOCTYPE strings [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                    "<strings><block ID=\"1\"><Translation>&x;</Translation></block></strings>",
-                   {}, "DOCTYPE"},
-        ImportCase{"UnknownEncoding",
-                   "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><strings>" + kGoodBlock + "</strings>", {},
-                   "\nLine: "},
+                   {},
+                   "DOCTYPE"},
+        ImportCase{
+            "UnknownEncoding",
+            "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><strings>" + kGoodBlock + "</strings>",
+            {},
+            "\nLine: "},
         ImportCase{"BytesThatAreNotTheDeclaredEncoding",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><strings><block ID=\"1\"><Translation>Me\xE8"
                    "</Translation></block></strings>",
-                   {}, "\nLine: "}),
+                   {},
+                   "\nLine: "}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
 TEST(ImportErrors, NotWellFormedNamesTheReasonTheLineAndItsStart) {
@@ -210,7 +266,8 @@ TEST(ImportErrors, BadBlocksNameTheirLine) {
   TMainFile file = TenEntries();
   try {
     // The block starts on line 4 and ends on line 6.
-    LoadPatchesXMLFromMemory(file, Document("\r\n" + kGoodBlock + "\r\n<block ID=\"x\">\r\n\r\n</block>\r\n"));
+    LoadPatchesXMLFromMemory(file,
+                             Document("\r\n" + kGoodBlock + "\r\n<block ID=\"x\">\r\n\r\n</block>\r\n"));
     FAIL() << "no error";
   } catch (const XmlError& e) {
     EXPECT_STREQ(e.what(), "'x' is not a valid integer value (line 4)");
@@ -222,7 +279,8 @@ TEST(ImportFiles, ReadsAFileAndReportsProgress) {
   const std::string path = dir.Write("in.xml", Document(kGoodBlock + kGoodBlock));
   TMainFile file = TenEntries();
   std::vector<std::pair<std::size_t, std::size_t>> calls;
-  EXPECT_EQ(LoadPatchesXML(file, path, [&](std::size_t done, std::size_t total) { calls.emplace_back(done, total); }),
+  EXPECT_EQ(LoadPatchesXML(file, path,
+                           [&](std::size_t done, std::size_t total) { calls.emplace_back(done, total); }),
             0);
   EXPECT_EQ(file.GetFakeString(1), "ok");
   // Reading reports bytes of the file, storing reports blocks.

@@ -51,14 +51,14 @@ TEST_P(TablePaths, ReplaceOnlyTheLastExtensionOfTheName) {
   EXPECT_EQ(PairedXmlPath(GetParam().table), GetParam().xml);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, TablePaths,
-                         ::testing::Values(
-                             PathCase{"Table", "/game/texts.std", "/game/texts", "/game/texts.xml"},
-                             PathCase{"TwoDots", "/game/texts.en.std", "/game/texts.en", "/game/texts.en.xml"},
-                             PathCase{"DotInFolder", "/game.v2/texts", "/game.v2/texts", "/game.v2/texts.xml"},
-                             PathCase{"Relative", "texts.STD", "texts", "texts.xml"},
-                             PathCase{"OnlyExtension", "/game/.std", "/game/", "/game/.xml"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TablePaths,
+    ::testing::Values(PathCase{"Table", "/game/texts.std", "/game/texts", "/game/texts.xml"},
+                      PathCase{"TwoDots", "/game/texts.en.std", "/game/texts.en", "/game/texts.en.xml"},
+                      PathCase{"DotInFolder", "/game.v2/texts", "/game.v2/texts", "/game.v2/texts.xml"},
+                      PathCase{"Relative", "texts.STD", "texts", "texts.xml"},
+                      PathCase{"OnlyExtension", "/game/.std", "/game/", "/game/.xml"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel
