@@ -1,4 +1,164 @@
+// The batch commands: folder chooser, the run through the window's own open and close, and the
+// "Done" box.
+#include <QApplication>
+#include <QDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+std::string Xml(std::string_view id, std::string_view translation) {
+  return "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n  <block ID=\"" +
+         std::string(id) + "\"><ItemID>0</ItemID><ItemType>0</ItemType><Original>x</Original><Translation>" +
+         std::string(translation) + "</Translation></block>\r\n</strings>\r\n";
+}
+
+}  // namespace
+
+class BatchTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Sandbox> sandbox_;
+  std::unique_ptr<Editor> editor_;
+
+  QString Folder() const { return QString::fromStdString(sandbox_->dir().File("game")); }
+
+  void Run(const char* action) {
+    editor_->prompts().folderAnswers.push_back(Folder());
+    editor_->Action(action)->trigger();
+  }
+
+  void VerifyEndState() {
+    Tfrm_main& w = editor_->window();
+    QVERIFY(!w.MainFile);
+    QCOMPARE(editor_->RowCount(), 0);
+    QCOMPARE(w.StatusText(0), QString("0/0"));
+    QCOMPARE(w.StatusText(1), QString("No file"));
+    QVERIFY(w.pnl_progress->isHidden());
+    QVERIFY(!w.PROGRESS);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  QStringList Infos() const {
+    QStringList texts;
+    for (const auto& box : editor_->prompts().BoxesOf("information")) texts.append(box.text);
+    return texts;
+  }
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() {
+    sandbox_ = std::make_unique<Sandbox>();
+    editor_ = std::make_unique<Editor>();
+    QDir().mkpath(Folder());
+  }
+  void cleanup() {
+    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
+    editor_.reset();
+    sandbox_.reset();
+  }
+
+  void aFolderWithoutTablesReportsNone() {
+    Run("act_batch_process_out");
+    QCOMPARE(editor_->prompts().folderTitles, std::vector<QString>{"Select a folder"});
+    QCOMPARE(Infos(), QStringList{"Done : 0 files"});
+    QCOMPARE(editor_->prompts().BoxesOf("information")[0].caption, QString("Dungeon Siege 3 Quorvel"));
+    VerifyEndState();
+  }
+
+  void cancellingTheChooserDoesNothing() {
+    editor_->prompts().folderAnswers.push_back(QString());
+    editor_->Action("act_batch_process_in")->trigger();
+    QVERIFY(editor_->prompts().boxes.empty());
+  }
+
+  void batchExportWritesAnXmlBesideEveryTable() {
+    sandbox_->Table("game/a.std", {"alpha"});
+    sandbox_->Table("game/sub/b.std", {"beta", "gamma"});
+    sandbox_->dir().Write("game/a.xml", "old");
+    Run("act_batch_process_out");
+    QCOMPARE(Infos(), QStringList{"Done : 2 files"});
+    QVERIFY(ReadFile(sandbox_->Path("game/a.xml")).find("<Original>alpha</Original>") != std::string::npos);
+    QVERIFY(ReadFile(sandbox_->Path("game/sub/b.xml")).find("<Original>gamma</Original>") != std::string::npos);
+    VerifyEndState();
+    QVERIFY(editor_->prompts().Errors().isEmpty());
+  }
+
+  void batchImportRewritesOnlyTablesWithAnXml() {
+    const QString withXml = sandbox_->Table("game/a.std", {"alpha"});
+    const QString plain1 = sandbox_->Table("game/b.std", {"beta"});
+    const QString plain2 = sandbox_->Table("game/c/d.std", {"delta"});
+    const std::string before1 = ReadFile(plain1), before2 = ReadFile(plain2);
+    sandbox_->dir().Write("game/a.xml", Xml("0", "Alfa"));
+    Run("act_batch_process_in");
+    QCOMPARE(Infos(), QStringList{"Done : 3 files"});
+    QVERIFY(ReadFile(withXml).find("Alfa") != std::string::npos);
+    QCOMPARE(ReadFile(plain1), before1);
+    QCOMPARE(ReadFile(plain2), before2);
+    VerifyEndState();
+  }
+
+  void theHiddenAsciiImportFolds() {
+    const QString table = sandbox_->Table("game/a.std", {"horse"});
+    sandbox_->dir().Write("game/a.xml", Xml("0", "k&#367;&#328;"));
+    Run("act_batch_process_in_ascii");
+    QVERIFY(ReadFile(table).find("kun") != std::string::npos);
+
+    const QString again = sandbox_->Table("game/a.std", {"horse"});
+    Run("act_batch_process_in");
+    QVERIFY(ReadFile(again).find("kun") == std::string::npos);
+  }
+
+  void aFailingTableStopsTheRunAfterTheDoneBox() {
+    const QString table = sandbox_->Table("game/a.std", {"alpha"});
+    sandbox_->dir().Write("game/a.xml", Xml("5", "far away"));
+    Run("act_batch_process_in");
+    const auto& boxes = editor_->prompts().boxes;
+    QCOMPARE(boxes.size(), std::size_t(2));
+    QCOMPARE(boxes[0].text, QString("Done : 1 files"));
+    QCOMPARE(boxes[1].kind, QString("error"));
+    QCOMPARE(boxes[1].text, QString("List index out of bounds (5)"));
+    // The failing table stays loaded, not counted as changed, and can be closed.
+    Tfrm_main& w = editor_->window();
+    QVERIFY(w.MainFile);
+    QVERIFY(!w.MainFile->Modified());
+    QVERIFY(!w.PROGRESS);
+    QVERIFY(editor_->Action("act_close_file")->isEnabled());
+    editor_->Action("act_close_file")->trigger();
+    QVERIFY(!w.MainFile);
+  }
+
+  void unsavedTranslationsAreNotDroppedWithoutAsking() {
+    sandbox_->Table("game/a.std", {"alpha"});
+    editor_->Open(sandbox_->Table("mine.std", {"mine"}));
+    editor_->Type("changed");
+    editor_->prompts().confirmAnswers = {QMessageBox::No};
+    editor_->Action("act_batch_process_out")->trigger();
+    QVERIFY(editor_->prompts().folderTitles.empty());
+    QCOMPARE(editor_->Stored(0), QString("changed"));
+
+    editor_->prompts().confirmAnswers = {QMessageBox::Yes};
+    Run("act_batch_process_out");
+    QCOMPARE(Infos(), QStringList{"Done : 1 files"});
+    VerifyEndState();
+  }
+
+  void aRunThatFindsNothingLeavesTheOpenTableAlone() {
+    editor_->Open(sandbox_->Table("mine.std", {"mine"}));
+    editor_->Type("changed");
+    editor_->prompts().confirmAnswers = {QMessageBox::Yes};
+    Run("act_batch_process_in");
+    QCOMPARE(Infos(), QStringList{"Done : 0 files"});
+    QVERIFY(editor_->window().MainFile);
+    QVERIFY(editor_->window().MainFile->Modified());
+    QCOMPARE(editor_->Stored(0), QString("changed"));
+  }
+};
+
+QTEST_MAIN(BatchTest)
 #include "test_ui_batch.moc"

@@ -1,4 +1,210 @@
+// The XML commands: their dialogs, the progress panel, and what they change.
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTableView>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QTimer>
+
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+int Blocks(const std::string& xml) {
+  int count = 0;
+  for (std::size_t at = xml.find("<block "); at != std::string::npos; at = xml.find("<block ", at + 1)) ++count;
+  return count;
+}
+
+const char kTwoBlocks[] =
+    "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n"
+    "<strings>\r\n"
+    "  <block ID=\"1\"><ItemID>1001</ItemID><ItemType>0</ItemType><Original>b</Original>"
+    "<Translation>beta&lt;BR&gt;two</Translation></block>\r\n"
+    "  <block ID=\"2\"><ItemID>1002</ItemID><ItemType>0</ItemType><Original>c</Original>"
+    "<Translation></Translation></block>\r\n"
+    "</strings>\r\n";
+
+}  // namespace
+
+class XmlTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Sandbox> sandbox_;
+  std::unique_ptr<Editor> editor_;
+  QString table_;
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() {
+    sandbox_ = std::make_unique<Sandbox>();
+    editor_ = std::make_unique<Editor>();
+    table_ = sandbox_->Table("texts.std", {"a", "b", "c"});
+    editor_->Open(table_);
+  }
+  void cleanup() {
+    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
+    editor_.reset();
+    sandbox_.reset();
+  }
+
+  void exportsWriteTranslatedOrAllEntries_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("blocks");
+    QTest::newRow("translated only") << "act_export_xml" << 1;
+    QTest::newRow("everything") << "act_export_all_xml" << 3;
+  }
+  void exportsWriteTranslatedOrAllEntries() {
+    QFETCH(QString, action);
+    QFETCH(int, blocks);
+    Editor& e = *editor_;
+    e.Select(1);
+    e.Type("beta");
+    e.prompts().saveAnswers = {sandbox_->Path("out")};
+    e.Action(action.toLatin1().constData())->trigger();
+    const FileDialogSetup& dialog = e.prompts().saveSetups.at(0);
+    QCOMPARE(dialog.fileName, sandbox_->Path("texts"));
+    QCOMPARE(dialog.filter, QString("XML soubory (*.xml)"));
+    QCOMPARE(dialog.defaultSuffix, QString("xml"));
+    const std::string xml = ReadFile(sandbox_->Path("out.xml"));
+    QCOMPARE(Blocks(xml), blocks);
+    QVERIFY(xml.find("<Translation>beta</Translation>") != std::string::npos);
+    // The export changes neither the table nor the window.
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(e.Translation(), QString("beta"));
+    QVERIFY(e.window().pnl_progress->isHidden());
+    QCOMPARE(e.window().ProgressBar1->value(), 0);
+    QVERIFY(!e.window().PROGRESS);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void exportShowsProgressWhileItRuns() {
+    Editor& e = *editor_;
+    e.window().SetYieldThrottle(1, 0);
+    bool panelShown = false, busy = false;
+    int maximum = -1;
+    QTimer::singleShot(0, &e.window(), [&] {
+      panelShown = e.window().pnl_progress->isVisibleTo(&e.window());
+      maximum = e.window().ProgressBar1->maximum();
+      busy = e.window().PROGRESS;
+    });
+    e.prompts().saveAnswers = {sandbox_->Path("all.xml")};
+    e.Action("act_export_all_xml")->trigger();
+    QVERIFY(panelShown);
+    QCOMPARE(maximum, 3);
+    QVERIFY(busy);
+    QVERIFY(e.window().pnl_progress->isHidden());
+  }
+
+  void cancellingADialogDoesNothing() {
+    Editor& e = *editor_;
+    e.prompts().saveAnswers = {QString()};
+    e.Action("act_export_xml")->trigger();
+    e.prompts().openAnswers = {QStringList()};
+    e.Action("act_import_xml")->trigger();
+    QVERIFY(!e.window().MainFile->Modified());
+    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void importStoresEachBlockAndRefreshes() {
+    Editor& e = *editor_;
+    const QString xml = QString::fromStdString(sandbox_->dir().Write("texts.xml", kTwoBlocks));
+    e.Select(1);
+    e.prompts().openAnswers = {{xml}};
+    e.Action("act_import_xml")->trigger();
+    const FileDialogSetup& dialog = e.prompts().openSetups.at(1);
+    QCOMPARE(dialog.fileName, sandbox_->Path("texts"));
+    QCOMPARE(dialog.filter, QString("XML soubory (*.xml)"));
+    QCOMPARE(e.Stored(1), QString("beta\ntwo"));
+    QCOMPARE(e.Stored(2), QString("c"));  // an empty translation takes the original
+    QCOMPARE(e.Translation(), QString("beta\ntwo"));
+    QCOMPARE(e.Row(1)[1], QString("*"));
+    QVERIFY(e.RowIsRed(2));
+    QVERIFY(!e.RowIsRed(0));
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QVERIFY(e.window().pnl_progress->isHidden());
+    QVERIFY(e.window().ListView_ID->updatesEnabled());
+    QVERIFY(!e.window().PROGRESS);
+    QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void anEmptyFileStillMarksTheTableModified() {
+    Editor& e = *editor_;
+    const QString xml = QString::fromStdString(sandbox_->dir().Write(
+        "empty.xml", "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings/>\r\n"));
+    e.prompts().openAnswers = {{xml}};
+    e.Action("act_import_xml")->trigger();
+    QVERIFY(e.window().MainFile->Modified());
+    QVERIFY(!e.window().MainFile->EntryAt(0).Edited);
+  }
+
+  void aBrokenFileIsReportedAndLeavesTheDisplay() {
+    Editor& e = *editor_;
+    e.Type("kept");
+    e.window().MainFile->SetModified(false);
+    const QString xml = QString::fromStdString(sandbox_->dir().Write("bad.xml", "<strings><block ID=\"1\">"));
+    e.prompts().openAnswers = {{xml}};
+    e.Action("act_import_xml")->trigger();
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QVERIFY(!e.window().MainFile->Modified());
+    QVERIFY(!e.window().MainFile->EntryAt(1).Edited);
+    QCOMPARE(e.Translation(), QString("kept"));
+    QCOMPARE(e.window().StatusText(0), QString("Loading ..."));
+    QVERIFY(e.window().pnl_progress->isHidden());
+    QVERIFY(e.window().ListView_ID->updatesEnabled());
+    QVERIFY(!e.window().PROGRESS);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void anIdBeyondTheTableStopsTheImportThere() {
+    Editor& e = *editor_;
+    const QString xml = QString::fromStdString(sandbox_->dir().Write(
+        "far.xml",
+        "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>"
+        "<block ID=\"0\"><Original>a</Original><Translation>alpha</Translation></block>"
+        "<block ID=\"9\"><Original>z</Original><Translation>zeta</Translation></block>"
+        "</strings>\r\n"));
+    e.prompts().openAnswers = {{xml}};
+    e.Action("act_import_xml")->trigger();
+    QCOMPARE(e.prompts().Errors(), QStringList{"List index out of bounds (9)"});
+    QCOMPARE(e.Stored(0), QString("alpha"));
+    QVERIFY(e.window().MainFile->Modified());
+  }
+
+  void aMissingFileIsReported() {
+    Editor& e = *editor_;
+    e.prompts().openAnswers = {{sandbox_->Path("nowhere.xml")}};
+    e.Action("act_import_xml")->trigger();
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QVERIFY(e.prompts().Errors()[0].contains("nowhere.xml"));
+    QVERIFY(!e.window().MainFile->Modified());
+  }
+
+  void exportThenImportRoundTrips() {
+    Editor& e = *editor_;
+    e.Select(2);
+    e.Type("one");
+    e.Key(Qt::Key_Return);
+    e.Type("<BR> & two");
+    e.prompts().saveAnswers = {sandbox_->Path("round.xml")};
+    e.Action("act_export_xml")->trigger();
+
+    Editor fresh;
+    fresh.Open(table_);
+    fresh.prompts().openAnswers = {{sandbox_->Path("round.xml")}};
+    fresh.Action("act_import_xml")->trigger();
+    // "<BR>" typed by the user comes back as a line break, as the file format has it.
+    QCOMPARE(fresh.Stored(2), QString("one\n\n & two"));
+    QVERIFY(fresh.prompts().boxes.empty());
+  }
+};
+
+QTEST_MAIN(XmlTest)
 #include "test_ui_xml.moc"
