@@ -11,6 +11,8 @@ struct TagCase {
   std::string tagged;
 };
 
+void PrintTo(const TagCase& c, std::ostream* out) { *out << c.name; }
+
 class LineBreakTags : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(LineBreakTags, WritesMarkersAndReadsThemBack) {
@@ -43,6 +45,8 @@ struct PathCase {
   std::string withoutExtension;
   std::string xml;
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class TablePaths : public ::testing::TestWithParam<PathCase> {};
 
