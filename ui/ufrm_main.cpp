@@ -182,7 +182,8 @@ void Tfrm_main::CreateMenus() {
   file->addSeparator();
   file->addAction(act_konec);
 
-  QMenu* data = menuBar()->addMenu(Icon(5), QStringLiteral("Data"));
+  // No icon on this menu: a menu bar shows a menu's icon instead of its caption.
+  QMenu* data = menuBar()->addMenu(QStringLiteral("Data"));
   data->setObjectName(QStringLiteral("mnu_data"));
   data->addActions({act_import_xml, act_export_xml, act_export_all_xml});
 

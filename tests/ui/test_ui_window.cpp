@@ -125,7 +125,6 @@ class WindowTest : public QObject {
                           "-", "act_batch_process_out", "-", "act_save_file", "act_save_file_ascii",
                           "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
     QCOMPARE(menus[1]->text(), QString("Data"));
-    QVERIFY(!menus[1]->icon().isNull());
     QCOMPARE(Entries(menus[1]->menu()->actions()),
              QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
     QCOMPARE(menus[2]->text(), QString("Help"));
