@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTableView>
 #include <QTimer>
+#include <string_view>
 
 #include "messages.h"
 #include "ufrm_main.h"
@@ -29,6 +30,14 @@ class QuitAfterFirstRow : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // A table named on the command line is read while the toolkit starts.
+  std::future<quorvel::TLoadedTable> preloaded;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]).starts_with("--")) continue;
+    preloaded = quorvel::PreloadTable(argv[i]);
+    break;
+  }
+
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromUtf8(quorvel::msg::kOrganisation));
   QCoreApplication::setApplicationName(QString::fromUtf8(quorvel::msg::kApplicationTitle));
@@ -40,7 +49,7 @@ int main(int argc, char* argv[]) {
   for (const QString& arg : args) {
     if (arg == QLatin1String("--quit-after-first-row"))
       quitAfterFirstRow = true;
-    else if (file.isEmpty())
+    else if (file.isEmpty() && !arg.startsWith(QLatin1String("--")))
       file = arg;
   }
 
@@ -48,6 +57,7 @@ int main(int argc, char* argv[]) {
   std::unique_ptr<QuitAfterFirstRow> quitter;
   if (quitAfterFirstRow) quitter = std::make_unique<QuitAfterFirstRow>(window.ListView_ID);
   window.show();
-  if (!file.isEmpty()) QTimer::singleShot(0, &window, [&window, file] { window.OpenAtStart(file); });
+  if (!file.isEmpty())
+    QTimer::singleShot(0, &window, [&window, &preloaded, file] { window.OpenAtStart(file, std::move(preloaded)); });
   return app.exec();
 }

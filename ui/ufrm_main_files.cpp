@@ -25,11 +25,22 @@ void Tfrm_main::act_open_fileExecute() {
   OpenChosenFile(dlg_open.fileName);
 }
 
-void Tfrm_main::OpenAtStart(const QString& path) {
+std::future<TLoadedTable> PreloadTable(std::string path) {
+  return std::async(std::launch::async, [path = std::move(path)] {
+    TLoadedTable table;
+    table.file = std::make_unique<TMainFile>(
+        path, [&messages = table.messages](const std::string& message) { messages.push_back(message); });
+    return table;
+  });
+}
+
+void Tfrm_main::OpenAtStart(const QString& path, std::future<TLoadedTable> preloaded) {
+  preloaded_ = std::move(preloaded);
   Invoke(act_open_file, [this, path] {
     dlg_open.fileName = path;
     OpenChosenFile(path);
   });
+  preloaded_ = {};
 }
 
 void Tfrm_main::OpenChosenFile(const QString& path) {
@@ -56,9 +67,17 @@ void Tfrm_main::ShowModelMessage(const std::string& message) {
 
 void Tfrm_main::OpenMainFile(const QString& path) {
   SetBusy(true);  // cleared by the caller
-  MainFile = std::make_unique<TMainFile>(ToPath(path), [this](const std::string& message) { ShowModelMessage(message); });
+  if (preloaded_.valid()) {
+    TLoadedTable table = preloaded_.get();  // a failed read throws here, as the load itself would
+    for (const std::string& message : table.messages) ShowModelMessage(message);
+    MainFile = std::move(table.file);
+  } else {
+    MainFile = std::make_unique<TMainFile>(ToPath(path), [this](const std::string& message) { ShowModelMessage(message); });
+  }
   SetStatus(1, FileText());
-  SetStatus(0, QStringLiteral("%1\\%2").arg(MainFile->ViewCount()).arg(MainFile->Count()));
+  // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
+  // rows counted here are the list's, not the model's default view of every entry.
+  SetStatus(0, QStringLiteral("%1\\%2").arg(listModel_->rowCount()).arg(MainFile->Count()));
   reg_LastFile = dlg_open.fileName;
   if (!reg_XorTable.isEmpty()) {
     dlg_open.fileName = FileNamePart(reg_XorTable);

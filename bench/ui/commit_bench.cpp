@@ -68,7 +68,7 @@ double NsPerKeystroke(const QString& folder, std::uint64_t count, int keystrokes
       Key(memo, Qt::Key_Backspace, QString());
   }
   const double ns = static_cast<double>(clock.nsecsElapsed()) / keystrokes;
-  if (window.MainFile->GetFakeString(window.MainFile->ViewItemAt(row).ID) != "Preklad") return -1;
+  if (window.MainFile->GetFakeString(window.MainFile->ViewItemAt(row).ID) != "Preklad ") return -1;
   return ns;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include "window_fixture.h"
 
@@ -87,6 +88,26 @@ class BatchTest : public QObject {
     QVERIFY(ReadFile(sandbox_->Path("game/sub/b.xml")).find("<Original>gamma</Original>") != std::string::npos);
     VerifyEndState();
     QVERIFY(editor_->prompts().Errors().isEmpty());
+  }
+
+  void duringARunTheStatusBarNamesTheTableAndTheListStaysEmpty() {
+    const QString table = sandbox_->Table("game/a.std", {"alpha", "beta"});
+    editor_->window().SetYieldThrottle(1, 0);
+    QString counts, file;
+    int rows = -1;
+    bool panelShown = false;
+    QTimer::singleShot(0, &editor_->window(), [&] {
+      counts = editor_->window().StatusText(0);
+      file = editor_->window().StatusText(1);
+      rows = editor_->RowCount();
+      panelShown = editor_->window().pnl_progress->isVisibleTo(&editor_->window());
+    });
+    Run("act_batch_process_out");
+    QCOMPARE(counts, QString("0\\2"));
+    QCOMPARE(file, "File - " + table);
+    QCOMPARE(rows, 0);
+    QVERIFY(panelShown);
+    VerifyEndState();
   }
 
   void batchImportRewritesOnlyTablesWithAnXml() {

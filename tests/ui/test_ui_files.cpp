@@ -173,19 +173,36 @@ class FilesTest : public QObject {
     QCOMPARE(confirms[1].text, QString("Data changed. Discard changes?"));
   }
 
+  void aTableNamedAtStartOpensLikeOpenFile_data() {
+    QTest::addColumn<bool>("preloaded");
+    QTest::newRow("read by the window") << false;
+    QTest::newRow("read while the program starts") << true;
+  }
   void aTableNamedAtStartOpensLikeOpenFile() {
+    QFETCH(bool, preloaded);
+    auto openAtStart = [preloaded](Editor& editor, const QString& path) {
+      editor.window().OpenAtStart(path, preloaded ? PreloadTable(path.toStdString()) : std::future<TLoadedTable>());
+    };
     Editor& e = *editor_;
     const QString path = sandbox_->Table("start.std", {"one", "two"});
-    e.window().OpenAtStart(path);
+    openAtStart(e, path);
     QCOMPARE(e.RowCount(), 2);
+    QCOMPARE(e.Original(), QString("one"));
     QCOMPARE(e.window().LastFile(), path);
     QCOMPARE(e.window().StatusText(0), QString("2/2"));
     QVERIFY(!e.window().PROGRESS);
 
     Editor missing;
-    missing.window().OpenAtStart(sandbox_->Path("nothing.std"));
+    openAtStart(missing, sandbox_->Path("nothing.std"));
     QCOMPARE(missing.prompts().Errors().size(), 1);
+    QVERIFY(missing.prompts().Errors()[0].contains("nothing.std"));
     QCOMPARE(missing.window().StatusText(1), QString("No file"));
+
+    Editor damaged;
+    const std::string bytes = Header(1, 0, 2) + RecordBytes({1000, 1, 1, 30, 0});
+    openAtStart(damaged, QString::fromStdString(sandbox_->dir().Write("damaged.std", bytes)));
+    QCOMPARE(damaged.prompts().Errors(), QStringList{"index = 1"});
+    QCOMPARE(damaged.RowCount(), 1);
   }
 
   void aLargeTableListsAndEditsItsLastRow() {
