@@ -79,7 +79,8 @@ class UiProgress {
 
  private:
   struct State {
-    State(QProgressBar* b, int every, int interval) : bar(b), everyCalls(std::max(every, 1)), intervalMs(interval) {
+    State(QProgressBar* b, int every, int interval)
+        : bar(b), everyCalls(std::max(every, 1)), intervalMs(interval) {
       clock.start();
     }
     QProgressBar* bar;

@@ -29,10 +29,14 @@ const TMainEntry* TListViewModel::EntryOf(int row) const {
 
 QString TListViewModel::CellText(const TMainEntry& entry, int column) {
   switch (column) {
-    case 0: return QString::number(entry.ID);
-    case 1: return entry.Edited ? QStringLiteral("*") : QString();
-    case 2: return QString::number(entry.ItemType);
-    default: return OneLine(entry.ItemText);
+    case 0:
+      return QString::number(entry.ID);
+    case 1:
+      return entry.Edited ? QStringLiteral("*") : QString();
+    case 2:
+      return QString::number(entry.ItemType);
+    default:
+      return OneLine(entry.ItemText);
   }
 }
 
@@ -47,7 +51,9 @@ bool TListViewModel::ListView_IDCustomDrawItem(int row) const {
   return entry && entry->Edited;
 }
 
-int TListViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int TListViewModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
 
 int TListViewModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(kCaptions.size());
@@ -73,7 +79,8 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(kCaptions.size())) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(kCaptions.size()))
+    return {};
   if (role == Qt::DisplayRole) return QString::fromLatin1(kCaptions[static_cast<std::size_t>(section)]);
   if (role == Qt::TextAlignmentRole)
     return int((section == 1 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);

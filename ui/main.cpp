@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QTableView>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "messages.h"
@@ -11,7 +13,8 @@
 
 namespace {
 
-// For the start-up benchmark: ends the program as soon as the list has drawn its first row.
+// For the start-up benchmark (bench/ui/run): ends the program as soon as the list has drawn its
+// first row.
 class QuitAfterFirstRow : public QObject {
  public:
   explicit QuitAfterFirstRow(QTableView* list) : list_(list) { list_->viewport()->installEventFilter(this); }
@@ -19,7 +22,12 @@ class QuitAfterFirstRow : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == list_->viewport() && event->type() == QEvent::Paint && list_->model()->rowCount() > 0)
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);  // runs once this paint is done
+      // Runs once this paint is done. What is measured ends with the paint, so the program
+      // leaves at once instead of tearing the window and the table down first.
+      QTimer::singleShot(0, qApp, [] {
+        std::fflush(nullptr);
+        std::_Exit(0);
+      });
     return false;
   }
 
@@ -58,6 +66,7 @@ int main(int argc, char* argv[]) {
   if (quitAfterFirstRow) quitter = std::make_unique<QuitAfterFirstRow>(window.ListView_ID);
   window.show();
   if (!file.isEmpty())
-    QTimer::singleShot(0, &window, [&window, &preloaded, file] { window.OpenAtStart(file, std::move(preloaded)); });
+    QTimer::singleShot(0, &window,
+                       [&window, &preloaded, file] { window.OpenAtStart(file, std::move(preloaded)); });
   return app.exec();
 }

@@ -63,6 +63,8 @@ class QtPrompts final : public Prompts {
 
 }  // namespace
 
-std::shared_ptr<Prompts> MakeQtPrompts() { return std::make_shared<QtPrompts>(); }
+std::shared_ptr<Prompts> MakeQtPrompts() {
+  return std::make_shared<QtPrompts>();
+}
 
 }  // namespace quorvel

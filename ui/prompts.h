@@ -16,9 +16,9 @@ namespace quorvel {
 // What a file dialog is preset with. The window keeps one per dialog, so the open dialog
 // remembers its file name and folder from one use to the next.
 struct FileDialogSetup {
-  QString fileName;    // a bare name (shown in `initialDir`) or a whole path
+  QString fileName;  // a bare name (shown in `initialDir`) or a whole path
   QString initialDir;
-  QString filter;      // one file type, e.g. "STD soubory (*.std)"
+  QString filter;  // one file type, e.g. "STD soubory (*.std)"
   QString defaultSuffix;
 };
 

@@ -27,7 +27,8 @@ QFont PixelFont(const QFont& base, int pixels, bool bold) {
 }
 
 template <typename Label>
-Label* Place(QWidget* parent, const QString& text, int left, int top, int width, int height, const char* name = nullptr) {
+Label* Place(QWidget* parent, const QString& text, int left, int top, int width, int height,
+             const char* name = nullptr) {
   auto* label = new Label(text, parent);
   if (name) label->setObjectName(QLatin1String(name));
   label->setAttribute(Qt::WA_TranslucentBackground);
@@ -65,7 +66,8 @@ TClickLabel* Link(QWidget* parent, const char* name, const char* text, int left,
 Tfrm_about::Tfrm_about(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
   setObjectName(QStringLiteral("frm_about"));
   setWindowTitle(QStringLiteral("About"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setFixedSize(282, 329);
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -124,10 +126,16 @@ void Tfrm_about::FormCreate() {
   lbl_Verze->setText(VersionLine(QStringLiteral(QUORVEL_VERSION)));
 }
 
-void Tfrm_about::Label3Click() { prompts_.OpenUrl(QUrl(Label3->text())); }
+void Tfrm_about::Label3Click() {
+  prompts_.OpenUrl(QUrl(Label3->text()));
+}
 
-void Tfrm_about::Label4Click() { prompts_.OpenUrl(QUrl(QStringLiteral("mailto:") + Label4->text())); }
+void Tfrm_about::Label4Click() {
+  prompts_.OpenUrl(QUrl(QStringLiteral("mailto:") + Label4->text()));
+}
 
-void Tfrm_about::Image1Click() { prompts_.OpenUrl(QUrl(QString::fromUtf8(about::kDonationPage))); }
+void Tfrm_about::Image1Click() {
+  prompts_.OpenUrl(QUrl(QString::fromUtf8(about::kDonationPage)));
+}
 
 }  // namespace quorvel

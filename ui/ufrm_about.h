@@ -9,7 +9,6 @@ namespace quorvel {
 
 class Prompts;
 
-
 // A label that reports a click.
 class TClickLabel : public QLabel {
   Q_OBJECT

@@ -19,13 +19,15 @@
 #include <QVBoxLayout>
 
 #include "busy_guards.h"
-#include "ufrm_about.h"
 #include "list_model.h"
 #include "messages.h"
+#include "ufrm_about.h"
 #include "ui_text.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
-static void InitQuorvelResources() { Q_INIT_RESOURCE(quorvel); }
+static void InitQuorvelResources() {
+  Q_INIT_RESOURCE(quorvel);
+}
 
 namespace quorvel {
 
@@ -33,10 +35,11 @@ namespace {
 
 constexpr int kIconCount = 17;
 constexpr char kRuleProperty[] = "ruleEnabled";
-const char* const kIconFiles[kIconCount] = {
-    "new_page",    "open_folder", "closed_folder", "disk",  "page_down_arrow", "into_page",
-    "out_of_page", "first",       "previous",      "next",  "last",            "tick",
-    "cross",       "bent_down",   "door",          "info",  "double_right"};
+const char* const kIconFiles[kIconCount] = {"new_page",        "open_folder", "closed_folder", "disk",
+                                            "page_down_arrow", "into_page",   "out_of_page",   "first",
+                                            "previous",        "next",        "last",          "tick",
+                                            "cross",           "bent_down",   "door",          "info",
+                                            "double_right"};
 
 QIcon Icon(int index) {
   return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kIconFiles[index])));
@@ -122,14 +125,18 @@ QAction* Tfrm_main::MakeAction(const char* name, const char* caption, int icon, 
   action->setObjectName(QLatin1String(name));
   action->setProperty("category", QString::fromUtf8(category));
   action->setIconVisibleInMenu(true);
-  if (handler) connect(action, &QAction::triggered, this, [this, action, handler] { Invoke(action, [this, handler] { (this->*handler)(); }); });
+  if (handler)
+    connect(action, &QAction::triggered, this,
+            [this, action, handler] { Invoke(action, [this, handler] { (this->*handler)(); }); });
   return action;
 }
 
 void Tfrm_main::CreateActions() {
   act_open_about = MakeAction("act_open_about", "About", 15, "", &Tfrm_main::act_open_aboutExecute);
-  act_import_xml = MakeAction("act_import_xml", "Import from XML", 5, "Data", &Tfrm_main::act_import_xmlExecute);
-  act_export_xml = MakeAction("act_export_xml", "Export to XML", 6, "Data", &Tfrm_main::act_export_xmlExecute);
+  act_import_xml =
+      MakeAction("act_import_xml", "Import from XML", 5, "Data", &Tfrm_main::act_import_xmlExecute);
+  act_export_xml =
+      MakeAction("act_export_xml", "Export to XML", 6, "Data", &Tfrm_main::act_export_xmlExecute);
   act_konec = MakeAction("act_konec", "Quit", 14, "Soubor", &Tfrm_main::act_konecExecute);
   act_open_file = MakeAction("act_open_file", "Open file", 1, "Soubor", &Tfrm_main::act_open_fileExecute);
   act_open_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -138,7 +145,8 @@ void Tfrm_main::CreateActions() {
   act_save_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   act_save_file_ascii =
       MakeAction("act_save_file_ascii", "Save (ASCII)", 3, "Soubor", &Tfrm_main::act_save_file_asciiExecute);
-  act_save_as_file = MakeAction("act_save_as_file", "Save as ...", 4, "Soubor", &Tfrm_main::act_save_as_fileExecute);
+  act_save_as_file =
+      MakeAction("act_save_as_file", "Save as ...", 4, "Soubor", &Tfrm_main::act_save_as_fileExecute);
   act_first = MakeAction("act_first", "First", 7, "Databaze", &Tfrm_main::act_firstExecute);
   act_prev = MakeAction("act_prev", "Previous", 8, "Databaze", &Tfrm_main::act_prevExecute);
   act_next = MakeAction("act_next", "Next", 9, "Databaze", &Tfrm_main::act_nextExecute);
@@ -151,11 +159,11 @@ void Tfrm_main::CreateActions() {
   act_cancel->setToolTip(QStringLiteral("Zrušit záznam"));
   act_save_as_file_ascii = MakeAction("act_save_as_file_ascii", "Save as ... (ASCII)", 4, "Soubor",
                                       &Tfrm_main::act_save_as_file_asciiExecute);
-  act_export_all_xml =
-      MakeAction("act_export_all_xml", "Export everything to XML", 16, "Data", &Tfrm_main::act_export_all_xmlExecute);
+  act_export_all_xml = MakeAction("act_export_all_xml", "Export everything to XML", 16, "Data",
+                                  &Tfrm_main::act_export_all_xmlExecute);
   act_batch_process_in = MakeAction("act_batch_process_in", "Batch import from XML", 6, "Soubor", nullptr);
-  act_batch_process_out =
-      MakeAction("act_batch_process_out", "Batch export to XML", 6, "Soubor", &Tfrm_main::act_batch_process_outExecute);
+  act_batch_process_out = MakeAction("act_batch_process_out", "Batch export to XML", 6, "Soubor",
+                                     &Tfrm_main::act_batch_process_outExecute);
   act_batch_process_in_ascii =
       MakeAction("act_batch_process_in_ascii", "Batch read from XML (ASCII)", 6, "Soubor", nullptr);
   // One handler serves both batch imports; it tells them apart by the action that invoked it.
@@ -214,7 +222,8 @@ void Tfrm_main::CreateLayout() {
   ToolBar1->addAction(act_open_about);
   ToolBar1->addSeparator();
   ToolBar1->addAction(act_konec);
-  connect(cmb_types, &QComboBox::activated, this, [this](int index) { Invoke(nullptr, [this, index] { cmb_typesChange(index); }); });
+  connect(cmb_types, &QComboBox::activated, this,
+          [this](int index) { Invoke(nullptr, [this, index] { cmb_typesChange(index); }); });
 
   StatusBar = statusBar();
   StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -270,7 +279,8 @@ void Tfrm_main::CreateLayout() {
   });
   // The selection stays visible, in its usual colours, when the list loses the focus.
   QPalette listPalette = ListView_ID->palette();
-  listPalette.setBrush(QPalette::Inactive, QPalette::Highlight, listPalette.brush(QPalette::Active, QPalette::Highlight));
+  listPalette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                       listPalette.brush(QPalette::Active, QPalette::Highlight));
   listPalette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                        listPalette.brush(QPalette::Active, QPalette::HighlightedText));
   ListView_ID->setPalette(listPalette);
@@ -316,7 +326,8 @@ void Tfrm_main::CreateLayout() {
   QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
   StaticText2 = MakeHeader("StaticText2", "Translation", pnl_mod_text);
   memo_new = MakeMemo("memo_new", pnl_mod_text);
-  connect(memo_new, &QPlainTextEdit::textChanged, this, [this] { Invoke(nullptr, [this] { memo_newChange(); }); });
+  connect(memo_new, &QPlainTextEdit::textChanged, this,
+          [this] { Invoke(nullptr, [this] { memo_newChange(); }); });
   modColumn->addWidget(StaticText2);
   modColumn->addWidget(memo_new);
 
@@ -414,108 +425,23 @@ void Tfrm_main::ShowUnknownError() {
   prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QStringLiteral("Unknown error."));
 }
 
-void Tfrm_main::SetStatus(int panel, const QString& text) { StatusPanels[panel]->setText(text); }
+void Tfrm_main::SetStatus(int panel, const QString& text) {
+  StatusPanels[panel]->setText(text);
+}
 
-QString Tfrm_main::StatusText(int panel) const { return StatusPanels[panel]->text(); }
+QString Tfrm_main::StatusText(int panel) const {
+  return StatusPanels[panel]->text();
+}
 
 QString Tfrm_main::FileText() const {
-  return QString::fromUtf8(msg::kFile) + QStringLiteral(" - ") + (MainFile ? FromPath(MainFile->FileName()) : QString());
+  return QString::fromUtf8(msg::kFile) + QStringLiteral(" - ") +
+         (MainFile ? FromPath(MainFile->FileName()) : QString());
 }
 
 bool Tfrm_main::ConfirmDiscard() {
   if (!MainFile || !MainFile->Modified()) return true;
   return prompts_->Confirm(this, QString::fromUtf8(msg::kConfirmation), QString::fromUtf8(msg::kDataChanged),
                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-}
-
-// --- Settings and closing ---------------------------------------------------------------------
-
-QString Tfrm_main::ReadString(const char* name) {
-  const QVariant value = Ini->value(QLatin1String(name));
-  if (!value.isValid()) return {};
-  if (value.typeId() != QMetaType::QString)
-    throw std::runtime_error(std::string("Invalid data type for '") + name + "'");
-  return value.toString();
-}
-
-std::int32_t Tfrm_main::ReadLastEntry() {
-  const QVariant value = Ini->value(QStringLiteral("LastEntry"));
-  if (!value.isValid()) return 0;
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return static_cast<std::int32_t>(value.toLongLong());
-    case QMetaType::QString: {
-      // A text that is not a number reads as 0.
-      lastEntryIsText_ = true;
-      bool ok = false;
-      const int number = value.toString().trimmed().toInt(&ok, 10);
-      return ok ? number : 0;
-    }
-    default:
-      throw std::runtime_error("Invalid data type for 'LastEntry'");
-  }
-}
-
-void Tfrm_main::OpenSettings() {
-  Ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
-  Ini->beginGroup(QStringLiteral("General"));
-}
-
-void Tfrm_main::FormCreate() {
-  OpenSettings();
-  reg_LastFile = ReadString("LastFile");
-  reg_XorTable = ReadString("XorTable");
-  reg_LastEntry = ReadLastEntry();
-  SetStatus(1, QString::fromUtf8(msg::kNoFile));
-  SetStatus(0, QString::fromUtf8(msg::kNoCounts));
-  Opened = false;
-  PROGRESS = false;
-  MainFile.reset();
-  const QVariant codePage = Ini->value(QStringLiteral("CodePage"));
-  codePageName_ = codePage.isValid() ? codePage.toString() : QString::fromUtf8(kDefaultCodePage.data());
-}
-
-void Tfrm_main::FormClose() {
-  if (!Ini) OpenSettings();
-  Ini->setValue(QStringLiteral("LastFile"), reg_LastFile);
-  Ini->setValue(QStringLiteral("XorTable"), reg_XorTable);
-  if (lastEntryIsText_)
-    Ini->setValue(QStringLiteral("LastEntry"), QString::number(reg_LastEntry));
-  else
-    Ini->setValue(QStringLiteral("LastEntry"), reg_LastEntry);
-  Ini->sync();
-  if (Ini->status() != QSettings::NoError) {
-    const std::string where = ToPath(Ini->fileName());
-    // The next attempt needs a store made afresh: a failed one keeps reporting its first error.
-    Ini.reset();
-    throw std::runtime_error("Unable to write the settings to " + where);
-  }
-  Ini.reset();
-}
-
-void Tfrm_main::closeEvent(QCloseEvent* event) {
-  if (closeApproved_ && !closePending_) {
-    event->accept();
-    return;
-  }
-  event->ignore();
-  if (closePending_ || !FormCloseQuery()) return;
-  try {
-    FormClose();
-  } catch (const std::exception& error) {
-    ShowError(error);
-    return;
-  }
-  closeApproved_ = true;
-  // A command is still running (its loop let this close in): the window stays until it returns.
-  if (commandDepth_ > 0) {
-    closePending_ = true;
-    return;
-  }
-  event->accept();
 }
 
 void Tfrm_main::act_open_aboutExecute() {

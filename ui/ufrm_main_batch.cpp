@@ -11,7 +11,9 @@
 
 namespace quorvel {
 
-void Tfrm_main::act_batch_process_outExecute() { RunBatch(false, false); }
+void Tfrm_main::act_batch_process_outExecute() {
+  RunBatch(false, false);
+}
 
 void Tfrm_main::act_batch_process_inExecute(QAction* sender) {
   RunBatch(true, sender == act_batch_process_in_ascii);
@@ -52,7 +54,8 @@ void Tfrm_main::RunBatch(bool import, bool toASCII) {
     // the user had open before a run that found nothing keeps its state.
     if (MainFile && openedByRun) MainFile->SetModified(false);
   }
-  prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle), QString::fromStdString(DoneMessage(result.files)));
+  prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle),
+                        QString::fromStdString(DoneMessage(result.files)));
   if (result.error) std::rethrow_exception(result.error);
 }
 

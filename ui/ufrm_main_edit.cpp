@@ -9,7 +9,9 @@
 
 namespace quorvel {
 
-void Tfrm_main::memo_newChange() { CommitTranslation(); }
+void Tfrm_main::memo_newChange() {
+  CommitTranslation();
+}
 
 void Tfrm_main::CommitTranslation() {
   // Each keystroke costs one conversion of the memo's text and one store by ID; nothing here

@@ -72,7 +72,8 @@ void Tfrm_main::OpenMainFile(const QString& path) {
     for (const std::string& message : table.messages) ShowModelMessage(message);
     MainFile = std::move(table.file);
   } else {
-    MainFile = std::make_unique<TMainFile>(ToPath(path), [this](const std::string& message) { ShowModelMessage(message); });
+    MainFile = std::make_unique<TMainFile>(ToPath(path),
+                                           [this](const std::string& message) { ShowModelMessage(message); });
   }
   SetStatus(1, FileText());
   // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
@@ -109,11 +110,14 @@ void Tfrm_main::BuildTypesView(const QString& AType) {
 
 void Tfrm_main::SelectRow(int row) {
   const QModelIndex index = listModel_->index(row, 0);
-  ListView_ID->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ListView_ID->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListView_ID->scrollTo(index);
 }
 
-void Tfrm_main::ListView_IDSelectItem() { RefreshStr(); }
+void Tfrm_main::ListView_IDSelectItem() {
+  RefreshStr();
+}
 
 void Tfrm_main::PutMemoText(QPlainTextEdit* memo, const QString& text) {
   // Qt marks the document modified while it replaces the text and raises the change event in

@@ -8,10 +8,18 @@
 
 namespace quorvel {
 
-void Tfrm_main::act_save_fileExecute() { Save(false); }
-void Tfrm_main::act_save_file_asciiExecute() { Save(true); }
-void Tfrm_main::act_save_as_fileExecute() { SaveAs(QStringLiteral("_NEW"), false); }
-void Tfrm_main::act_save_as_file_asciiExecute() { SaveAs(QStringLiteral("_CZ"), true); }
+void Tfrm_main::act_save_fileExecute() {
+  Save(false);
+}
+void Tfrm_main::act_save_file_asciiExecute() {
+  Save(true);
+}
+void Tfrm_main::act_save_as_fileExecute() {
+  SaveAs(QStringLiteral("_NEW"), false);
+}
+void Tfrm_main::act_save_as_file_asciiExecute() {
+  SaveAs(QStringLiteral("_CZ"), true);
+}
 
 TSaveOptions Tfrm_main::SaveOptions() {
   TSaveOptions options;
@@ -71,8 +79,12 @@ void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
   FinishSave(editsBefore);
 }
 
-void Tfrm_main::act_konecExecute() { close(); }
+void Tfrm_main::act_konecExecute() {
+  close();
+}
 
-bool Tfrm_main::FormCloseQuery() { return ConfirmDiscard(); }
+bool Tfrm_main::FormCloseQuery() {
+  return ConfirmDiscard();
+}
 
 }  // namespace quorvel

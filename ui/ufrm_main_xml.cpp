@@ -11,8 +11,12 @@
 
 namespace quorvel {
 
-void Tfrm_main::act_export_xmlExecute() { ExportXml(false); }
-void Tfrm_main::act_export_all_xmlExecute() { ExportXml(true); }
+void Tfrm_main::act_export_xmlExecute() {
+  ExportXml(false);
+}
+void Tfrm_main::act_export_all_xmlExecute() {
+  ExportXml(true);
+}
 
 void Tfrm_main::ExportXml(bool all) {
   dlg_save.defaultSuffix = QStringLiteral("xml");

@@ -22,7 +22,9 @@ QString InnermostMessage(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
-QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+QString FileNamePart(const QString& path) {
+  return path.mid(path.lastIndexOf(u'/') + 1);
+}
 
 QString FolderPart(const QString& path) {
   const qsizetype slash = path.lastIndexOf(u'/');
@@ -80,8 +82,12 @@ QString VersionLine(const QString& fileVersion) {
   return QStringLiteral("Version: %1.%2.%3").arg(parts[0], parts[1], parts[2]);
 }
 
-std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string ToPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
-QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString FromPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 }  // namespace quorvel

@@ -24,7 +24,8 @@ class SilentPrompts final : public quorvel::Prompts {
   QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
   QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override {
+  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&,
+                                      QMessageBox::StandardButtons) override {
     return QMessageBox::Yes;
   }
   void Error(QWidget*, const QString&, const QString& text) override {
@@ -53,8 +54,9 @@ double NsPerKeystroke(const QString& folder, std::uint64_t count, int keystrokes
   window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
   if (!window.MainFile) return -1;
   const int row = static_cast<int>(count / 2);
-  window.ListView_ID->selectionModel()->setCurrentIndex(window.ListView_ID->model()->index(row, 0),
-                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  window.ListView_ID->selectionModel()->setCurrentIndex(
+      window.ListView_ID->model()->index(row, 0),
+      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QPlainTextEdit* memo = window.memo_new;
   // The first translation of a table makes its slots; that is not a keystroke's steady cost.
   for (const char c : std::string("Preklad ")) Key(memo, Qt::Key_unknown, QString(QChar(c)));

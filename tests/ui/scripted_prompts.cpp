@@ -75,6 +75,8 @@ void ScriptedPrompts::Exec(QDialog& dialog) {
   if (onExec) onExec(dialog);
 }
 
-void ScriptedPrompts::OpenUrl(const QUrl& url) { urls.push_back(url); }
+void ScriptedPrompts::OpenUrl(const QUrl& url) {
+  urls.push_back(url);
+}
 
 }  // namespace quorvel::test

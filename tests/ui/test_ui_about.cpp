@@ -56,11 +56,16 @@ class AboutTest : public QObject {
   void versionLine_data() {
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("line");
-    QTest::newRow("four parts") << "1.0.0.34" << "Version: 1.0.0";
-    QTest::newRow("three parts") << "0.1.0" << "Version: 0.1.0";
-    QTest::newRow("commas and blanks") << "2, 3 ,4, 5" << "Version: 2.3.4";
-    QTest::newRow("one part") << "7" << "Version: 7.0.0";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("four parts") << "1.0.0.34"
+                                << "Version: 1.0.0";
+    QTest::newRow("three parts") << "0.1.0"
+                                 << "Version: 0.1.0";
+    QTest::newRow("commas and blanks") << "2, 3 ,4, 5"
+                                       << "Version: 2.3.4";
+    QTest::newRow("one part") << "7"
+                              << "Version: 7.0.0";
+    QTest::newRow("none") << ""
+                          << "";
   }
   void versionLine() {
     QFETCH(QString, version);

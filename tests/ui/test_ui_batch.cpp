@@ -13,7 +13,8 @@ using namespace quorvel::test;
 namespace {
 
 std::string Xml(std::string_view id, std::string_view translation) {
-  return "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n  <block ID=\"" +
+  return "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n  <block "
+         "ID=\"" +
          std::string(id) + "\"><ItemID>0</ItemID><ItemType>0</ItemType><Original>x</Original><Translation>" +
          std::string(translation) + "</Translation></block>\r\n</strings>\r\n";
 }
@@ -85,7 +86,8 @@ class BatchTest : public QObject {
     Run("act_batch_process_out");
     QCOMPARE(Infos(), QStringList{"Done : 2 files"});
     QVERIFY(ReadFile(sandbox_->Path("game/a.xml")).find("<Original>alpha</Original>") != std::string::npos);
-    QVERIFY(ReadFile(sandbox_->Path("game/sub/b.xml")).find("<Original>gamma</Original>") != std::string::npos);
+    QVERIFY(ReadFile(sandbox_->Path("game/sub/b.xml")).find("<Original>gamma</Original>") !=
+            std::string::npos);
     VerifyEndState();
     QVERIFY(editor_->prompts().Errors().isEmpty());
   }

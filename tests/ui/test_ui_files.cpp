@@ -181,7 +181,8 @@ class FilesTest : public QObject {
   void aTableNamedAtStartOpensLikeOpenFile() {
     QFETCH(bool, preloaded);
     auto openAtStart = [preloaded](Editor& editor, const QString& path) {
-      editor.window().OpenAtStart(path, preloaded ? PreloadTable(path.toStdString()) : std::future<TLoadedTable>());
+      editor.window().OpenAtStart(path,
+                                  preloaded ? PreloadTable(path.toStdString()) : std::future<TLoadedTable>());
     };
     Editor& e = *editor_;
     const QString path = sandbox_->Table("start.std", {"one", "two"});

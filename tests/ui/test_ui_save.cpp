@@ -17,7 +17,8 @@ using namespace quorvel::test;
 namespace {
 
 // The table bytes as the model writes them, to compare a saved file against.
-std::string Expected(const std::string& path, std::initializer_list<std::pair<int, std::string_view>> translations,
+std::string Expected(const std::string& path,
+                     std::initializer_list<std::pair<int, std::string_view>> translations,
                      bool ascii = false) {
   TMainFile file(path);
   for (const auto& [id, text] : translations) file.SetString(id, text);
@@ -84,8 +85,8 @@ class SaveTest : public QObject {
   void saveWithoutChangesWritesWithoutAsking() {
     Editor& e = *editor_;
     // Texts that do not sit packed in the file come out packed.
-    const std::string bytes =
-        Header(1, 0, 1) + RecordBytes({7, 2, 2, 40, 0}) + std::string(10, 'x') + "\r\x0c\x0b\n" + "hi" + std::string(1, '\0');
+    const std::string bytes = Header(1, 0, 1) + RecordBytes({7, 2, 2, 40, 0}) + std::string(10, 'x') +
+                              "\r\x0c\x0b\n" + "hi" + std::string(1, '\0');
     const QString path = QString::fromStdString(sandbox_->dir().Write("loose.std", bytes));
     const std::string expected = Expected(path.toStdString(), {});
     e.Open(path);
@@ -107,11 +108,21 @@ class SaveTest : public QObject {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("proposed");
-    QTest::newRow("save as") << "en.std" << "act_save_as_file" << "en_NEW.std";
-    QTest::newRow("ascii twin") << "en.std" << "act_save_as_file_ascii" << "en_CZ.std";
-    QTest::newRow("no extension") << "en" << "act_save_as_file" << "en_NEW";
-    QTest::newRow("dotted folder") << "v1.2/en" << "act_save_as_file" << "v1.2/en_NEW";
-    QTest::newRow("two dots") << "en.old.std" << "act_save_as_file" << "en.old_NEW.std";
+    QTest::newRow("save as") << "en.std"
+                             << "act_save_as_file"
+                             << "en_NEW.std";
+    QTest::newRow("ascii twin") << "en.std"
+                                << "act_save_as_file_ascii"
+                                << "en_CZ.std";
+    QTest::newRow("no extension") << "en"
+                                  << "act_save_as_file"
+                                  << "en_NEW";
+    QTest::newRow("dotted folder") << "v1.2/en"
+                                   << "act_save_as_file"
+                                   << "v1.2/en_NEW";
+    QTest::newRow("two dots") << "en.old.std"
+                              << "act_save_as_file"
+                              << "en.old_NEW.std";
   }
   void saveAsProposesANameBesideTheTable() {
     QFETCH(QString, table);
@@ -227,7 +238,8 @@ class SaveTest : public QObject {
     QTimer::singleShot(0, &e.window(), [&] {
       status = e.window().StatusText(1);
       busy = e.window().PROGRESS;
-      waitCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      waitCursor =
+          QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       quitEnabled = e.Action("act_konec")->isEnabled();
       // Clicks that arrive meanwhile do nothing.
       e.Action("act_close_file")->trigger();

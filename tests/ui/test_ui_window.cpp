@@ -1,8 +1,8 @@
 // The main window as a whole: its actions and their enabling rules, menus and tool bar, status
 // texts, settings, the error box and the close query.
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -19,10 +19,22 @@ using namespace quorvel::test;
 
 namespace {
 
-const QStringList kGoverned = {"act_import_xml", "act_export_xml", "act_konec",       "act_open_file",
-                               "act_close_file", "act_save_file",  "act_save_file_ascii", "act_save_as_file",
-                               "act_first",      "act_prev",       "act_next",        "act_last",
-                               "act_post",       "act_cancel",     "act_save_as_file_ascii", "act_export_all_xml"};
+const QStringList kGoverned = {"act_import_xml",
+                               "act_export_xml",
+                               "act_konec",
+                               "act_open_file",
+                               "act_close_file",
+                               "act_save_file",
+                               "act_save_file_ascii",
+                               "act_save_as_file",
+                               "act_first",
+                               "act_prev",
+                               "act_next",
+                               "act_last",
+                               "act_post",
+                               "act_cancel",
+                               "act_save_as_file_ascii",
+                               "act_export_all_xml"};
 const QStringList kAlwaysEnabled = {"act_open_about", "act_batch_process_in", "act_batch_process_out",
                                     "act_batch_process_in_ascii"};
 
@@ -79,26 +91,66 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("visible");
-    QTest::newRow("about") << "act_open_about" << "About" << "" << true;
-    QTest::newRow("import") << "act_import_xml" << "Import from XML" << "" << true;
-    QTest::newRow("export") << "act_export_xml" << "Export to XML" << "" << true;
-    QTest::newRow("quit") << "act_konec" << "Quit" << "" << true;
-    QTest::newRow("open") << "act_open_file" << "Open file" << "Ctrl+O" << true;
-    QTest::newRow("close") << "act_close_file" << "Close file" << "" << true;
-    QTest::newRow("save") << "act_save_file" << "Save" << "Ctrl+S" << true;
-    QTest::newRow("save ascii") << "act_save_file_ascii" << "Save (ASCII)" << "" << false;
-    QTest::newRow("save as") << "act_save_as_file" << "Save as ..." << "" << true;
-    QTest::newRow("save as ascii") << "act_save_as_file_ascii" << "Save as ... (ASCII)" << "" << false;
-    QTest::newRow("first") << "act_first" << "First" << "" << true;
-    QTest::newRow("previous") << "act_prev" << "Previous" << "" << true;
-    QTest::newRow("next") << "act_next" << "Next" << "" << true;
-    QTest::newRow("last") << "act_last" << "Last" << "" << true;
-    QTest::newRow("post") << "act_post" << "Save" << "" << true;
-    QTest::newRow("cancel") << "act_cancel" << "Storno" << "" << true;
-    QTest::newRow("export all") << "act_export_all_xml" << "Export everything to XML" << "" << true;
-    QTest::newRow("batch in") << "act_batch_process_in" << "Batch import from XML" << "" << true;
-    QTest::newRow("batch out") << "act_batch_process_out" << "Batch export to XML" << "" << true;
-    QTest::newRow("batch in ascii") << "act_batch_process_in_ascii" << "Batch read from XML (ASCII)" << "" << false;
+    QTest::newRow("about") << "act_open_about"
+                           << "About"
+                           << "" << true;
+    QTest::newRow("import") << "act_import_xml"
+                            << "Import from XML"
+                            << "" << true;
+    QTest::newRow("export") << "act_export_xml"
+                            << "Export to XML"
+                            << "" << true;
+    QTest::newRow("quit") << "act_konec"
+                          << "Quit"
+                          << "" << true;
+    QTest::newRow("open") << "act_open_file"
+                          << "Open file"
+                          << "Ctrl+O" << true;
+    QTest::newRow("close") << "act_close_file"
+                           << "Close file"
+                           << "" << true;
+    QTest::newRow("save") << "act_save_file"
+                          << "Save"
+                          << "Ctrl+S" << true;
+    QTest::newRow("save ascii") << "act_save_file_ascii"
+                                << "Save (ASCII)"
+                                << "" << false;
+    QTest::newRow("save as") << "act_save_as_file"
+                             << "Save as ..."
+                             << "" << true;
+    QTest::newRow("save as ascii") << "act_save_as_file_ascii"
+                                   << "Save as ... (ASCII)"
+                                   << "" << false;
+    QTest::newRow("first") << "act_first"
+                           << "First"
+                           << "" << true;
+    QTest::newRow("previous") << "act_prev"
+                              << "Previous"
+                              << "" << true;
+    QTest::newRow("next") << "act_next"
+                          << "Next"
+                          << "" << true;
+    QTest::newRow("last") << "act_last"
+                          << "Last"
+                          << "" << true;
+    QTest::newRow("post") << "act_post"
+                          << "Save"
+                          << "" << true;
+    QTest::newRow("cancel") << "act_cancel"
+                            << "Storno"
+                            << "" << true;
+    QTest::newRow("export all") << "act_export_all_xml"
+                                << "Export everything to XML"
+                                << "" << true;
+    QTest::newRow("batch in") << "act_batch_process_in"
+                              << "Batch import from XML"
+                              << "" << true;
+    QTest::newRow("batch out") << "act_batch_process_out"
+                               << "Batch export to XML"
+                               << "" << true;
+    QTest::newRow("batch in ascii") << "act_batch_process_in_ascii"
+                                    << "Batch read from XML (ASCII)"
+                                    << "" << false;
   }
   void everyActionHasItsCaptionIconAndShortcut() {
     QFETCH(QString, name);
@@ -120,10 +172,11 @@ class WindowTest : public QObject {
     const QList<QAction*> menus = e.window().menuBar()->actions();
     QCOMPARE(menus.size(), 3);
     QCOMPARE(menus[0]->text(), QString("File"));
-    QCOMPARE(Entries(menus[0]->menu()->actions()),
-             QStringList({"act_open_file", "act_close_file", "-", "act_batch_process_in", "act_batch_process_in_ascii",
-                          "-", "act_batch_process_out", "-", "act_save_file", "act_save_file_ascii",
-                          "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
+    QCOMPARE(
+        Entries(menus[0]->menu()->actions()),
+        QStringList({"act_open_file", "act_close_file", "-", "act_batch_process_in",
+                     "act_batch_process_in_ascii", "-", "act_batch_process_out", "-", "act_save_file",
+                     "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
     QCOMPARE(menus[1]->text(), QString("Data"));
     QCOMPARE(Entries(menus[1]->menu()->actions()),
              QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
@@ -132,17 +185,19 @@ class WindowTest : public QObject {
 
     QStringList bar = Entries(e.window().ToolBar1->actions());
     bar.replace(bar.indexOf(QString()), "cmb_types");  // the combo's own entry has no name
-    QCOMPARE(bar, QStringList({"act_open_file", "act_close_file", "-", "act_save_file", "act_save_as_file", "-",
-                               "act_export_all_xml", "act_import_xml", "cmb_types", "-", "act_open_about", "-",
-                               "act_konec"}));
-    QVERIFY(e.window().ToolBar1->widgetForAction(e.window().ToolBar1->actions()[8]) == static_cast<QWidget*>(e.window().cmb_types));
+    QCOMPARE(bar, QStringList({"act_open_file", "act_close_file", "-", "act_save_file", "act_save_as_file",
+                               "-", "act_export_all_xml", "act_import_xml", "cmb_types", "-",
+                               "act_open_about", "-", "act_konec"}));
+    QVERIFY(e.window().ToolBar1->widgetForAction(e.window().ToolBar1->actions()[8]) ==
+            static_cast<QWidget*>(e.window().cmb_types));
   }
 
   void componentsCarryTheirNames() {
     Editor e;
-    for (const char* name : {"ToolBar1", "StatusBar", "pnl_list_view", "ListView_ID", "pnl_progress", "ProgressBar1",
-                             "Splitter2", "pnl_all", "pnl_edits", "pnl_org_texts", "StaticText1", "memo_org",
-                             "Splitter1", "pnl_mod_text", "StaticText2", "memo_new", "cmb_types"})
+    for (const char* name :
+         {"ToolBar1", "StatusBar", "pnl_list_view", "ListView_ID", "pnl_progress", "ProgressBar1",
+          "Splitter2", "pnl_all", "pnl_edits", "pnl_org_texts", "StaticText1", "memo_org", "Splitter1",
+          "pnl_mod_text", "StaticText2", "memo_new", "cmb_types"})
       QVERIFY2(e.window().findChild<QWidget*>(QLatin1String(name)), name);
     QCOMPARE(e.window().StaticText1->text(), QString("Original Text"));
     QCOMPARE(e.window().StaticText2->text(), QString("Translation"));
@@ -156,11 +211,12 @@ class WindowTest : public QObject {
   void rulesWithATableLoaded() {
     Editor e;
     e.Open(sandbox_->Table("en.std", {"a", "b", "c"}));
-    QCOMPARE(EnabledActions(e),
-             Sorted(kAlwaysEnabled + QStringList{"act_import_xml", "act_export_xml", "act_konec", "act_close_file",
-                                                 "act_save_file", "act_save_file_ascii", "act_save_as_file",
-                                                 "act_next", "act_last", "act_post", "act_cancel",
-                                                 "act_save_as_file_ascii", "act_export_all_xml"}));
+    QCOMPARE(
+        EnabledActions(e),
+        Sorted(kAlwaysEnabled + QStringList{"act_import_xml", "act_export_xml", "act_konec", "act_close_file",
+                                            "act_save_file", "act_save_file_ascii", "act_save_as_file",
+                                            "act_next", "act_last", "act_post", "act_cancel",
+                                            "act_save_as_file_ascii", "act_export_all_xml"}));
     // Ctrl+O does nothing while a table is loaded.
     e.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.window()));
@@ -232,15 +288,24 @@ class WindowTest : public QObject {
   void errorBoxAddsAFullStop_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "Unable to save file" << "Unable to save file.";
-    QTest::newRow("full stop") << "Done." << "Done.";
-    QTest::newRow("parenthesis") << "List index out of bounds (7)" << "List index out of bounds (7)";
-    QTest::newRow("quote") << "Invalid data type for 'LastFile'" << "Invalid data type for 'LastFile'";
-    QTest::newRow("space") << "trailing " << "trailing ";
-    QTest::newRow("comma") << "a," << "a,";
-    QTest::newRow("digit") << "code 5" << "code 5.";
-    QTest::newRow("accented letter") << QString::fromUtf8("chyba souboru č") << QString::fromUtf8("chyba souboru č.");
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "Unable to save file"
+                           << "Unable to save file.";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("parenthesis") << "List index out of bounds (7)"
+                                 << "List index out of bounds (7)";
+    QTest::newRow("quote") << "Invalid data type for 'LastFile'"
+                           << "Invalid data type for 'LastFile'";
+    QTest::newRow("space") << "trailing "
+                           << "trailing ";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("digit") << "code 5"
+                           << "code 5.";
+    QTest::newRow("accented letter") << QString::fromUtf8("chyba souboru č")
+                                     << QString::fromUtf8("chyba souboru č.");
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void errorBoxAddsAFullStop() {
     QFETCH(QString, message);

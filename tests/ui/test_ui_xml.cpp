@@ -15,7 +15,8 @@ namespace {
 
 int Blocks(const std::string& xml) {
   int count = 0;
-  for (std::size_t at = xml.find("<block "); at != std::string::npos; at = xml.find("<block ", at + 1)) ++count;
+  for (std::size_t at = xml.find("<block "); at != std::string::npos; at = xml.find("<block ", at + 1))
+    ++count;
   return count;
 }
 
@@ -138,7 +139,8 @@ class XmlTest : public QObject {
   void anEmptyFileStillMarksTheTableModified() {
     Editor& e = *editor_;
     const QString xml = QString::fromStdString(sandbox_->dir().Write(
-        "empty.xml", "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings/>\r\n"));
+        "empty.xml",
+        "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings/>\r\n"));
     e.prompts().openAnswers = {{xml}};
     e.Action("act_import_xml")->trigger();
     QVERIFY(e.window().MainFile->Modified());

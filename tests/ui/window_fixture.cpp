@@ -19,11 +19,13 @@ void InitTestApplication() {
 }
 
 Sandbox::Sandbox() {
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(dir_.File("config")));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(dir_.File("config")));
 }
 
 QString Sandbox::SettingsFile() const {
-  return QString::fromStdString(dir_.File("config")) + QStringLiteral("/Orvandel/Dungeon Siege 3 Quorvel.conf");
+  return QString::fromStdString(dir_.File("config")) +
+         QStringLiteral("/Orvandel/Dungeon Siege 3 Quorvel.conf");
 }
 
 QString Sandbox::Table(std::string_view name, std::initializer_list<std::string_view> texts) const {
@@ -32,11 +34,14 @@ QString Sandbox::Table(std::string_view name, std::initializer_list<std::string_
   return QString::fromStdString(dir_.Write(name, builder.Build()));
 }
 
-Editor::Editor() : prompts_(std::make_shared<ScriptedPrompts>()), window_(std::make_unique<Tfrm_main>(prompts_)) {}
+Editor::Editor()
+    : prompts_(std::make_shared<ScriptedPrompts>()), window_(std::make_unique<Tfrm_main>(prompts_)) {}
 
 Editor::~Editor() = default;
 
-QAction* Editor::Action(const char* name) { return window_->findChild<QAction*>(QLatin1String(name)); }
+QAction* Editor::Action(const char* name) {
+  return window_->findChild<QAction*>(QLatin1String(name));
+}
 
 void Editor::Open(const QString& path) {
   prompts_->openAnswers.push_back({path});
@@ -52,7 +57,9 @@ void Editor::Type(const QString& keys) {
   }
 }
 
-void Editor::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(window_->memo_new, key, modifiers); }
+void Editor::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(window_->memo_new, key, modifiers);
+}
 
 QStringList Editor::Row(int row) {
   QAbstractItemModel* model = window_->ListView_ID->model();
@@ -71,7 +78,9 @@ bool Editor::RowIsRed(int row) {
   return true;
 }
 
-int Editor::RowCount() { return window_->ListView_ID->model()->rowCount(); }
+int Editor::RowCount() {
+  return window_->ListView_ID->model()->rowCount();
+}
 
 void Editor::Select(int row) {
   QTableView* list = window_->ListView_ID;
@@ -79,12 +88,20 @@ void Editor::Select(int row) {
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-QString Editor::Original() { return window_->memo_org->toPlainText(); }
+QString Editor::Original() {
+  return window_->memo_org->toPlainText();
+}
 
-QString Editor::Translation() { return window_->memo_new->toPlainText(); }
+QString Editor::Translation() {
+  return window_->memo_new->toPlainText();
+}
 
-QString Editor::Stored(int id) { return FromUtf8(window_->MainFile->GetFakeString(id)); }
+QString Editor::Stored(int id) {
+  return FromUtf8(window_->MainFile->GetFakeString(id));
+}
 
-std::string ReadFile(const QString& path) { return ReadAll(path.toStdString()); }
+std::string ReadFile(const QString& path) {
+  return ReadAll(path.toStdString());
+}
 
 }  // namespace quorvel::test
