@@ -326,6 +326,7 @@ void Tfrm_main::CreateLayout() {
   QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
   StaticText2 = MakeHeader("StaticText2", "Translation", pnl_mod_text);
   memo_new = MakeMemo("memo_new", pnl_mod_text);
+  memo_new->setTabChangesFocus(true);  // Tab moves between the list and the memo, as in any form
   connect(memo_new, &QPlainTextEdit::textChanged, this,
           [this] { Invoke(nullptr, [this] { memo_newChange(); }); });
   modColumn->addWidget(StaticText2);

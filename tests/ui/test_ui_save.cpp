@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -225,6 +226,24 @@ class SaveTest : public QObject {
     QVERIFY2(e.prompts().Errors()[0].contains("x.std"), qPrintable(e.prompts().Errors()[0]));
     QVERIFY(e.window().MainFile->Modified());
     QCOMPARE(e.Translation(), QString("b"));
+  }
+
+  void anUnknownCodePageFailsTheSaveAndWritesNothing() {
+    {
+      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      ini.beginGroup("General");
+      ini.setValue("CodePage", "no-such-page");
+    }
+    Editor e;
+    const QString path = sandbox_->Table("en.std", {"a"});
+    const std::string original = ReadFile(path);
+    e.Open(path);
+    e.Type("b");
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QCOMPARE(ReadFile(path), original);
+    QVERIFY(e.window().MainFile->Modified());
+    QVERIFY(!e.window().PROGRESS);
   }
 
   void whileSavingTheWindowIsBusy() {
