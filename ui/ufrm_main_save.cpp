@@ -23,7 +23,9 @@ void Tfrm_main::act_save_as_file_asciiExecute() {
 
 TSaveOptions Tfrm_main::SaveOptions() {
   TSaveOptions options;
-  options.codePage = CodePage::ForName(codePageName_.toStdString());
+  // Without a "CodePage" setting (or when the settings could not be read) the default applies.
+  options.codePage =
+      codePageName_.isEmpty() ? CodePage::Default() : CodePage::ForName(codePageName_.toStdString());
   options.progress = UiProgress(*this, nullptr).Fn();
   return options;
 }

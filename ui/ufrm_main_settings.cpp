@@ -53,8 +53,7 @@ void Tfrm_main::FormCreate() {
   Opened = false;
   PROGRESS = false;
   MainFile.reset();
-  const QVariant codePage = Ini->value(QStringLiteral("CodePage"));
-  codePageName_ = codePage.isValid() ? codePage.toString() : QString::fromUtf8(kDefaultCodePage.data());
+  codePageName_ = Ini->value(QStringLiteral("CodePage")).toString();
 }
 
 void Tfrm_main::FormClose() {

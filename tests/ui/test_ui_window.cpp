@@ -427,6 +427,14 @@ class WindowTest : public QObject {
     QCOMPARE(e.window().StatusText(0), QString());
     QCOMPARE(e.window().StatusText(1), QString());
     QVERIFY(e.Action("act_open_file")->isEnabled());
+
+    // The window works all the same; saving falls back to the default code page.
+    const QString path = sandbox_->Table("en.std", {"a"});
+    e.Open(path);
+    e.Type("b");
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QVERIFY(!e.window().MainFile->Modified());
   }
 
   void aSettingsFileThatCannotBeWrittenKeepsTheWindowOpen() {
