@@ -383,6 +383,8 @@ bool Tfrm_main::ActionEnabled(const QAction* action) const {
 
 void Tfrm_main::SetBusy(bool busy) {
   PROGRESS = busy;
+  // The type filter rebuilds the list from the table a running command may have open.
+  cmb_types->setEnabled(!busy);
   ActionList1Update();
 }
 

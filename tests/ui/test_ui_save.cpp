@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
@@ -253,13 +254,14 @@ class SaveTest : public QObject {
     e.Type("x");
     e.window().SetYieldThrottle(1, 0);
     QString status;
-    bool busy = false, waitCursor = false, quitEnabled = true;
+    bool busy = false, waitCursor = false, quitEnabled = true, comboEnabled = true;
     QTimer::singleShot(0, &e.window(), [&] {
       status = e.window().StatusText(1);
       busy = e.window().PROGRESS;
       waitCursor =
           QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       quitEnabled = e.Action("act_konec")->isEnabled();
+      comboEnabled = e.window().cmb_types->isEnabled();
       // Clicks that arrive meanwhile do nothing.
       e.Action("act_close_file")->trigger();
       e.Action("act_save_as_file")->trigger();
@@ -269,6 +271,8 @@ class SaveTest : public QObject {
     QVERIFY(busy);
     QVERIFY(waitCursor);
     QVERIFY(!quitEnabled);
+    QVERIFY(!comboEnabled);
+    QVERIFY(e.window().cmb_types->isEnabled());
     QVERIFY(e.window().MainFile);
     QVERIFY(e.prompts().saveSetups.empty());
     QVERIFY(!e.window().PROGRESS);
