@@ -272,6 +272,8 @@ void Tfrm_main::CreateLayout() {
   header->setSectionResizeMode(1, QHeaderView::Fixed);
   header->resizeSection(2, 50);
   header->resizeSection(3, 200);
+  // The text column takes whatever room the list panel has beyond the fixed columns.
+  header->setStretchLastSection(true);
   // Per-column lower bounds, which the header itself only knows for all columns at once.
   connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
     const int minimum = section == 0 ? 50 : section == 3 ? 150 : 0;
