@@ -21,13 +21,10 @@ std::string Xml(std::string_view id, std::string_view translation) {
 
 }  // namespace
 
-class BatchTest : public QObject {
+class BatchTest : public EditorTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Sandbox> sandbox_;
-  std::unique_ptr<Editor> editor_;
-
   QString Folder() const { return QString::fromStdString(sandbox_->dir().File("game")); }
 
   void Run(const char* action) {
@@ -55,15 +52,10 @@ class BatchTest : public QObject {
  private slots:
   void initTestCase() { InitTestApplication(); }
   void init() {
-    sandbox_ = std::make_unique<Sandbox>();
-    editor_ = std::make_unique<Editor>();
+    StartEditor();
     QDir().mkpath(Folder());
   }
-  void cleanup() {
-    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
-    editor_.reset();
-    sandbox_.reset();
-  }
+  void cleanup() { FinishEditor(); }
 
   void aFolderWithoutTablesReportsNone() {
     Run("act_batch_process_out");

@@ -9,13 +9,10 @@
 using namespace quorvel;
 using namespace quorvel::test;
 
-class EditTest : public QObject {
+class EditTest : public EditorTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Sandbox> sandbox_;
-  std::unique_ptr<Editor> editor_;
-
   Editor& OpenThree() {
     editor_->Open(sandbox_->Table("en.std", {"zero", "one", "two"}));
     return *editor_;
@@ -23,15 +20,8 @@ class EditTest : public QObject {
 
  private slots:
   void initTestCase() { InitTestApplication(); }
-  void init() {
-    sandbox_ = std::make_unique<Sandbox>();
-    editor_ = std::make_unique<Editor>();
-  }
-  void cleanup() {
-    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
-    editor_.reset();
-    sandbox_.reset();
-  }
+  void init() { StartEditor(); }
+  void cleanup() { FinishEditor(); }
 
   void typingStoresEveryKeystroke() {
     Editor& e = OpenThree();

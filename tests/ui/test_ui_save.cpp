@@ -49,24 +49,13 @@ class FileSizeLimit {
 
 }  // namespace
 
-class SaveTest : public QObject {
+class SaveTest : public EditorTest {
   Q_OBJECT
-
- private:
-  std::unique_ptr<Sandbox> sandbox_;
-  std::unique_ptr<Editor> editor_;
 
  private slots:
   void initTestCase() { InitTestApplication(); }
-  void init() {
-    sandbox_ = std::make_unique<Sandbox>();
-    editor_ = std::make_unique<Editor>();
-  }
-  void cleanup() {
-    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
-    editor_.reset();
-    sandbox_.reset();
-  }
+  void init() { StartEditor(); }
+  void cleanup() { FinishEditor(); }
 
   void saveWritesTheTranslationsInPlace() {
     Editor& e = *editor_;

@@ -31,27 +31,20 @@ const char kTwoBlocks[] =
 
 }  // namespace
 
-class XmlTest : public QObject {
+class XmlTest : public EditorTest {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Sandbox> sandbox_;
-  std::unique_ptr<Editor> editor_;
   QString table_;
 
  private slots:
   void initTestCase() { InitTestApplication(); }
   void init() {
-    sandbox_ = std::make_unique<Sandbox>();
-    editor_ = std::make_unique<Editor>();
+    StartEditor();
     table_ = sandbox_->Table("texts.std", {"a", "b", "c"});
     editor_->Open(table_);
   }
-  void cleanup() {
-    QVERIFY2(editor_->prompts().unexpected.isEmpty(), qPrintable(editor_->prompts().unexpected.join("; ")));
-    editor_.reset();
-    sandbox_.reset();
-  }
+  void cleanup() { FinishEditor(); }
 
   void exportsWriteTranslatedOrAllEntries_data() {
     QTest::addColumn<QString>("action");

@@ -104,4 +104,16 @@ std::string ReadFile(const QString& path) {
   return ReadAll(path.toStdString());
 }
 
+void EditorTest::StartEditor() {
+  sandbox_ = std::make_unique<Sandbox>();
+  editor_ = std::make_unique<Editor>();
+}
+
+void EditorTest::FinishEditor() {
+  const QStringList unexpected = editor_->prompts().unexpected;
+  editor_.reset();
+  sandbox_.reset();
+  QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+}
+
 }  // namespace quorvel::test

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -64,5 +65,17 @@ class Editor {
 };
 
 std::string ReadFile(const QString& path);
+
+// The base of the test programs that give every test function a fresh sandbox and editor:
+// their init() calls StartEditor() and their cleanup() FinishEditor().
+class EditorTest : public QObject {
+ protected:
+  std::unique_ptr<Sandbox> sandbox_;
+  std::unique_ptr<Editor> editor_;
+
+  void StartEditor();
+  // Fails the test when a box came up that the test did not script.
+  void FinishEditor();
+};
 
 }  // namespace quorvel::test
