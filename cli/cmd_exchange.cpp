@@ -39,7 +39,9 @@ struct TableSlot {
     hooks.close = [this] { table.reset(); };
     hooks.progress = progress.Callback();
     hooks.table = [&progress](std::size_t index, std::size_t total, const std::string& path) {
-      progress.SetLabel("[" + std::to_string(index + 1) + "/" + std::to_string(total) + "] " + path);
+      std::string label = "[";
+      label.append(std::to_string(index + 1)).append("/").append(std::to_string(total)).append("] ").append(path);
+      progress.SetLabel(std::move(label));
     };
     return hooks;
   }
