@@ -26,7 +26,7 @@ bool ParseCount(const std::string& text, std::uint64_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  quorvel::bench::TableSpec spec;
+  quorvel::bench::TableShape shape;
   std::string table, xml;
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
@@ -35,14 +35,14 @@ int main(int argc, char** argv) {
       std::string value = argv[++i];
       if (a == "--xml") {
         xml = value;
-      } else if (!ParseCount(value, spec.seed)) {
+      } else if (!ParseCount(value, shape.seed)) {
         std::fprintf(stderr, "make_table: bad seed \"%s\"\n%s", value.c_str(), kUsage);
         return 2;
       }
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (positional == 0 && ParseCount(a, spec.count)) {
+    } else if (positional == 0 && ParseCount(a, shape.count)) {
       ++positional;
     } else if (positional == 1 && !a.starts_with("-")) {
       table = a;
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    quorvel::bench::WriteSyntheticTable(spec, table, xml);
+    quorvel::bench::WriteSyntheticTable(shape, table, xml);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make_table: %s\n", e.what());
     return 1;

@@ -321,36 +321,36 @@ void AppendXmlText(std::string_view cp1250, std::string& out) {
   }
 }
 
-void WriteSyntheticTable(const TableSpec& spec, const std::string& tablePath, const std::string& xmlPath) {
+void WriteSyntheticTable(const TableShape& shape, const std::string& tablePath, const std::string& xmlPath) {
   constexpr std::uint64_t kHeader = 10, kRecord = 20;
-  if (spec.count > 50'000'000) throw std::runtime_error("too many entries for one table");
-  const std::uint64_t textStart = kHeader + kRecord * spec.count + 4;
+  if (shape.count > 50'000'000) throw std::runtime_error("too many entries for one table");
+  const std::uint64_t textStart = kHeader + kRecord * shape.count + 4;
 
   // Separate streams for the originals, the translations and the record fields, so the table
   // is the same whether or not the XML file is written.
-  TextGenerator originals(spec.seed);
-  TextGenerator translations(spec.seed ^ 0x5A17ED7E57ull);
-  Random fields(spec.seed * 0x9E3779B97F4A7C15ull + 1);
+  TextGenerator originals(shape.seed);
+  TextGenerator translations(shape.seed ^ 0x5A17ED7E57ull);
+  Random fields(shape.seed * 0x9E3779B97F4A7C15ull + 1);
 
   std::string front;
   front.reserve(textStart);
   PutInt32(front, 3);  // version
   front.push_back(0);  // unk01
   front.push_back(0);
-  PutInt32(front, static_cast<std::int32_t>(spec.count));
+  PutInt32(front, static_cast<std::int32_t>(shape.count));
 
   std::string area;
-  area.reserve(spec.count * 170);
+  area.reserve(shape.count * 170);
   std::unique_ptr<Output> xml;
   std::string xmlChunk;
   if (!xmlPath.empty()) {
     xml = std::make_unique<Output>(xmlPath);
     xml->Write("<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n");
-    xml->Write(spec.count ? "<strings>\r\n" : "<strings/>\r\n");
+    xml->Write(shape.count ? "<strings>\r\n" : "<strings/>\r\n");
   }
 
   std::string original, translation;
-  for (std::uint64_t i = 0; i < spec.count; ++i) {
+  for (std::uint64_t i = 0; i < shape.count; ++i) {
     originals.Original(original);
     const std::size_t before = area.size();
     AppendUtf8(original, area);
@@ -385,7 +385,7 @@ void WriteSyntheticTable(const TableSpec& spec, const std::string& tablePath, co
   table.Write(area);
   table.Close();
   if (xml) {
-    if (spec.count) xmlChunk += "</strings>\r\n";
+    if (shape.count) xmlChunk += "</strings>\r\n";
     xml->Write(xmlChunk);
     xml->Close();
   }

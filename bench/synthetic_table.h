@@ -49,7 +49,7 @@ void AppendUtf8(std::string_view cp1250, std::string& out);
 // the XML special characters escaped. The bytes stay Windows-1250.
 void AppendXmlText(std::string_view cp1250, std::string& out);
 
-struct TableSpec {
+struct TableShape {
   std::uint64_t count = 0;
   std::uint64_t seed = 1;
 };
@@ -57,6 +57,6 @@ struct TableSpec {
 // Writes the table in the packed layout. When `xmlPath` is not empty, also writes an XML
 // translation file (Windows-1250, laid out as the export writes it) with a block for every
 // entry: its original text and a Czech translation. Throws std::runtime_error on failure.
-void WriteSyntheticTable(const TableSpec& spec, const std::string& tablePath, const std::string& xmlPath);
+void WriteSyntheticTable(const TableShape& shape, const std::string& tablePath, const std::string& xmlPath);
 
 }  // namespace quorvel::bench
