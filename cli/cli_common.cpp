@@ -43,11 +43,11 @@ Args ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
       result.options["-q"];
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* option = nullptr;
     for (const OptionSpec& s : accepted)
-      if (s.name == name) spec = &s;
-    if (!spec) throw UsageError("unknown option '" + name + "'");
-    if (spec->takesValue) {
+      if (s.name == name) option = &s;
+    if (!option) throw UsageError("unknown option '" + name + "'");
+    if (option->takesValue) {
       if (!inlineValue) {
         if (i + 1 >= args.size()) throw UsageError("option '" + name + "' needs a value");
         value = args[++i];
