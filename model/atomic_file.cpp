@@ -130,10 +130,4 @@ void AtomicFile::Commit() {
   }
 }
 
-void WriteFileAtomically(const std::string& target, std::string_view bytes) {
-  AtomicFile file(target);
-  file.Write(bytes);
-  file.Commit();
-}
-
 }  // namespace quorvel

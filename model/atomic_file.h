@@ -48,7 +48,4 @@ class AtomicFile {
   std::uint64_t bufferStart_ = 0;  // file position of buffer_[0]
 };
 
-// Writes `bytes` to `target` through an AtomicFile.
-void WriteFileAtomically(const std::string& target, std::string_view bytes);
-
 }  // namespace quorvel

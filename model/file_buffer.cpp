@@ -91,10 +91,6 @@ void FileBuffer::release() {
   mapped_ = false;
 }
 
-void FileBuffer::truncate(std::size_t size) {
-  if (size < size_) size_ = size;
-}
-
 FileBuffer FileBuffer::Copy(std::string_view bytes) {
   FileBuffer buffer(bytes.size());
   if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());

@@ -23,8 +23,6 @@ class FileBuffer {
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
   std::string_view view() const { return {data_, size_}; }
-  // Shrinks the visible size (the memory stays reserved).
-  void truncate(std::size_t size);
 
   static FileBuffer Copy(std::string_view bytes);
   // Reads the whole file; throws FileError naming the file when it cannot be opened or read.

@@ -21,7 +21,6 @@ class TextArena {
   char* Allocate(std::size_t size);
   // Copies `text` in and returns the stored copy.
   std::string_view Store(std::string_view text);
-  std::size_t BytesUsed() const { return used_; }
 
  private:
   struct Chunk {
