@@ -98,8 +98,13 @@ FileBuffer FileBuffer::Copy(std::string_view bytes) {
 }
 
 FileBuffer FileBuffer::ReadFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opening a FIFO that nobody writes to would wait for a writer forever; opened without
+  // waiting, it reads as empty. Reading itself waits as usual (a pipe's writer may be slow).
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) throw FileError::CannotOpen(path, errno);
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    throw FileError::CannotOpen(path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
   if (S_ISDIR(st.st_mode)) throw FileError::CannotOpen(path, EISDIR);

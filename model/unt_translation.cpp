@@ -1,11 +1,13 @@
 #include "unt_translation.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "atomic_file.h"
-#include "table_writer.h"
 #include "utf8.h"
 
 namespace quorvel {
@@ -43,6 +45,12 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
+// The entries a load reads: the header's count, bounded by the records the file can hold.
+std::size_t EntriesRead(std::int32_t itemCount, std::size_t size) {
+  const std::size_t available = size > kHeaderSize ? (size - kHeaderSize) / kItemSize : 0;
+  return itemCount > 0 ? std::min(static_cast<std::size_t>(itemCount), available) : 0;
+}
+
 }  // namespace
 
 std::string_view PrefixOf(std::string_view name) {
@@ -63,6 +71,20 @@ std::string NormalizeLineBreaks(std::string_view text) {
 TMainFile::TMainFile(const std::string& path, MessageFn onMessage) {
   FFileName = path;
   Load(FileBuffer::ReadFile(path), onMessage);
+}
+
+std::size_t TMainFile::PeekEntryCount(const std::string& path) {
+  // Non-blocking, so that a FIFO named by mistake does not stall the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return 0;
+  std::size_t count = 0;
+  struct stat st {};
+  char header[kHeaderSize] = {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      ::pread(fd, header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize))
+    count = EntriesRead(ReadInt32(header + 6), static_cast<std::size_t>(st.st_size));
+  ::close(fd);
+  return count;
 }
 
 TMainFile TMainFile::FromBytes(FileBuffer bytes, std::string fileName, MessageFn onMessage) {
@@ -100,10 +122,10 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
 
   // Records. The count comes from the file and is not trusted: never reserve beyond what the
   // file can hold.
-  const std::size_t available = size > kHeaderSize ? (size - kHeaderSize) / kItemSize : 0;
-  if (count > 0) FEntries.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, available)));
+  const std::size_t held = EntriesRead(FCount, size);
+  FEntries.reserve(held);
   for (std::int64_t i = 0; i < count; ++i) {
-    if (static_cast<std::uint64_t>(i) >= available) {
+    if (static_cast<std::uint64_t>(i) >= held) {
       if (onMessage) onMessage("index = " + std::to_string(i));
       FModified = false;
       return;
@@ -246,48 +268,6 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
 void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {
   FModified = true;
   if (onMessage) onMessage("ID " + id + " was not found.");
-}
-
-namespace {
-class MemorySink : public TableSink {
- public:
-  explicit MemorySink(std::string& out) : out_(out) {}
-  void Begin(std::uint64_t textStart) override { out_.assign(textStart, '\0'); }
-  void Append(std::string_view bytes) override { out_.append(bytes); }
-  void Front(std::string_view bytes) override { out_.replace(0, bytes.size(), bytes); }
-
- private:
-  std::string& out_;
-};
-
-class FileSink : public TableSink {
- public:
-  explicit FileSink(AtomicFile& file) : file_(file) {}
-  void Begin(std::uint64_t textStart) override { file_.Seek(textStart); }
-  void Append(std::string_view bytes) override { file_.Write(bytes); }
-  void Front(std::string_view bytes) override { file_.WriteAt(0, bytes.data(), bytes.size()); }
-
- private:
-  AtomicFile& file_;
-};
-}  // namespace
-
-std::string TMainFile::SaveToBytes(bool toASCII, const TSaveOptions& options) const {
-  std::string out;
-  MemorySink sink(out);
-  WriteTable(*this, toASCII, options, sink);
-  return out;
-}
-
-void TMainFile::SaveFile(const std::string& fileName, bool toASCII, const TSaveOptions& options) const {
-  AtomicFile file(fileName);  // a target that cannot be created is reported as such
-  try {
-    FileSink sink(file);
-    WriteTable(*this, toASCII, options, sink);
-    file.Commit();
-  } catch (...) {
-    throw MyException("Unable to save file");
-  }
 }
 
 }  // namespace quorvel

@@ -89,6 +89,11 @@ class TMainFile {
   TMainFile(const TMainFile&) = delete;
   TMainFile& operator=(const TMainFile&) = delete;
 
+  // The number of entries a load of the file at `path` will hold, from its header and size
+  // alone; 0 when that cannot be told without reading the whole file (not a regular file, say).
+  // A hint for sizing a view while the load runs: the file may change before it is read.
+  static std::size_t PeekEntryCount(const std::string& path);
+
   const std::string& FileName() const { return FFileName; }
   std::int64_t FileSize() const { return FStreamSize; }
   const TMainHeader& Header() const { return FHeader; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -82,6 +83,18 @@ TEST(Load, FromFileAndMissingFile) {
               "Cannot open file \"" + dir.File("nope.std") + "\". No such file or directory");
   }
   EXPECT_THROW(TMainFile{dir.path()}, FileError);
+  EXPECT_EQ(TMainFile::PeekEntryCount(dir.File("nope.std")), 0u);
+  EXPECT_EQ(TMainFile::PeekEntryCount(dir.path()), 0u);
+}
+
+TEST(Load, AFifoNobodyWritesToReadsAsEmptyInsteadOfWaiting) {
+  test::TempDir dir;
+  const std::string fifo = dir.File("pipe.std");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  TMainFile file(fifo);
+  EXPECT_EQ(file.FileSize(), 0);
+  EXPECT_EQ(file.EntriesHeld(), 0u);
+  EXPECT_EQ(TMainFile::PeekEntryCount(fifo), 0u);
 }
 
 // Damaged and unusual tables: each gives the documented result or a message, never a crash.
@@ -166,6 +179,13 @@ TEST_P(BadTableTest, LoadsWhatItCan) {
   EXPECT_EQ(l.messages, c.messages);
   EXPECT_EQ(l.file.Types(), c.types);
   EXPECT_FALSE(l.file.Modified());
+}
+
+TEST_P(BadTableTest, PeekedCountIsTheCountLoaded) {
+  const BadTable& c = GetParam();
+  test::TempDir dir;
+  const std::string path = dir.Write("t.std", c.bytes);
+  EXPECT_EQ(TMainFile::PeekEntryCount(path), TMainFile(path).EntriesHeld());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, BadTableTest, testing::ValuesIn(BadTables()),
