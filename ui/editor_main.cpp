@@ -1,5 +1,5 @@
-// The editor's start: the application title, the main window, and a table named on the
-// command line opened as "Open file" would open it.
+// The editor proper, loaded by the program `quorvel` (launcher.cpp): the application title, the
+// main window, and a table named on the command line opened as "Open file" would open it.
 #include <QApplication>
 #include <QEvent>
 #include <QTableView>
@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "editor_entry.h"
 #include "messages.h"
 #include "ufrm_main.h"
+#include "ui_text.h"
 
 namespace {
 
@@ -17,11 +19,15 @@ namespace {
 // first row.
 class QuitAfterFirstRow : public QObject {
  public:
-  explicit QuitAfterFirstRow(QTableView* list) : list_(list) { list_->viewport()->installEventFilter(this); }
+  explicit QuitAfterFirstRow(const quorvel::Tfrm_main& window) : window_(window), list_(window.ListView_ID) {
+    list_->viewport()->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == list_->viewport() && event->type() == QEvent::Paint && list_->model()->rowCount() > 0)
+    // The list shows blank rows while the table is still being read; those do not count.
+    if (watched == list_->viewport() && event->type() == QEvent::Paint && window_.Opened &&
+        list_->model()->rowCount() > 0)
       // Runs once this paint is done. What is measured ends with the paint, so the program
       // leaves at once instead of tearing the window and the table down first.
       QTimer::singleShot(0, qApp, [] {
@@ -32,20 +38,15 @@ class QuitAfterFirstRow : public QObject {
   }
 
  private:
+  const quorvel::Tfrm_main& window_;
   QTableView* list_;
 };
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
-  // A table named on the command line is read while the toolkit starts.
-  std::future<quorvel::TLoadedTable> preloaded;
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]).starts_with("--")) continue;
-    preloaded = quorvel::PreloadTable(argv[i]);
-    break;
-  }
-
+extern "C" QUORVEL_EDITOR_EXPORT int QuorvelEditorMain(int argc, char* argv[],
+                                                       quorvel::TablePreload* preloadTaken) {
+  std::unique_ptr<quorvel::TablePreload> preload(preloadTaken);
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QString::fromUtf8(quorvel::msg::kOrganisation));
   QCoreApplication::setApplicationName(QString::fromUtf8(quorvel::msg::kApplicationTitle));
@@ -63,10 +64,14 @@ int main(int argc, char* argv[]) {
 
   quorvel::Tfrm_main window;
   std::unique_ptr<QuitAfterFirstRow> quitter;
-  if (quitAfterFirstRow) quitter = std::make_unique<QuitAfterFirstRow>(window.ListView_ID);
+  if (quitAfterFirstRow) quitter = std::make_unique<QuitAfterFirstRow>(window);
   window.show();
-  if (!file.isEmpty())
+  if (!file.isEmpty()) {
+    // Qt has taken its own options out of the arguments by now; the table being read is used
+    // only when it is the one named.
+    if (preload && quorvel::ToPath(file) != preload->Path()) preload.reset();
     QTimer::singleShot(0, &window,
-                       [&window, &preloaded, file] { window.OpenAtStart(file, std::move(preloaded)); });
+                       [&window, &preload, file] { window.OpenAtStart(file, std::move(preload)); });
+  }
   return app.exec();
 }

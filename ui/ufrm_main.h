@@ -6,12 +6,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "prompts.h"
+#include "table_preload.h"
 #include "unt_translation.h"
 
 class QAction;
@@ -28,15 +28,6 @@ class QStatusBar;
 namespace quorvel {
 
 class TListViewModel;
-
-// A table read before the window exists, with the messages its loading produced.
-struct TLoadedTable {
-  std::unique_ptr<TMainFile> file;
-  std::vector<std::string> messages;
-};
-// Starts reading a table on a worker thread; the program does this for a table named on the
-// command line, so that reading it overlaps the toolkit's start-up.
-std::future<TLoadedTable> PreloadTable(std::string path);
 
 class Tfrm_main : public QMainWindow {
   Q_OBJECT
@@ -59,9 +50,9 @@ class Tfrm_main : public QMainWindow {
   // Whether the enabling rules allow the action (hidden actions included).
   bool ActionEnabled(const QAction* action) const;
 
-  // Opens a table named on the command line, as "Open file" opens a chosen one; `preloaded`,
-  // when given, is that table already being read.
-  void OpenAtStart(const QString& path, std::future<TLoadedTable> preloaded = {});
+  // Opens a table named on the command line, as "Open file" opens a chosen one; `preload`, when
+  // given, is that table already being read. The window stays live while the read finishes.
+  void OpenAtStart(const QString& path, std::unique_ptr<TablePreload> preload = nullptr);
 
   QString StatusText(int panel) const;
   int SelectedRow() const;
@@ -109,6 +100,7 @@ class Tfrm_main : public QMainWindow {
   void act_open_fileExecute();
   void act_close_fileExecute();
   void OpenChosenFile(const QString& path);
+  TLoadedTable TakePreloadedTable();
   void CloseMainFile();
   void ListView_IDSelectItem();
   void SelectRow(int row);
@@ -190,7 +182,7 @@ class Tfrm_main : public QMainWindow {
 
  private:
   std::shared_ptr<Prompts> prompts_;
-  std::future<TLoadedTable> preloaded_;
+  std::unique_ptr<TablePreload> preload_;
   std::unique_ptr<QSettings> Ini;
   QString reg_LastFile;
   std::int32_t reg_LastEntry = 0;

@@ -1,7 +1,10 @@
 // Opening a table, listing it and closing it again.
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <algorithm>
+#include <climits>
 
 #include "busy_guards.h"
 #include "list_model.h"
@@ -25,22 +28,13 @@ void Tfrm_main::act_open_fileExecute() {
   OpenChosenFile(dlg_open.fileName);
 }
 
-std::future<TLoadedTable> PreloadTable(std::string path) {
-  return std::async(std::launch::async, [path = std::move(path)] {
-    TLoadedTable table;
-    table.file = std::make_unique<TMainFile>(
-        path, [&messages = table.messages](const std::string& message) { messages.push_back(message); });
-    return table;
-  });
-}
-
-void Tfrm_main::OpenAtStart(const QString& path, std::future<TLoadedTable> preloaded) {
-  preloaded_ = std::move(preloaded);
+void Tfrm_main::OpenAtStart(const QString& path, std::unique_ptr<TablePreload> preload) {
+  preload_ = std::move(preload);
   Invoke(act_open_file, [this, path] {
     dlg_open.fileName = path;
     OpenChosenFile(path);
   });
-  preloaded_ = {};
+  preload_.reset();
 }
 
 void Tfrm_main::OpenChosenFile(const QString& path) {
@@ -67,8 +61,8 @@ void Tfrm_main::ShowModelMessage(const std::string& message) {
 
 void Tfrm_main::OpenMainFile(const QString& path) {
   SetBusy(true);  // cleared by the caller
-  if (preloaded_.valid()) {
-    TLoadedTable table = preloaded_.get();  // a failed read throws here, as the load itself would
+  if (preload_) {
+    TLoadedTable table = TakePreloadedTable();  // a failed read throws here, as the load itself would
     for (const std::string& message : table.messages) ShowModelMessage(message);
     MainFile = std::move(table.file);
   } else {
@@ -85,6 +79,27 @@ void Tfrm_main::OpenMainFile(const QString& path) {
     dlg_open.initialDir = FolderPart(reg_XorTable);
   }
   Opened = true;
+}
+
+TLoadedTable Tfrm_main::TakePreloadedTable() {
+  const std::unique_ptr<TablePreload> preload = std::move(preload_);
+  if (preload->Ready()) return preload->Take();
+  // The window is drawn and kept live (it is busy, so no command starts) until the read is done.
+  // Sizing the list for a large table costs the toolkit a large fresh allocation; it is made now,
+  // beside the read, and the rows stay blank until the table is there.
+  const std::size_t expected = TMainFile::PeekEntryCount(preload->Path());
+  struct BlankRows {
+    TListViewModel& model;
+    ~BlankRows() { model.SetRowCount(0); }
+  } blankRows{*listModel_};
+  listModel_->SetRowCount(static_cast<int>(std::min<std::size_t>(expected, INT_MAX)));
+  WaitCursor wait;
+  preload->NotifyWhenReady([] {
+    QMetaObject::invokeMethod(
+        qApp, [] {}, Qt::QueuedConnection);
+  });
+  while (!preload->Ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return preload->Take();
 }
 
 void Tfrm_main::BuildTypesCombo() {

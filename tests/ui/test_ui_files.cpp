@@ -1,8 +1,12 @@
 // Opening, listing and closing tables.
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <future>
 
 #include "table_builder.h"
 #include "window_fixture.h"
@@ -171,7 +175,7 @@ class FilesTest : public EditorTest {
     QFETCH(bool, preloaded);
     auto openAtStart = [preloaded](Editor& editor, const QString& path) {
       editor.window().OpenAtStart(path,
-                                  preloaded ? PreloadTable(path.toStdString()) : std::future<TLoadedTable>());
+                                  preloaded ? std::make_unique<TablePreload>(path.toStdString()) : nullptr);
     };
     Editor& e = *editor_;
     const QString path = sandbox_->Table("start.std", {"one", "two"});
@@ -193,6 +197,63 @@ class FilesTest : public EditorTest {
     openAtStart(damaged, QString::fromStdString(sandbox_->dir().Write("damaged.std", bytes)));
     QCOMPARE(damaged.prompts().Errors(), QStringList{"index = 1"});
     QCOMPARE(damaged.RowCount(), 1);
+  }
+
+  void theWindowStaysLiveWhileATableNamedAtStartIsStillRead_data() {
+    QTest::addColumn<bool>("readFails");
+    QTest::newRow("the read succeeds") << false;
+    QTest::newRow("the read fails") << true;
+  }
+  void theWindowStaysLiveWhileATableNamedAtStartIsStillRead() {
+    QFETCH(bool, readFails);
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("slow.std", {"one", "two", "three"});
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto preload = std::make_unique<TablePreload>(
+        path.toStdString(), [released, readFails](const std::string& file, const MessageFn& onMessage) {
+          released.wait();
+          if (readFails) throw FileError::CannotOpen(file, EIO);
+          return std::make_unique<TMainFile>(file, onMessage);
+        });
+
+    // What the window looks like while the read waits, taken from inside its event loop.
+    struct {
+      bool seen = false, busy = false, openEnabled = true, waitCursor = false;
+      int rows = -1;
+      QString original = "unset";
+    } during;
+    QTimer::singleShot(0, [&] {
+      during.seen = true;
+      during.busy = e.window().PROGRESS;
+      during.openEnabled = e.Action("act_open_file")->isEnabled();
+      during.waitCursor =
+          QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      during.rows = e.RowCount();
+      during.original = e.Original();
+      release.set_value();
+    });
+    e.window().OpenAtStart(path, std::move(preload));
+
+    QVERIFY(during.seen);
+    QVERIFY(during.busy);
+    QVERIFY(!during.openEnabled);
+    QVERIFY(during.waitCursor);
+    QCOMPARE(during.rows, 3);  // sized from the file's header, still blank
+    QCOMPARE(during.original, QString());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!e.window().PROGRESS);
+    if (readFails) {
+      QCOMPARE(e.prompts().Errors().size(), 1);
+      QVERIFY(e.prompts().Errors()[0].startsWith("Cannot open file \"" + path + "\"."));
+      QCOMPARE(e.RowCount(), 0);
+      QCOMPARE(e.window().StatusText(1), QString("No file"));
+    } else {
+      QCOMPARE(e.RowCount(), 3);
+      QCOMPARE(e.Row(2), (QStringList{"2", "", "0", "three"}));
+      QCOMPARE(e.Original(), QString("one"));
+      QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    }
   }
 
   void aLargeTableListsAndEditsItsLastRow() {
