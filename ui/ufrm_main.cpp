@@ -232,7 +232,11 @@ void Tfrm_main::CreateLayout() {
   for (int panel = 0; panel < 2; ++panel) {
     auto* label = new QLabel(StatusBar);
     label->setObjectName(QStringLiteral("StatusBar_Panel%1").arg(panel));
-    label->setFixedWidth(widths[panel]);
+    // The counts panel widens for counts that would not fit ("1000000/1000000").
+    if (panel == 0)
+      label->setMinimumWidth(widths[panel]);
+    else
+      label->setFixedWidth(widths[panel]);
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
     label->setContentsMargins(3, 0, 3, 0);

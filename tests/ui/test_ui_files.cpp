@@ -1,6 +1,7 @@
 // Opening, listing and closing tables.
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -90,6 +91,20 @@ class FilesTest : public EditorTest {
     QVERIFY(e.window().MainFile);
     QCOMPARE(e.RowCount(), 1);
     QCOMPARE(e.window().StatusText(0), QString("1/3"));
+  }
+
+  void longCountsShowWhole() {
+    Editor& e = *editor_;
+    // The header's count is shown as it stands, however large.
+    const std::string bytes = Header(1, 0, 2147483647) + RecordBytes({1000, 1, 1, 34, 0}) + "x";
+    e.Open(QString::fromStdString(sandbox_->dir().Write("huge.std", bytes)));
+    QCOMPARE(e.prompts().Errors(), QStringList{"index = 1"});
+    e.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window()));
+    auto* panel = e.window().StatusPanels[0];
+    QCOMPARE(panel->text(), QString("1/2147483647"));
+    QVERIFY(panel->width() >= panel->sizeHint().width());
+    QVERIFY(panel->width() >= 80);
   }
 
   void aNameWithoutExtensionGetsStd() {
