@@ -1,4 +1,4 @@
-// The editor proper, loaded by the program `quorvel` (launcher.cpp): the application title, the
+// The editor proper, loaded by the program `quorvel` (main.cpp): the application title, the
 // main window, and a table named on the command line opened as "Open file" would open it.
 #include <QApplication>
 #include <QEvent>
