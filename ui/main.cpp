@@ -3,10 +3,9 @@
 // named on the command line and only then loads the editor proper (libquorvel-editor.so, beside
 // it), which finds the table read or nearly so.
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,14 +14,11 @@
 
 namespace {
 
-// The folder this program was started from.
-std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return ".";
-  const std::string path(buffer, static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? path.substr(0, slash + 1) : path.substr(0, slash);
+// The folder holding this program (the link /proc/self/exe names it; "." should that fail).
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path(".") : program.parent_path();
 }
 
 }  // namespace
@@ -38,7 +34,7 @@ int main(int argc, char* argv[]) {
     break;
   }
 
-  const std::string module = ProgramFolder() + "/libquorvel-editor.so";
+  const std::string module = ProgramFolder() / "libquorvel-editor.so";
   void* editor = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!editor) {
     std::fprintf(stderr, "quorvel: cannot load the editor: %s\n", ::dlerror());
