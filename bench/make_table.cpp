@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "synthetic_table.h"
+#include "bench/synthetic_table.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "synthetic_table.h"
+#include "bench/synthetic_table.h"
 
 #include <array>
 #include <cerrno>

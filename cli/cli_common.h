@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 namespace quorvel::cli {
 

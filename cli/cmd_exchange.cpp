@@ -2,9 +2,9 @@
 #include <iostream>
 #include <optional>
 
-#include "batch.h"
-#include "cli_common.h"
-#include "xml_exchange.h"
+#include "exchange/batch.h"
+#include "cli/cli_common.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel::cli {
 

@@ -1,7 +1,7 @@
 // Commands on one table: save and info.
 #include <iostream>
 
-#include "cli_common.h"
+#include "cli/cli_common.h"
 
 namespace quorvel::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli_common.h"
+#include "cli/cli_common.h"
 #include "quorvel_version.h"
 
 namespace {
@@ -51,12 +51,10 @@ struct CommandEntry {
 constexpr CommandEntry kCommands[] = {
     {"save", quorvel::cli::RunSave},
     {"info", quorvel::cli::RunInfo},
-#ifdef QUORVEL_CLI_EXCHANGE
     {"export", quorvel::cli::RunExport},
     {"import", quorvel::cli::RunImport},
     {"batch-export", quorvel::cli::RunBatchExport},
     {"batch-import", quorvel::cli::RunBatchImport},
-#endif
 };
 
 }  // namespace

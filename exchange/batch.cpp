@@ -1,8 +1,8 @@
-#include "batch.h"
+#include "exchange/batch.h"
 
 #include <sys/stat.h>
 
-#include "xml_exchange.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 

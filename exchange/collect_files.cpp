@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "model_errors.h"
+#include "exchange/batch.h"
+#include "model/model_errors.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "xml_exchange.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "xml_exchange.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "source_line.h"
+#include "exchange/source_line.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "utf8.h"
-#include "xml_reader.h"
+#include "model/utf8.h"
+#include "exchange/xml_reader.h"
 
 namespace quorvel {
 

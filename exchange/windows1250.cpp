@@ -1,4 +1,4 @@
-#include "windows1250.h"
+#include "exchange/windows1250.h"
 
 #include <array>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 

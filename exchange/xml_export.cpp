@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "atomic_file.h"
-#include "utf8.h"
-#include "windows1250.h"
-#include "xml_exchange.h"
+#include "model/atomic_file.h"
+#include "model/utf8.h"
+#include "exchange/windows1250.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "xml_reader.h"
+#include "exchange/xml_reader.h"
 
 #include <fcntl.h>
 #include <libxml/SAX2.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "model_errors.h"
-#include "source_line.h"
-#include "xml_exchange.h"
+#include "model/model_errors.h"
+#include "exchange/source_line.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 

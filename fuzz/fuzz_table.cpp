@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 using quorvel::TMainFile;
 

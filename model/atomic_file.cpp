@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "model/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model_errors.h"
+#include "model/model_errors.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "model/code_page.h"
 
 #include <emmintrin.h>
 #include <unicode/normalizer2.h>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "utf8.h"
+#include "model/utf8.h"
 
 namespace quorvel {
 

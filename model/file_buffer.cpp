@@ -1,4 +1,4 @@
-#include "file_buffer.h"
+#include "model/file_buffer.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 #include <new>
 #include <utility>
 
-#include "model_errors.h"
+#include "model/model_errors.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "model_errors.h"
+#include "model/model_errors.h"
 
 #include <cstring>
 

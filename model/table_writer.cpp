@@ -1,10 +1,10 @@
-#include "table_writer.h"
+#include "model/table_writer.h"
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
-#include "text_arena.h"
+#include "model/text_arena.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "file_buffer.h"
+#include "model/file_buffer.h"
 
 namespace quorvel {
 

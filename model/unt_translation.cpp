@@ -1,4 +1,4 @@
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include "utf8.h"
+#include "model/utf8.h"
 
 namespace quorvel {
 

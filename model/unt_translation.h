@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "code_page.h"
-#include "file_buffer.h"
-#include "model_errors.h"
-#include "text_arena.h"
+#include "model/code_page.h"
+#include "model/file_buffer.h"
+#include "model/model_errors.h"
+#include "model/text_arena.h"
 
 namespace quorvel {
 

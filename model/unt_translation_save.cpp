@@ -1,8 +1,8 @@
 // Saving a table: into a file, atomically, or into memory. Kept apart from loading so that a
 // program that only reads tables does not link the code pages saving needs.
-#include "atomic_file.h"
-#include "table_writer.h"
-#include "unt_translation.h"
+#include "model/atomic_file.h"
+#include "model/table_writer.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 

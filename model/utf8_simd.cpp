@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "utf8.h"
+#include "model/utf8.h"
 
 namespace quorvel::utf8 {
 

@@ -10,8 +10,8 @@
 #include <climits>
 #include <memory>
 
-#include "ufrm_main.h"
-#include "unt_translation.h"
+#include "ui/ufrm_main.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 

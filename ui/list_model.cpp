@@ -1,9 +1,9 @@
-#include "list_model.h"
+#include "ui/list_model.h"
 
 #include <QBrush>
 #include <QColor>
 
-#include "ui_text.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 

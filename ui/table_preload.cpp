@@ -1,4 +1,4 @@
-#include "table_preload.h"
+#include "ui/table_preload.h"
 
 #include <stdexcept>
 #include <utility>

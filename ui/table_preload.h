@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "unt_translation.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 

@@ -1,14 +1,14 @@
-#include "ufrm_about.h"
+#include "ui/ufrm_about.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUrl>
 
-#include "about_contacts.h"
-#include "prompts.h"
+#include "ui/about_contacts.h"
+#include "ui/prompts.h"
 #include "quorvel_version.h"
-#include "ui_text.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "ufrm_main.h"
+#include "ui/ufrm_main.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -18,11 +18,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "busy_guards.h"
-#include "list_model.h"
-#include "messages.h"
-#include "ufrm_about.h"
-#include "ui_text.h"
+#include "ui/busy_guards.h"
+#include "ui/list_model.h"
+#include "ui/messages.h"
+#include "ui/ufrm_about.h"
+#include "ui/ui_text.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void InitQuorvelResources() {

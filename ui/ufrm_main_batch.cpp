@@ -3,11 +3,11 @@
 #include <QProgressBar>
 #include <optional>
 
-#include "batch.h"
-#include "busy_guards.h"
-#include "messages.h"
-#include "ufrm_main.h"
-#include "ui_text.h"
+#include "exchange/batch.h"
+#include "ui/busy_guards.h"
+#include "ui/messages.h"
+#include "ui/ufrm_main.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "list_model.h"
-#include "ufrm_main.h"
+#include "ui/list_model.h"
+#include "ui/ufrm_main.h"
 
 namespace quorvel {
 

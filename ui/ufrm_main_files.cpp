@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "busy_guards.h"
-#include "list_model.h"
-#include "messages.h"
-#include "ufrm_main.h"
-#include "ui_text.h"
+#include "ui/busy_guards.h"
+#include "ui/list_model.h"
+#include "ui/messages.h"
+#include "ui/ufrm_main.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 

@@ -1,10 +1,10 @@
 // The four save commands, quitting and the close query.
 #include <QApplication>
 
-#include "busy_guards.h"
-#include "messages.h"
-#include "ufrm_main.h"
-#include "ui_text.h"
+#include "ui/busy_guards.h"
+#include "ui/messages.h"
+#include "ui/ufrm_main.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 

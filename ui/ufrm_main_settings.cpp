@@ -2,9 +2,9 @@
 #include <QCloseEvent>
 #include <QSettings>
 
-#include "messages.h"
-#include "ufrm_main.h"
-#include "ui_text.h"
+#include "ui/messages.h"
+#include "ui/ufrm_main.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 

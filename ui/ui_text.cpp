@@ -1,4 +1,4 @@
-#include "ui_text.h"
+#include "ui/ui_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +80,10 @@ QString VersionLine(const QString& fileVersion) {
   // A shorter version text counts its missing parts as 0.
   while (parts.size() < 3) parts.append(QStringLiteral("0"));
   return QStringLiteral("Version: %1.%2.%3").arg(parts[0], parts[1], parts[2]);
+}
+
+QString AbsoluteFilePath(const QString& path) {
+  return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
 }
 
 std::string ToPath(const QString& path) {

@@ -20,6 +20,8 @@ QString FileNamePart(const QString& path);
 QString FolderPart(const QString& path);
 // A name without an extension gets "." and `extension` appended, as the file dialogs do.
 QString WithDefaultExtension(const QString& path, const QString& extension);
+// `path` made absolute against the current folder, as a file dialog would give it.
+QString AbsoluteFilePath(const QString& path);
 // For an open dialog: a file that exists is taken as named, any other name as the dialog would
 // complete it.
 QString ExistingOrWithExtension(const QString& path, const QString& extension);

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string>
 
-#include "synthetic_table.h"
-#include "ufrm_main.h"
+#include "bench/synthetic_table.h"
+#include "ui/ufrm_main.h"
 
 namespace {
 

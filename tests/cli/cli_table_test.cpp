@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run_process.h"
-#include "table_builder.h"
-#include "temp_dir.h"
+#include "support/run_process.h"
+#include "support/table_builder.h"
+#include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "exchange/batch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,9 +6,9 @@
 
 #include <optional>
 
-#include "exchange_fixtures.h"
-#include "temp_dir.h"
-#include "xml_exchange.h"
+#include "support/exchange_fixtures.h"
+#include "support/temp_dir.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {

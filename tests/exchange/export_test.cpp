@@ -4,10 +4,10 @@
 #include <csignal>
 #include <filesystem>
 
-#include "exchange_fixtures.h"
-#include "temp_dir.h"
-#include "utf8.h"
-#include "xml_exchange.h"
+#include "support/exchange_fixtures.h"
+#include "support/temp_dir.h"
+#include "model/utf8.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "xml_exchange.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {

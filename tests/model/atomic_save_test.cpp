@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "atomic_file.h"
-#include "table_builder.h"
-#include "temp_dir.h"
-#include "unt_translation.h"
+#include "model/atomic_file.h"
+#include "support/table_builder.h"
+#include "support/temp_dir.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 namespace {

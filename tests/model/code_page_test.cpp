@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "model/code_page.h"
 
 #include <gtest/gtest.h>
 

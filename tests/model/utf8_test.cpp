@@ -1,12 +1,12 @@
-#include "utf8.h"
+#include "model/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
-#include "table_builder.h"
-#include "unt_translation.h"
+#include "support/table_builder.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "table_builder.h"
+#include "support/table_builder.h"
 
 namespace quorvel::test {
 

@@ -1,16 +1,15 @@
-// The program `quorvel` as a user starts it: the small launcher that starts reading the table and
-// then loads the editor module beside it.
+// The editor as a user starts it, with a table named on the command line. It runs as
+// quorvel-first-row, the same editor that quits once the list has drawn the table's first row
+// and fails at once, with the text, when it would show a message box.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "run_process.h"
-#include "table_builder.h"
-#include "temp_dir.h"
+#include "support/run_process.h"
+#include "support/table_builder.h"
+#include "support/temp_dir.h"
 
 namespace quorvel {
 namespace {
@@ -23,8 +22,6 @@ std::string SmallTable(const TempDir& dir) {
   return dir.Write("small.std", TableBuilder().Text("first").Text("second").Build());
 }
 
-// Each case ends with the first row drawn; a table that failed to open would leave an error box
-// up, and the run would hit the test's time limit instead.
 struct StartCase {
   const char* name;
   std::vector<std::string> before;  // arguments before the table
@@ -39,29 +36,23 @@ class ProgramStart : public testing::TestWithParam<StartCase> {};
 TEST_P(ProgramStart, OpensTheNamedTableAndDrawsItsFirstRow) {
   TempDir dir;
   std::vector<std::string> args = GetParam().before;
-  args.push_back("--quit-after-first-row");
   args.push_back(SmallTable(dir));
-  const auto result = RunProcess(QUORVEL_PROGRAM, args);
+  const auto result = RunProcess(QUORVEL_FIRST_ROW, args);
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ProgramStart,
     testing::Values(StartCase{"TableOnly", {}},
-                    // The launcher cannot tell that "fusion" is the value of a Qt option and
-                    // starts reading it as a table; the editor must open the real one instead.
+                    // "fusion" is the value of a Qt option, not a table.
                     StartCase{"QtOptionWithValueFirst", {"-style", "fusion"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Program, WithoutTheEditorModuleSaysSoAndFails) {
+TEST(Program, TableThatFailsToOpenEndsWithTheErrorText) {
   TempDir dir;
-  const std::string copy = dir.File("quorvel");
-  std::filesystem::copy_file(QUORVEL_PROGRAM, copy);
-  ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
-  const auto result = RunProcess(copy, {SmallTable(dir)});
+  const auto result = RunProcess(QUORVEL_FIRST_ROW, {dir.File("missing.std")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("quorvel: cannot load the editor"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("libquorvel-editor.so"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("missing.std"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "prompts.h"
+#include "ui/prompts.h"
 
 namespace quorvel::test {
 

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "quorvel_version.h"
-#include "ufrm_about.h"
-#include "ui_text.h"
+#include "ui/ufrm_about.h"
+#include "ui/ui_text.h"
 #include "window_fixture.h"
 
 using namespace quorvel;

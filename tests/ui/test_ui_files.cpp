@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <future>
 
-#include "table_builder.h"
+#include "support/table_builder.h"
 #include "window_fixture.h"
 
 using namespace quorvel;

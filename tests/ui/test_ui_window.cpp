@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "table_builder.h"
-#include "ui_text.h"
+#include "support/table_builder.h"
+#include "ui/ui_text.h"
 #include "window_fixture.h"
 
 using namespace quorvel;

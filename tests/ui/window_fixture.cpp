@@ -7,9 +7,9 @@
 #include <QTableView>
 #include <QTest>
 
-#include "messages.h"
-#include "table_builder.h"
-#include "ui_text.h"
+#include "ui/messages.h"
+#include "support/table_builder.h"
+#include "ui/ui_text.h"
 
 namespace quorvel::test {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "scripted_prompts.h"
-#include "temp_dir.h"
-#include "ufrm_main.h"
+#include "support/temp_dir.h"
+#include "ui/ufrm_main.h"
 
 namespace quorvel::test {
 

@@ -1,10 +1,10 @@
 // quorvel-cli's exchange commands, run as a separate program the way a script runs them.
 #include <gtest/gtest.h>
 
-#include "exchange_fixtures.h"
-#include "run_process.h"
-#include "temp_dir.h"
-#include "xml_exchange.h"
+#include "support/exchange_fixtures.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {
@@ -18,7 +18,7 @@ using Outcome = test::ProcessResult;
 
 // Runs the tool with stdout and stderr going to files, so stderr is not a terminal.
 Outcome RunCli(const std::vector<std::string>& args) {
-  return test::RunProcess(QUORVEL_CLI_PATH, args);
+  return test::RunProcess(QUORVEL_CLI, args);
 }
 
 std::string TwoEntries() {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table_builder.h"
-#include "unt_translation.h"
+#include "support/table_builder.h"
+#include "model/unt_translation.h"
 
 namespace quorvel::test {
 
