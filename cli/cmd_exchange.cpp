@@ -2,8 +2,8 @@
 #include <iostream>
 #include <optional>
 
-#include "exchange/batch.h"
 #include "cli/cli_common.h"
+#include "exchange/batch.h"
 #include "exchange/xml_exchange.h"
 
 namespace quorvel::cli {
@@ -40,7 +40,11 @@ struct TableSlot {
     hooks.progress = progress.Callback();
     hooks.table = [&progress](std::size_t index, std::size_t total, const std::string& path) {
       std::string label = "[";
-      label.append(std::to_string(index + 1)).append("/").append(std::to_string(total)).append("] ").append(path);
+      label.append(std::to_string(index + 1))
+          .append("/")
+          .append(std::to_string(total))
+          .append("] ")
+          .append(path);
       progress.SetLabel(std::move(label));
     };
     return hooks;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "model/utf8.h"
 #include "exchange/xml_reader.h"
+#include "model/utf8.h"
 
 namespace quorvel {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <system_error>
 
-#include "model/atomic_file.h"
-#include "model/utf8.h"
 #include "exchange/windows1250.h"
 #include "exchange/xml_exchange.h"
+#include "model/atomic_file.h"
+#include "model/utf8.h"
 
 namespace quorvel {
 

@@ -6,9 +6,9 @@
 #include <exception>
 #include <string>
 
-#include "model/text_arena.h"
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
+#include "model/text_arena.h"
 
 namespace quorvel {
 

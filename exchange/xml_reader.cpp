@@ -12,9 +12,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "model/model_errors.h"
 #include "exchange/source_line.h"
 #include "exchange/xml_exchange.h"
+#include "model/model_errors.h"
 
 namespace quorvel {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/xml_exchange.h"
 #include "model/unt_translation.h"
 #include "model/utf8.h"
-#include "exchange/xml_exchange.h"
 
 namespace {
 

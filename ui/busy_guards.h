@@ -10,8 +10,8 @@
 #include <climits>
 #include <memory>
 
-#include "ui/ufrm_main.h"
 #include "model/unt_translation.h"
+#include "ui/ufrm_main.h"
 
 namespace quorvel {
 

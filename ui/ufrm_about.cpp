@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "quorvel_version.h"
 #include "ui/about_contacts.h"
 #include "ui/prompts.h"
-#include "quorvel_version.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {

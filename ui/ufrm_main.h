@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "model/unt_translation.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
-#include "model/unt_translation.h"
 
 class QAction;
 class QComboBox;

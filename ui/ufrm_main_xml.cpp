@@ -3,11 +3,11 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 
+#include "exchange/xml_exchange.h"
 #include "ui/busy_guards.h"
 #include "ui/messages.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
-#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 

@@ -23,9 +23,15 @@ namespace {
 
 class FailOnAnyBox : public quorvel::Prompts {
  public:
-  QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { FailWith(QStringLiteral("open dialog")); }
-  QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { FailWith(QStringLiteral("save dialog")); }
-  QString ChooseFolder(QWidget*, const QString&, const QString&) override { FailWith(QStringLiteral("folder dialog")); }
+  QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override {
+    FailWith(QStringLiteral("open dialog"));
+  }
+  QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override {
+    FailWith(QStringLiteral("save dialog"));
+  }
+  QString ChooseFolder(QWidget*, const QString&, const QString&) override {
+    FailWith(QStringLiteral("folder dialog"));
+  }
   QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString& text,
                                       QMessageBox::StandardButtons) override {
     FailWith(text);

@@ -1,10 +1,10 @@
 // quorvel-cli's exchange commands, run as a separate program the way a script runs them.
 #include <gtest/gtest.h>
 
+#include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
-#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {

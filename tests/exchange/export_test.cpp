@@ -4,10 +4,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include "exchange/xml_exchange.h"
+#include "model/utf8.h"
 #include "support/exchange_fixtures.h"
 #include "support/temp_dir.h"
-#include "model/utf8.h"
-#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {

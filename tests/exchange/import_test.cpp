@@ -3,9 +3,9 @@
 
 #include <map>
 
+#include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
 #include "support/temp_dir.h"
-#include "exchange/xml_exchange.h"
 
 namespace quorvel {
 namespace {

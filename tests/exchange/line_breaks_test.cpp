@@ -11,7 +11,9 @@ struct TagCase {
   std::string tagged;
 };
 
-void PrintTo(const TagCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TagCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class LineBreakTags : public ::testing::TestWithParam<TagCase> {};
 
@@ -46,7 +48,9 @@ struct PathCase {
   std::string xml;
 };
 
-void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TablePaths : public ::testing::TestWithParam<PathCase> {};
 

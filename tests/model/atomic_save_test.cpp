@@ -9,9 +9,9 @@
 #include <string>
 
 #include "model/atomic_file.h"
+#include "model/unt_translation.h"
 #include "support/table_builder.h"
 #include "support/temp_dir.h"
-#include "model/unt_translation.h"
 
 namespace quorvel {
 namespace {

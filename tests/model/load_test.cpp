@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "model/unt_translation.h"
 #include "support/table_builder.h"
 #include "support/temp_dir.h"
-#include "model/unt_translation.h"
 
 namespace quorvel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/table_builder.h"
 #include "model/unt_translation.h"
+#include "support/table_builder.h"
 
 namespace quorvel {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/table_builder.h"
 #include "model/unt_translation.h"
+#include "support/table_builder.h"
 
 namespace quorvel::test {
 

@@ -41,12 +41,11 @@ TEST_P(ProgramStart, OpensTheNamedTableAndDrawsItsFirstRow) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, ProgramStart,
-    testing::Values(StartCase{"TableOnly", {}},
-                    // "fusion" is the value of a Qt option, not a table.
-                    StartCase{"QtOptionWithValueFirst", {"-style", "fusion"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, ProgramStart,
+                         testing::Values(StartCase{"TableOnly", {}},
+                                         // "fusion" is the value of a Qt option, not a table.
+                                         StartCase{"QtOptionWithValueFirst", {"-style", "fusion"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, TableThatFailsToOpenEndsWithTheErrorText) {
   TempDir dir;

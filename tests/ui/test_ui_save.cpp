@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <csignal>
 
-#include "support/table_builder.h"
 #include "model/unt_translation.h"
+#include "support/table_builder.h"
 #include "window_fixture.h"
 
 using namespace quorvel;

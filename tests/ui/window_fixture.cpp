@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "ui/messages.h"
 #include "support/table_builder.h"
+#include "ui/messages.h"
 #include "ui/ui_text.h"
 
 namespace quorvel::test {
