@@ -2,13 +2,16 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 
 #include "ui/ui_text.h"
 
 namespace quorvel {
 
 namespace {
-constexpr std::array<const char*, 4> kCaptions = {"ID", "*", "Type", "ID Name"};
+constexpr std::array<const char*, 4> kCaptions = {QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID"), "*",
+                                                  QT_TRANSLATE_NOOP("quorvel::TListViewModel", "Type"),
+                                                  QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID Name")};
 }
 
 TListViewModel::TListViewModel(const std::unique_ptr<TMainFile>& file, QObject* parent)
@@ -81,7 +84,9 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
 QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(kCaptions.size()))
     return {};
-  if (role == Qt::DisplayRole) return QString::fromLatin1(kCaptions[static_cast<std::size_t>(section)]);
+  if (role == Qt::DisplayRole)
+    return QCoreApplication::translate("quorvel::TListViewModel",
+                                       kCaptions[static_cast<std::size_t>(section)]);
   if (role == Qt::TextAlignmentRole)
     return int((section == 1 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   return {};

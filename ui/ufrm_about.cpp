@@ -38,7 +38,7 @@ Label* Place(QWidget* parent, const QString& text, int left, int top, int width,
 
 // A caption such as "E-Mail:" whose right edge stands just before its value.
 QLabel* Caption(QWidget* parent, const char* text, int left, int top) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new QLabel(Tfrm_about::tr(text), parent);
   label->setFont(PixelFont(parent->font(), 10, true));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   label->adjustSize();
@@ -65,7 +65,7 @@ TClickLabel* Link(QWidget* parent, const char* name, const char* text, int left,
 
 Tfrm_about::Tfrm_about(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts) {
   setObjectName(QStringLiteral("frm_about"));
-  setWindowTitle(QStringLiteral("About"));
+  setWindowTitle(tr("About"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(282, 329);
@@ -95,24 +95,30 @@ Tfrm_about::Tfrm_about(Prompts& prompts, QWidget* parent) : QDialog(parent), pro
   lbl_Verze->setFont(PixelFont(base, 10, true));
   lbl_Verze->setAlignment(Qt::AlignCenter);
 
-  Place<QLabel>(this, QString::fromUtf8(about::kFamilyLine), 65, 91, 151, 13)->setAlignment(Qt::AlignCenter);
-  Place<QLabel>(this, QString::fromUtf8(about::kCreditLine), 102, 107, 76, 13)->setAlignment(Qt::AlignCenter);
+  // A translated line may be longer than the English one: it widens about the same centre.
+  for (QLabel* line : {Place<QLabel>(this, tr(about::kFamilyLine), 65, 91, 151, 13),
+                       Place<QLabel>(this, tr(about::kCreditLine), 102, 107, 76, 13)}) {
+    line->setAlignment(Qt::AlignCenter);
+    const int needed = line->fontMetrics().horizontalAdvance(line->text()) + 4;
+    if (needed > line->width())
+      line->setGeometry(line->x() - (needed - line->width()) / 2, line->y(), needed, line->height());
+  }
 
   Image1 = Place<TClickLabel>(this, QString(), 67, 138, 147, 47, "Image1");
   Image1->setPixmap(QPixmap(QStringLiteral(":/about/support.svg")));
   Image1->setCursor(Qt::PointingHandCursor);
   connect(Image1, &TClickLabel::clicked, this, &Tfrm_about::Image1Click);
 
-  Caption(this, "ICQ:", 97, 211);
+  Caption(this, QT_TR_NOOP("ICQ:"), 97, 211);
   Place<QLabel>(this, QString::fromUtf8(about::kMessenger), 126, 211, 120, 13, "lbl_Messenger");
-  Caption(this, "E-Mail:", 71, 226);
+  Caption(this, QT_TR_NOOP("E-Mail:"), 71, 226);
   Label4 = Link(this, "Label4", about::kEmail, 116, 226, 10);
   connect(Label4, &TClickLabel::clicked, this, &Tfrm_about::Label4Click);
-  Caption(this, "WWW:", 61, 242);
+  Caption(this, QT_TR_NOOP("WWW:"), 61, 242);
   Label3 = Link(this, "Label3", about::kWeb, 107, 242, 11);
   connect(Label3, &TClickLabel::clicked, this, &Tfrm_about::Label3Click);
 
-  Button1 = new QPushButton(QStringLiteral("Ok"), this);
+  Button1 = new QPushButton(tr("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(103, 270, 75, 25);
   Button1->setDefault(true);

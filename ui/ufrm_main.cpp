@@ -21,6 +21,7 @@
 #include "ui/busy_guards.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
+#include "ui/translations.h"
 #include "ui/ufrm_about.h"
 #include "ui/ui_text.h"
 
@@ -46,7 +47,7 @@ QIcon Icon(int index) {
 }
 
 QLabel* MakeHeader(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+  auto* label = new QLabel(QCoreApplication::translate("quorvel::Tfrm_main", text), parent);
   label->setObjectName(QLatin1String(name));
   label->setAlignment(Qt::AlignCenter);
   label->setFixedHeight(17);
@@ -101,6 +102,8 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   CreateActions();
   CreateLayout();
   CreateMenus();
+  CreateZoomActions();
+  EnableFileDrops();
 
   // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -121,7 +124,7 @@ Tfrm_main::~Tfrm_main() {
 
 QAction* Tfrm_main::MakeAction(const char* name, const char* caption, int icon, const char* category,
                                void (Tfrm_main::*handler)()) {
-  auto* action = new QAction(Icon(icon), QString::fromUtf8(caption), this);
+  auto* action = new QAction(Icon(icon), tr(caption), this);
   action->setObjectName(QLatin1String(name));
   action->setProperty("category", QString::fromUtf8(category));
   action->setIconVisibleInMenu(true);
@@ -132,40 +135,45 @@ QAction* Tfrm_main::MakeAction(const char* name, const char* caption, int icon, 
 }
 
 void Tfrm_main::CreateActions() {
-  act_open_about = MakeAction("act_open_about", "About", 15, "", &Tfrm_main::act_open_aboutExecute);
-  act_import_xml =
-      MakeAction("act_import_xml", "Import from XML", 5, "Data", &Tfrm_main::act_import_xmlExecute);
+  act_open_about =
+      MakeAction("act_open_about", QT_TR_NOOP("About"), 15, "", &Tfrm_main::act_open_aboutExecute);
+  act_import_xml = MakeAction("act_import_xml", QT_TR_NOOP("Import from XML"), 5, "Data",
+                              &Tfrm_main::act_import_xmlExecute);
   act_export_xml =
-      MakeAction("act_export_xml", "Export to XML", 6, "Data", &Tfrm_main::act_export_xmlExecute);
-  act_konec = MakeAction("act_konec", "Quit", 14, "Soubor", &Tfrm_main::act_konecExecute);
-  act_open_file = MakeAction("act_open_file", "Open file", 1, "Soubor", &Tfrm_main::act_open_fileExecute);
+      MakeAction("act_export_xml", QT_TR_NOOP("Export to XML"), 6, "Data", &Tfrm_main::act_export_xmlExecute);
+  act_konec = MakeAction("act_konec", QT_TR_NOOP("Quit"), 14, "Soubor", &Tfrm_main::act_konecExecute);
+  act_open_file =
+      MakeAction("act_open_file", QT_TR_NOOP("Open file"), 1, "Soubor", &Tfrm_main::act_open_fileExecute);
   act_open_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  act_close_file = MakeAction("act_close_file", "Close file", 2, "Soubor", &Tfrm_main::act_close_fileExecute);
-  act_save_file = MakeAction("act_save_file", "Save", 3, "Soubor", &Tfrm_main::act_save_fileExecute);
+  act_close_file =
+      MakeAction("act_close_file", QT_TR_NOOP("Close file"), 2, "Soubor", &Tfrm_main::act_close_fileExecute);
+  act_save_file =
+      MakeAction("act_save_file", QT_TR_NOOP("Save"), 3, "Soubor", &Tfrm_main::act_save_fileExecute);
   act_save_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  act_save_file_ascii =
-      MakeAction("act_save_file_ascii", "Save (ASCII)", 3, "Soubor", &Tfrm_main::act_save_file_asciiExecute);
-  act_save_as_file =
-      MakeAction("act_save_as_file", "Save as ...", 4, "Soubor", &Tfrm_main::act_save_as_fileExecute);
-  act_first = MakeAction("act_first", "First", 7, "Databaze", &Tfrm_main::act_firstExecute);
-  act_prev = MakeAction("act_prev", "Previous", 8, "Databaze", &Tfrm_main::act_prevExecute);
-  act_next = MakeAction("act_next", "Next", 9, "Databaze", &Tfrm_main::act_nextExecute);
-  act_last = MakeAction("act_last", "Last", 10, "Databaze", &Tfrm_main::act_lastExecute);
-  act_post = MakeAction("act_post", "Save", 11, "Databaze", nullptr);
+  act_save_file_ascii = MakeAction("act_save_file_ascii", QT_TR_NOOP("Save (ASCII)"), 3, "Soubor",
+                                   &Tfrm_main::act_save_file_asciiExecute);
+  act_save_as_file = MakeAction("act_save_as_file", QT_TR_NOOP("Save as ..."), 4, "Soubor",
+                                &Tfrm_main::act_save_as_fileExecute);
+  act_first = MakeAction("act_first", QT_TR_NOOP("First"), 7, "Databaze", &Tfrm_main::act_firstExecute);
+  act_prev = MakeAction("act_prev", QT_TR_NOOP("Previous"), 8, "Databaze", &Tfrm_main::act_prevExecute);
+  act_next = MakeAction("act_next", QT_TR_NOOP("Next"), 9, "Databaze", &Tfrm_main::act_nextExecute);
+  act_last = MakeAction("act_last", QT_TR_NOOP("Last"), 10, "Databaze", &Tfrm_main::act_lastExecute);
+  act_post = MakeAction("act_post", QT_TR_NOOP("Save"), 11, "Databaze", nullptr);
   act_post->setStatusTip(QStringLiteral("Uložení záznamu"));
   act_post->setToolTip(QStringLiteral("Uložení záznamu"));
-  act_cancel = MakeAction("act_cancel", "Storno", 12, "Databaze", nullptr);
+  act_cancel = MakeAction("act_cancel", QT_TR_NOOP("Storno"), 12, "Databaze", nullptr);
   act_cancel->setStatusTip(QStringLiteral("Zrušit záznam"));
   act_cancel->setToolTip(QStringLiteral("Zrušit záznam"));
-  act_save_as_file_ascii = MakeAction("act_save_as_file_ascii", "Save as ... (ASCII)", 4, "Soubor",
-                                      &Tfrm_main::act_save_as_file_asciiExecute);
-  act_export_all_xml = MakeAction("act_export_all_xml", "Export everything to XML", 16, "Data",
+  act_save_as_file_ascii = MakeAction("act_save_as_file_ascii", QT_TR_NOOP("Save as ... (ASCII)"), 4,
+                                      "Soubor", &Tfrm_main::act_save_as_file_asciiExecute);
+  act_export_all_xml = MakeAction("act_export_all_xml", QT_TR_NOOP("Export everything to XML"), 16, "Data",
                                   &Tfrm_main::act_export_all_xmlExecute);
-  act_batch_process_in = MakeAction("act_batch_process_in", "Batch import from XML", 6, "Soubor", nullptr);
-  act_batch_process_out = MakeAction("act_batch_process_out", "Batch export to XML", 6, "Soubor",
+  act_batch_process_in =
+      MakeAction("act_batch_process_in", QT_TR_NOOP("Batch import from XML"), 6, "Soubor", nullptr);
+  act_batch_process_out = MakeAction("act_batch_process_out", QT_TR_NOOP("Batch export to XML"), 6, "Soubor",
                                      &Tfrm_main::act_batch_process_outExecute);
-  act_batch_process_in_ascii =
-      MakeAction("act_batch_process_in_ascii", "Batch read from XML (ASCII)", 6, "Soubor", nullptr);
+  act_batch_process_in_ascii = MakeAction("act_batch_process_in_ascii",
+                                          QT_TR_NOOP("Batch read from XML (ASCII)"), 6, "Soubor", nullptr);
   // One handler serves both batch imports; it tells them apart by the action that invoked it.
   for (QAction* action : {act_batch_process_in, act_batch_process_in_ascii})
     connect(action, &QAction::triggered, this,
@@ -178,9 +186,11 @@ void Tfrm_main::CreateActions() {
 }
 
 void Tfrm_main::CreateMenus() {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+  QMenu* file = menuBar()->addMenu(tr("File"));
   file->setObjectName(QStringLiteral("mnu_file"));
-  file->addActions({act_open_file, act_close_file});
+  file->addAction(act_open_file);
+  CreateRecentMenu(file);
+  file->addAction(act_close_file);
   file->addSeparator();
   file->addActions({act_batch_process_in, act_batch_process_in_ascii});
   file->addSeparator();
@@ -191,11 +201,11 @@ void Tfrm_main::CreateMenus() {
   file->addAction(act_konec);
 
   // No icon on this menu: a menu bar shows a menu's icon instead of its caption.
-  QMenu* data = menuBar()->addMenu(QStringLiteral("Data"));
+  QMenu* data = menuBar()->addMenu(tr("Data"));
   data->setObjectName(QStringLiteral("mnu_data"));
   data->addActions({act_import_xml, act_export_xml, act_export_all_xml});
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+  QMenu* help = menuBar()->addMenu(tr("Help"));
   help->setObjectName(QStringLiteral("mnu_help"));
   help->addAction(act_open_about);
 }
@@ -318,7 +328,7 @@ void Tfrm_main::CreateLayout() {
   pnl_org_texts = MakePanel("pnl_org_texts", Splitter1);
   pnl_org_texts->setMinimumHeight(30);
   QVBoxLayout* orgColumn = TightColumn(pnl_org_texts);
-  StaticText1 = MakeHeader("StaticText1", "Original Text", pnl_org_texts);
+  StaticText1 = MakeHeader("StaticText1", QT_TR_NOOP("Original Text"), pnl_org_texts);
   memo_org = MakeMemo("memo_org", pnl_org_texts);
   memo_org->setReadOnly(true);
   memo_org->setTabChangesFocus(true);
@@ -330,7 +340,7 @@ void Tfrm_main::CreateLayout() {
   pnl_mod_text = MakePanel("pnl_mod_text", Splitter1);
   pnl_mod_text->setMinimumHeight(30);
   QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
-  StaticText2 = MakeHeader("StaticText2", "Translation", pnl_mod_text);
+  StaticText2 = MakeHeader("StaticText2", QT_TR_NOOP("Translation"), pnl_mod_text);
   memo_new = MakeMemo("memo_new", pnl_mod_text);
   memo_new->setTabChangesFocus(true);  // Tab moves between the list and the memo, as in any form
   connect(memo_new, &QPlainTextEdit::textChanged, this,
@@ -347,12 +357,12 @@ void Tfrm_main::CreateLayout() {
 
   setMinimumSize(350, 350);
   resize(777, 618 + menuBar()->sizeHint().height());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  FitToScreen();
 }
 
 bool Tfrm_main::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo_org && event->type() == QEvent::FocusIn) memo_orgEnter();
+  if (FileDropFilter(watched, event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -427,11 +437,12 @@ void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
 }
 
 void Tfrm_main::ShowError(const std::exception& error) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), WithFullStop(InnermostMessage(error)));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle),
+                  WithFullStop(TranslatedCoreMessage(InnermostMessage(error))));
 }
 
 void Tfrm_main::ShowUnknownError() {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QStringLiteral("Unknown error."));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), tr("Unknown error."));
 }
 
 void Tfrm_main::SetStatus(int panel, const QString& text) {
@@ -443,13 +454,13 @@ QString Tfrm_main::StatusText(int panel) const {
 }
 
 QString Tfrm_main::FileText() const {
-  return QString::fromUtf8(msg::kFile) + QStringLiteral(" - ") +
+  return msg::Tr(msg::kFile) + QStringLiteral(" - ") +
          (MainFile ? FromPath(MainFile->FileName()) : QString());
 }
 
 bool Tfrm_main::ConfirmDiscard() {
   if (!MainFile || !MainFile->Modified()) return true;
-  return prompts_->Confirm(this, QString::fromUtf8(msg::kConfirmation), QString::fromUtf8(msg::kDataChanged),
+  return prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +17,11 @@
 
 class QAction;
 class QComboBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QSettings;
@@ -202,6 +207,43 @@ class Tfrm_main : public QMainWindow {
   std::uint64_t editCount_ = 0;
   int yieldEveryCalls_ = 256;
   int yieldIntervalMs_ = 20;
+
+  // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom
+  // (ufrm_main_zoom.cpp).
+ public:
+  static constexpr int kRecentCount = 10;
+  QMenu* mnu_recent = nullptr;
+  QAction* act_clear_recent = nullptr;
+  QAction* act_zoom_in = nullptr;
+  QAction* act_zoom_out = nullptr;
+  QAction* act_zoom_reset = nullptr;
+  // Newest first, absolute paths.
+  const QStringList& RecentFiles() const { return recentFiles_; }
+  // Closes the open table (asking about unsaved translations first), then opens `path`.
+  void OpenRecent(const QString& path);
+  // The fonts' scale in percent.
+  int Zoom() const { return zoom_; }
+  void SetZoom(int percent);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateRecentMenu(QMenu* file);
+  void RebuildRecentMenu();
+  void RememberRecentFile(const QString& path);
+  void act_clear_recentExecute();
+  void CreateZoomActions();
+  void FitToScreen();
+  void EnableFileDrops();
+  bool FileDropFilter(QObject* watched, QEvent* event);
+  void ImportDroppedXml(const QStringList& paths);
+  QStringList recentFiles_;
+  int zoom_ = 100;
+  int listFontPixels_ = 11;
+  int memoFontPixels_ = 13;
 };
 
 }  // namespace quorvel

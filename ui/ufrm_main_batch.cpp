@@ -6,6 +6,7 @@
 #include "exchange/batch.h"
 #include "ui/busy_guards.h"
 #include "ui/messages.h"
+#include "ui/translations.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -24,7 +25,7 @@ void Tfrm_main::RunBatch(bool import, bool toASCII) {
   if (PROGRESS) return;
   // The run closes the open table; its unsaved translations must not go without a question.
   if (!ConfirmDiscard()) return;
-  const QString folder = prompts_->ChooseFolder(this, QString::fromUtf8(msg::kSelectFolder), QString());
+  const QString folder = prompts_->ChooseFolder(this, msg::Tr(msg::kSelectFolder), QString());
   if (folder.isEmpty()) return;
 
   bool openedByRun = false;
@@ -55,7 +56,7 @@ void Tfrm_main::RunBatch(bool import, bool toASCII) {
     if (MainFile && openedByRun) MainFile->SetModified(false);
   }
   prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle),
-                        QString::fromStdString(DoneMessage(result.files)));
+                        TranslatedCoreMessage(QString::fromStdString(DoneMessage(result.files))));
   if (result.error) std::rethrow_exception(result.error);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/busy_guards.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
+#include "ui/translations.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -20,7 +21,7 @@ void Tfrm_main::act_open_fileExecute() {
     dlg_open.initialDir = FolderPart(reg_LastFile);
   }
   dlg_open.defaultSuffix = QStringLiteral("std");
-  dlg_open.filter = QString::fromUtf8(msg::kStdFilter);
+  dlg_open.filter = msg::Tr(msg::kStdFilter);
   const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
   if (chosen.isEmpty()) return;
   // Of several chosen files only the first is opened.
@@ -48,15 +49,17 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
   try {
     OpenMainFile(path);
     BuildTypesCombo();
+    RememberRecentFile(path);
   } catch (...) {
-    SetStatus(1, QString::fromUtf8(msg::kNoFile));
+    SetStatus(1, msg::Tr(msg::kNoFile));
     SetStatus(0, QString::fromUtf8(msg::kNoCounts));
     throw;
   }
 }
 
 void Tfrm_main::ShowModelMessage(const std::string& message) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QString::fromStdString(message));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle),
+                  TranslatedCoreMessage(QString::fromStdString(message)));
 }
 
 void Tfrm_main::OpenMainFile(const QString& path) {
@@ -107,7 +110,7 @@ void Tfrm_main::BuildTypesCombo() {
   {
     const QSignalBlocker noChangeEvent(cmb_types);
     cmb_types->clear();
-    cmb_types->addItem(QString::fromUtf8(msg::kAllTypes));
+    cmb_types->addItem(msg::Tr(msg::kAllTypes));
     for (const std::string& type : MainFile->Types()) cmb_types->addItem(QString::fromStdString(type));
     cmb_types->setCurrentIndex(0);
   }
@@ -176,7 +179,7 @@ void Tfrm_main::CloseMainFile() {
   Opened = false;
   PutMemoText(memo_new, QString());
   PutMemoText(memo_org, QString());
-  SetStatus(1, QString::fromUtf8(msg::kNoFile));
+  SetStatus(1, msg::Tr(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
 }
 

@@ -44,7 +44,7 @@ void Tfrm_main::Save(bool toASCII) {
     Tfrm_main& window;
     ~FinalPart() { window.SetStatus(1, window.FileText()); }
   } finalPart{*this};
-  SetStatus(1, QString::fromUtf8(msg::kSaving));
+  SetStatus(1, msg::Tr(msg::kSaving));
   QCoreApplication::processEvents();
   const std::uint64_t editsBefore = editCount_;
   MainFile->SaveFile(MainFile->FileName(), toASCII, options);
@@ -53,11 +53,11 @@ void Tfrm_main::Save(bool toASCII) {
 
 void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
   dlg_save.defaultSuffix = QStringLiteral("std");
-  dlg_save.filter = QString::fromUtf8(msg::kStdFilter);
+  dlg_save.filter = msg::Tr(msg::kStdFilter);
   dlg_save.fileName = ProposedSaveName(FromPath(MainFile->FileName()), suffix);
   dlg_save.initialDir.clear();
   if (!MainFile->Modified() &&
-      prompts_->Confirm(this, QString::fromUtf8(msg::kConfirmation), QString::fromUtf8(msg::kNoDataChanged),
+      prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kNoDataChanged),
                         QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
     return;
   const QString chosen = prompts_->SaveFile(this, dlg_save);
@@ -74,7 +74,7 @@ void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
       window.RefreshStr();
     }
   } finalPart{*this};
-  SetStatus(1, QString::fromUtf8(msg::kSaving));
+  SetStatus(1, msg::Tr(msg::kSaving));
   QCoreApplication::processEvents();
   const std::uint64_t editsBefore = editCount_;
   MainFile->SaveFile(ToPath(target), toASCII, options);

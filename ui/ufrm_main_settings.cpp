@@ -48,7 +48,7 @@ void Tfrm_main::FormCreate() {
   reg_LastFile = ReadString("LastFile");
   reg_XorTable = ReadString("XorTable");
   reg_LastEntry = ReadLastEntry();
-  SetStatus(1, QString::fromUtf8(msg::kNoFile));
+  SetStatus(1, msg::Tr(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
   Opened = false;
   PROGRESS = false;

@@ -20,7 +20,7 @@ void Tfrm_main::act_export_all_xmlExecute() {
 
 void Tfrm_main::ExportXml(bool all) {
   dlg_save.defaultSuffix = QStringLiteral("xml");
-  dlg_save.filter = QString::fromUtf8(msg::kXmlFilter);
+  dlg_save.filter = msg::Tr(msg::kXmlFilter);
   dlg_save.fileName = FromPath(PathWithoutExtension(MainFile->FileName()));
   dlg_save.initialDir.clear();
   const QString chosen = prompts_->SaveFile(this, dlg_save);
@@ -35,7 +35,7 @@ void Tfrm_main::ExportXml(bool all) {
 
 void Tfrm_main::act_import_xmlExecute() {
   dlg_open.defaultSuffix = QStringLiteral("xml");
-  dlg_open.filter = QString::fromUtf8(msg::kXmlFilter);
+  dlg_open.filter = msg::Tr(msg::kXmlFilter);
   dlg_open.fileName = FromPath(PathWithoutExtension(MainFile->FileName()));
   dlg_open.initialDir.clear();
   const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
@@ -53,7 +53,7 @@ void Tfrm_main::act_import_xmlExecute() {
     }
   } paused(ListView_ID);
   {
-    SetStatus(0, QString::fromUtf8(msg::kLoading));
+    SetStatus(0, msg::Tr(msg::kLoading));
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
     LoadPatchesXML(*MainFile, ToPath(dlg_open.fileName), UiProgress(*this, ProgressBar1).Fn());
   }

@@ -1,5 +1,6 @@
 #include "ui/ui_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -79,7 +80,8 @@ QString VersionLine(const QString& fileVersion) {
   if (fileVersion.trimmed().isEmpty()) return {};
   // A shorter version text counts its missing parts as 0.
   while (parts.size() < 3) parts.append(QStringLiteral("0"));
-  return QStringLiteral("Version: %1.%2.%3").arg(parts[0], parts[1], parts[2]);
+  return QCoreApplication::translate("quorvel::Tfrm_about", "Version: %1.%2.%3")
+      .arg(parts[0], parts[1], parts[2]);
 }
 
 QString AbsoluteFilePath(const QString& path) {

@@ -1,0 +1,263 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="cs">
+<context>
+    <name>quorvel::TListViewModel</name>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>ID Name</source>
+        <translation>Název ID</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::Tfrm_about</name>
+    <message>
+        <source>About</source>
+        <translation>O programu</translation>
+    </message>
+    <message>
+        <source>ICQ:</source>
+        <translation>ICQ:</translation>
+    </message>
+    <message>
+        <source>E-Mail:</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>WWW:</source>
+        <translation>WWW:</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Version: %1.%2.%3</source>
+        <translation>Verze: %1.%2.%3</translation>
+    </message>
+    <message>
+        <source>Quorvel translation tools</source>
+        <translation>Překladové nástroje Quorvel</translation>
+    </message>
+    <message>
+        <source>by Orvandel</source>
+        <translation>vytvořil Orvandel</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::Tfrm_main</name>
+    <message>
+        <source>About</source>
+        <translation>O programu</translation>
+    </message>
+    <message>
+        <source>Import from XML</source>
+        <translation>Importovat z XML</translation>
+    </message>
+    <message>
+        <source>Export to XML</source>
+        <translation>Exportovat do XML</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Konec</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>Close file</source>
+        <translation>Zavřít soubor</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Uložit</translation>
+    </message>
+    <message>
+        <source>Save (ASCII)</source>
+        <translation>Uložit (ASCII)</translation>
+    </message>
+    <message>
+        <source>Save as ...</source>
+        <translation>Uložit jako ...</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>První</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Předchozí</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Další</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>Poslední</translation>
+    </message>
+    <message>
+        <source>Storno</source>
+        <translation>Storno</translation>
+    </message>
+    <message>
+        <source>Save as ... (ASCII)</source>
+        <translation>Uložit jako ... (ASCII)</translation>
+    </message>
+    <message>
+        <source>Export everything to XML</source>
+        <translation>Exportovat vše do XML</translation>
+    </message>
+    <message>
+        <source>Batch import from XML</source>
+        <translation>Hromadný import z XML</translation>
+    </message>
+    <message>
+        <source>Batch export to XML</source>
+        <translation>Hromadný export do XML</translation>
+    </message>
+    <message>
+        <source>Batch read from XML (ASCII)</source>
+        <translation>Hromadné načtení z XML (ASCII)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Nápověda</translation>
+    </message>
+    <message>
+        <source>Original Text</source>
+        <translation>Původní text</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Překlad</translation>
+    </message>
+    <message>
+        <source>Unknown error.</source>
+        <translation>Neznámá chyba.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import translations from %n XML files?</source>
+        <translation>
+            <numerusform>Importovat překlady z %n souboru XML?</numerusform>
+            <numerusform>Importovat překlady ze %n souborů XML?</numerusform>
+            <numerusform>Importovat překlady z %n souborů XML?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Open recent</source>
+        <translation>Otevřít nedávný</translation>
+    </message>
+    <message>
+        <source>Clear list</source>
+        <translation>Vymazat seznam</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zvětšit</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zmenšit</translation>
+    </message>
+    <message>
+        <source>Normal size</source>
+        <translation>Původní velikost</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Zobrazení</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::core</name>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Soubor „%1“ nelze otevřít. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Soubor „%1“ nelze vytvořit. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Soubor „%1“ nelze přečíst. %2</translation>
+    </message>
+    <message>
+        <source>Done : %1 files</source>
+        <translation>Hotovo : zpracované soubory: %1</translation>
+    </message>
+    <message>
+        <source>index = %1</source>
+        <translation>index = %1</translation>
+    </message>
+    <message>
+        <source>Unable to save file</source>
+        <translation>Soubor nelze uložit</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::msg</name>
+    <message>
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message>
+        <source>No file</source>
+        <translation>Žádný soubor</translation>
+    </message>
+    <message>
+        <source>Saving ...</source>
+        <translation>Ukládání ...</translation>
+    </message>
+    <message>
+        <source>Loading ...</source>
+        <translation>Načítání ...</translation>
+    </message>
+    <message>
+        <source>--- All types ---</source>
+        <translation>--- Všechny typy ---</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Potvrzení</translation>
+    </message>
+    <message>
+        <source>Data changed. Discard changes?</source>
+        <translation>Data byla změněna. Zahodit změny?</translation>
+    </message>
+    <message>
+        <source>No data changed. Are you sure you want to save it?</source>
+        <translation>Žádná data nebyla změněna. Opravdu je chcete uložit?</translation>
+    </message>
+    <message>
+        <source>STD soubory (*.std)</source>
+        <translation>STD soubory (*.std)</translation>
+    </message>
+    <message>
+        <source>XML soubory (*.xml)</source>
+        <translation>XML soubory (*.xml)</translation>
+    </message>
+    <message>
+        <source>Select a folder</source>
+        <translation>Vyberte složku</translation>
+    </message>
+</context>
+</TS>

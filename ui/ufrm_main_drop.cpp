@@ -1,0 +1,143 @@
+// Files dropped on the window: a table opens as a recent file would, XML files are imported into
+// the open table after one question. Anything else is refused with the drop cursor.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QUrl>
+
+#include "exchange/xml_exchange.h"
+#include "ui/busy_guards.h"
+#include "ui/messages.h"
+#include "ui/ufrm_main.h"
+#include "ui/ui_text.h"
+
+namespace quorvel {
+
+namespace {
+
+enum class DropKind { kNone, kTable, kXml };
+
+// What a drop of these data would do; `paths` gets the files.
+DropKind Classify(const QMimeData* data, bool tableOpen, QStringList& paths) {
+  paths.clear();
+  if (!data || !data->hasUrls()) return DropKind::kNone;
+  int tables = 0;
+  int xmls = 0;
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return DropKind::kNone;
+    const QFileInfo file(url.toLocalFile());
+    if (!file.isFile()) return DropKind::kNone;
+    const QString suffix = file.suffix().toLower();
+    if (suffix == QLatin1String("std"))
+      ++tables;
+    else if (suffix == QLatin1String("xml"))
+      ++xmls;
+    else
+      return DropKind::kNone;
+    paths.append(file.absoluteFilePath());
+  }
+  if (tables == 1 && xmls == 0) return DropKind::kTable;
+  if (xmls > 0 && tables == 0 && tableOpen) return DropKind::kXml;
+  return DropKind::kNone;
+}
+
+}  // namespace
+
+void Tfrm_main::dragEnterEvent(QDragEnterEvent* event) {
+  QStringList paths;
+  if (!PROGRESS && Classify(event->mimeData(), MainFile != nullptr, paths) != DropKind::kNone)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void Tfrm_main::dragMoveEvent(QDragMoveEvent* event) {
+  QStringList paths;
+  if (!PROGRESS && Classify(event->mimeData(), MainFile != nullptr, paths) != DropKind::kNone)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void Tfrm_main::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  const DropKind kind = PROGRESS ? DropKind::kNone : Classify(event->mimeData(), MainFile != nullptr, paths);
+  if (kind == DropKind::kNone) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  if (kind == DropKind::kTable)
+    OpenRecent(paths.first());
+  else
+    Invoke(act_import_xml, [this, paths] { ImportDroppedXml(paths); });
+}
+
+void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
+  const QString question = tr("Import translations from %n XML files?", nullptr, static_cast<int>(paths.size()));
+  if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), question, QMessageBox::Yes | QMessageBox::No) !=
+      QMessageBox::Yes)
+    return;
+  WaitCursor cursor;
+  BusyGuard busy(*this);
+  struct ListPaused {
+    QTableView* list;
+    explicit ListPaused(QTableView* l) : list(l) { list->setUpdatesEnabled(false); }
+    ~ListPaused() {
+      list->setUpdatesEnabled(true);
+      list->viewport()->update();
+    }
+  } paused(ListView_ID);
+  // Each file's translations are kept as it is read: a failing file stops the run, and the
+  // files before it stay imported (and the table marked changed), as after single imports.
+  struct Refresh {
+    Tfrm_main& window;
+    int imported = 0;
+    ~Refresh() {
+      if (imported == 0) return;
+      ++window.editCount_;
+      window.RefreshStr();
+      window.MainFile->SetModified(true);
+    }
+  } refresh{*this};
+  SetStatus(0, msg::Tr(msg::kLoading));
+  for (const QString& path : paths) {
+    ProgressPanel panel(pnl_progress, ProgressBar1, 0);
+    LoadPatchesXML(*MainFile, ToPath(path), UiProgress(*this, ProgressBar1).Fn());
+    ++refresh.imported;
+  }
+}
+
+void Tfrm_main::EnableFileDrops() {
+  setAcceptDrops(true);
+  // The text fields take drops of their own (text into the translation); a file dropped on them
+  // is the window's. Drops refused by the list reach the window by themselves.
+  for (QWidget* target : {memo_org->viewport(), memo_new->viewport()}) target->installEventFilter(this);
+}
+
+bool Tfrm_main::FileDropFilter(QObject* watched, QEvent* event) {
+  if (watched != memo_org->viewport() && watched != memo_new->viewport()) return false;
+  switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      // Text and anything that is not a file keeps its usual way into a memo.
+      if (!drop->mimeData()->hasUrls()) return false;
+      if (event->type() == QEvent::Drop)
+        dropEvent(drop);
+      else if (event->type() == QEvent::DragEnter)
+        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+      else
+        dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace quorvel
