@@ -202,7 +202,7 @@
     </message>
     <message>
         <source>Done : %1 files</source>
-        <translation>Hotovo : zpracované soubory: %1</translation>
+        <translation>Hotovo, počet souborů: %1</translation>
     </message>
     <message>
         <source>index = %1</source>

@@ -83,9 +83,12 @@ QString TranslatedCoreMessage(const QString& message) {
     const char* text;  // the same with %1, %2 for the captured parts
   };
   static const Pattern kPatterns[] = {
-      {"^Cannot open file \"(.*)\"\\. (.*)$", QT_TRANSLATE_NOOP("quorvel::core", "Cannot open file \"%1\". %2")},
-      {"^Cannot create file \"(.*)\"\\. (.*)$", QT_TRANSLATE_NOOP("quorvel::core", "Cannot create file \"%1\". %2")},
-      {"^Cannot read file \"(.*)\"\\. (.*)$", QT_TRANSLATE_NOOP("quorvel::core", "Cannot read file \"%1\". %2")},
+      {"^Cannot open file \"(.*)\"\\. (.*)$",
+       QT_TRANSLATE_NOOP("quorvel::core", "Cannot open file \"%1\". %2")},
+      {"^Cannot create file \"(.*)\"\\. (.*)$",
+       QT_TRANSLATE_NOOP("quorvel::core", "Cannot create file \"%1\". %2")},
+      {"^Cannot read file \"(.*)\"\\. (.*)$",
+       QT_TRANSLATE_NOOP("quorvel::core", "Cannot read file \"%1\". %2")},
       {"^Done : (\\d+) files$", QT_TRANSLATE_NOOP("quorvel::core", "Done : %1 files")},
       {"^index = (-?\\d+)$", QT_TRANSLATE_NOOP("quorvel::core", "index = %1")},
   };

@@ -77,7 +77,8 @@ void Tfrm_main::dropEvent(QDropEvent* event) {
 }
 
 void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
-  const QString question = tr("Import translations from %n XML files?", nullptr, static_cast<int>(paths.size()));
+  const QString question =
+      tr("Import translations from %n XML files?", nullptr, static_cast<int>(paths.size()));
   if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), question, QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes)
     return;
@@ -119,7 +120,9 @@ void Tfrm_main::EnableFileDrops() {
 }
 
 bool Tfrm_main::FileDropFilter(QObject* watched, QEvent* event) {
-  if (watched != memo_org->viewport() && watched != memo_new->viewport()) return false;
+  // Events reach the filter while the window is still being built.
+  if (!memo_org || !memo_new || (watched != memo_org->viewport() && watched != memo_new->viewport()))
+    return false;
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:

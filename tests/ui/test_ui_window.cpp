@@ -53,7 +53,10 @@ QStringList Sorted(QStringList list) {
 
 QStringList Entries(const QList<QAction*>& actions) {
   QStringList names;
-  for (QAction* action : actions) names.append(action->isSeparator() ? QString("-") : action->objectName());
+  for (QAction* action : actions)
+    names.append(action->isSeparator() ? QString("-")
+                 : action->menu()      ? action->menu()->objectName()
+                                       : action->objectName());
   return names;
 }
 
@@ -170,18 +173,21 @@ class WindowTest : public QObject {
   void menusAndToolBarHoldTheActionsInOrder() {
     Editor e;
     const QList<QAction*> menus = e.window().menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QCOMPARE(menus[0]->text(), QString("File"));
     QCOMPARE(
         Entries(menus[0]->menu()->actions()),
-        QStringList({"act_open_file", "act_close_file", "-", "act_batch_process_in",
+        QStringList({"act_open_file", "mnu_recent", "act_close_file", "-", "act_batch_process_in",
                      "act_batch_process_in_ascii", "-", "act_batch_process_out", "-", "act_save_file",
                      "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
     QCOMPARE(menus[1]->text(), QString("Data"));
     QCOMPARE(Entries(menus[1]->menu()->actions()),
              QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
-    QCOMPARE(menus[2]->text(), QString("Help"));
-    QCOMPARE(Entries(menus[2]->menu()->actions()), QStringList({"act_open_about"}));
+    QCOMPARE(menus[2]->text(), QString("View"));
+    QCOMPARE(Entries(menus[2]->menu()->actions()),
+             QStringList({"act_zoom_in", "act_zoom_out", "act_zoom_reset"}));
+    QCOMPARE(menus[3]->text(), QString("Help"));
+    QCOMPARE(Entries(menus[3]->menu()->actions()), QStringList({"act_open_about"}));
 
     QStringList bar = Entries(e.window().ToolBar1->actions());
     bar.replace(bar.indexOf(QString()), "cmb_types");  // the combo's own entry has no name

@@ -1,0 +1,370 @@
+// The editor as a desktop program: recent files, files dropped on the window, zoom and the
+// window's first size.
+#include <QDragEnterEvent>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n";
+
+std::string XmlFor(int id, const char* translation) {
+  return std::string(kXmlHead) + "  <block ID=\"" + std::to_string(id) + "\"><ItemID>" +
+         std::to_string(1000 + id) + "</ItemID><ItemType>0</ItemType><Original>x</Original><Translation>" +
+         translation + "</Translation></block>\r\n</strings>\r\n";
+}
+
+QStringList Entries(const QMenu* menu) {
+  QStringList names;
+  for (const QAction* action : menu->actions())
+    names.append(action->isSeparator() ? QStringLiteral("-")
+                 : action->menu()      ? action->menu()->objectName()
+                                       : action->objectName());
+  return names;
+}
+
+QStringList StoredRecent() {
+  return QSettings().value(QStringLiteral("RecentFiles/Files")).toStringList();
+}
+
+// What a drop of `urls` on `target` does: whether the drag is accepted on entering, and whether
+// the drop is.
+struct DropResult {
+  bool enterAccepted;
+  bool dropAccepted;
+};
+
+DropResult Drop(QWidget* target, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint at = target->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return {enter.isAccepted(), drop.isAccepted()};
+}
+
+QUrl File(const QString& path) {
+  return QUrl::fromLocalFile(path);
+}
+
+}  // namespace
+
+class DesktopTest : public EditorTest {
+  Q_OBJECT
+
+  QMenu* Recent() { return editor_->window().mnu_recent; }
+
+  // Shows the menu's current entries (the menu checks the files each time it opens).
+  QList<QAction*> RecentEntries() {
+    emit Recent()->aboutToShow();
+    QList<QAction*> entries;
+    for (QAction* action : Recent()->actions())
+      if (action->objectName().startsWith(QLatin1String("act_recent_"))) entries.append(action);
+    return entries;
+  }
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() { StartEditor(); }
+  void cleanup() { FinishEditor(); }
+
+  void openRecentFollowsOpenFileInTheFileMenu() {
+    const QMenu* file = editor_->window().findChild<QMenu*>(QStringLiteral("mnu_file"));
+    const QStringList entries = Entries(file);
+    QCOMPARE(entries.mid(0, 3), (QStringList{"act_open_file", "mnu_recent", "act_close_file"}));
+    QCOMPARE(Recent()->title(), QString("Open recent"));
+    QCOMPARE(editor_->Action("act_clear_recent")->text(), QString("Clear list"));
+    // Nothing opened yet: an empty, disabled menu.
+    QVERIFY(RecentEntries().isEmpty());
+    QVERIFY(!Recent()->isEnabled());
+  }
+
+  void openedTablesAreListedNewestFirstAndStored() {
+    Editor& e = *editor_;
+    const QString a = sandbox_->Table("a.std", {"alpha"});
+    const QString b = sandbox_->Table("b.std", {"beta"});
+    e.Open(a);
+    e.Action("act_close_file")->trigger();
+    e.Open(b);
+    e.Action("act_close_file")->trigger();
+    e.Open(a);  // opened again: moves to the top, listed once
+    QCOMPARE(e.window().RecentFiles(), (QStringList{a, b}));
+    QCOMPARE(StoredRecent(), (QStringList{a, b}));
+    const QList<QAction*> entries = RecentEntries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0]->text(), "&1 " + a);
+    QCOMPARE(entries[1]->text(), "&2 " + b);
+    QVERIFY(entries[0]->isEnabled());
+
+    // The next start reads the list.
+    Editor next;
+    QCOMPARE(next.window().RecentFiles(), (QStringList{a, b}));
+  }
+
+  void theListKeepsTheTenLastAndShowsMissingFilesDisabled() {
+    QStringList stored;
+    for (int i = 0; i < 12; ++i) stored.append(sandbox_->Table("t" + std::to_string(i) + ".std", {"x"}));
+    stored.insert(3, sandbox_->Path("gone.std"));
+    stored.insert(4, stored[0]);  // a duplicate, as a hand-edited settings file may hold
+    stored.insert(5, "relative/name.std");
+    QSettings().setValue(QStringLiteral("RecentFiles/Files"), stored);
+    Editor e;
+    const QStringList recent = e.window().RecentFiles();
+    QCOMPARE(recent.size(), 10);
+    QCOMPARE(recent[0], stored[0]);
+    QCOMPARE(recent[3], sandbox_->Path("gone.std"));
+    QCOMPARE(recent[4], QFileInfo("relative/name.std").absoluteFilePath());
+    QCOMPARE(recent[5], stored[6]);
+    emit e.window().mnu_recent->aboutToShow();
+    QAction* gone = e.window().findChild<QAction*>(QStringLiteral("act_recent_3"));
+    QVERIFY(gone);
+    QVERIFY(!gone->isEnabled());
+    QVERIFY(e.window().findChild<QAction*>(QStringLiteral("act_recent_2"))->isEnabled());
+    QVERIFY(e.window().findChild<QAction*>(QStringLiteral("act_recent_9"))->text().startsWith("1&0 "));
+  }
+
+  void clearListEmptiesMenuAndSettings() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("a.std", {"alpha"}));
+    QCOMPARE(RecentEntries().size(), 1);
+    e.Action("act_clear_recent")->trigger();
+    QVERIFY(RecentEntries().isEmpty());
+    QVERIFY(e.window().RecentFiles().isEmpty());
+    QVERIFY(StoredRecent().isEmpty());
+  }
+
+  void choosingARecentTableClosesTheOpenOneFirst() {
+    Editor& e = *editor_;
+    const QString a = sandbox_->Table("a.std", {"alpha"});
+    const QString b = sandbox_->Table("b.std", {"beta"});
+    e.Open(b);
+    e.Action("act_close_file")->trigger();
+    e.Open(a);
+    e.Type("x");  // an unsaved translation
+
+    // The user keeps the table: nothing else happens.
+    e.prompts().confirmAnswers = {QMessageBox::No};
+    RecentEntries()[1]->trigger();
+    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(1));
+    QCOMPARE(e.prompts().BoxesOf("confirm")[0].text, QString("Data changed. Discard changes?"));
+    QCOMPARE(e.Original(), QString("alpha"));
+    QCOMPARE(e.Stored(0), QString("x"));
+
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    RecentEntries()[1]->trigger();
+    QCOMPARE(e.Original(), QString("beta"));
+    QCOMPARE(e.window().StatusText(1), "File - " + b);
+    QCOMPARE(e.window().LastFile(), b);
+    QCOMPARE(e.window().RecentFiles(), (QStringList{b, a}));
+    QVERIFY(e.prompts().Errors().isEmpty());
+  }
+
+  void batchRunsDoNotCountAsOpenedTables() {
+    Editor& e = *editor_;
+    sandbox_->Table("batch/one.std", {"one"});
+    e.prompts().folderAnswers = {sandbox_->Path("batch")};
+    e.Action("act_batch_process_out")->trigger();
+    QCOMPARE(e.prompts().BoxesOf("information").size(), std::size_t(1));
+    QVERIFY(e.window().RecentFiles().isEmpty());
+    QVERIFY(StoredRecent().isEmpty());
+  }
+
+  void dropsAreAcceptedOnlyForWhatTheyCanDo_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("tableOpen");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("table") << QStringList{"a.std"} << false << true;
+    QTest::newRow("table over an open one") << QStringList{"a.std"} << true << true;
+    QTest::newRow("table, upper-case extension") << QStringList{"A.STD"} << false << true;
+    QTest::newRow("two tables") << QStringList{"a.std", "b.std"} << false << false;
+    QTest::newRow("xml without a table") << QStringList{"a.xml"} << false << false;
+    QTest::newRow("xml with a table") << QStringList{"a.xml", "b.xml"} << true << true;
+    QTest::newRow("table and xml") << QStringList{"a.std", "a.xml"} << true << false;
+    QTest::newRow("other file") << QStringList{"notes.txt"} << true << false;
+    QTest::newRow("missing table") << QStringList{"missing.std"} << false << false;
+    QTest::newRow("folder") << QStringList{"folder.std"} << false << false;
+  }
+  void dropsAreAcceptedOnlyForWhatTheyCanDo() {
+    QFETCH(QStringList, names);
+    QFETCH(bool, tableOpen);
+    QFETCH(bool, accepted);
+    Editor& e = *editor_;
+    sandbox_->Table("open.std", {"open"});
+    if (tableOpen) e.Open(sandbox_->Path("open.std"));
+    QList<QUrl> urls;
+    for (const QString& name : names) {
+      const QString path = sandbox_->Path(name.toStdString());
+      if (name.startsWith("folder"))
+        QDir().mkpath(path);
+      else if (!name.startsWith("missing"))
+        sandbox_->dir().Write(name.toStdString(), name.endsWith("xml", Qt::CaseInsensitive) ? XmlFor(0, "t")
+                                                                                             : std::string());
+      urls.append(File(path));
+    }
+    // A dragged file that will not be taken leaves the window untouched.
+    e.prompts().confirmAnswers = {QMessageBox::No};
+    const DropResult result = Drop(&e.window(), urls);
+    QCOMPARE(result.enterAccepted, accepted);
+    QCOMPARE(result.dropAccepted, accepted);
+    if (!accepted) {
+      QVERIFY(e.prompts().boxes.empty());
+      QCOMPARE(e.window().MainFile != nullptr, tableOpen);
+    }
+    e.prompts().unexpected.clear();
+    e.prompts().boxes.clear();
+  }
+
+  void aWebAddressIsRefused() {
+    const DropResult result = Drop(&editor_->window(), {QUrl("https://quorvel.example/a.std")});
+    QVERIFY(!result.enterAccepted);
+    QVERIFY(!result.dropAccepted);
+  }
+
+  void aDroppedTableOpensAsARecentFileWould() {
+    Editor& e = *editor_;
+    const QString a = sandbox_->Table("a.std", {"alpha"});
+    const QString b = sandbox_->Table("b.std", {"beta"});
+    QVERIFY(Drop(&e.window(), {File(a)}).dropAccepted);
+    QCOMPARE(e.Original(), QString("alpha"));
+    QCOMPARE(e.window().RecentFiles(), (QStringList{a}));
+    e.Type("x");
+    // Dropped on the translation field: opened, not typed into it as text.
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    QVERIFY(Drop(e.window().memo_new->viewport(), {File(b)}).dropAccepted);
+    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(1));
+    QCOMPARE(e.Original(), QString("beta"));
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.window().RecentFiles(), (QStringList{b, a}));
+  }
+
+  void droppedXmlFilesAreImportedAfterOneQuestion() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("a.std", {"alpha", "beta", "gamma"}));
+    const QString one = QString::fromStdString(sandbox_->dir().Write("one.xml", XmlFor(1, "druhy")));
+    const QString two = QString::fromStdString(sandbox_->dir().Write("two.xml", XmlFor(2, "treti")));
+
+    e.prompts().confirmAnswers = {QMessageBox::No};
+    QVERIFY(Drop(e.window().ListView_ID->viewport(), {File(one), File(two)}).dropAccepted);
+    QCOMPARE(e.prompts().BoxesOf("confirm").at(0).text, QString("Import translations from 2 XML files?"));
+    QCOMPARE(e.Stored(1), QString());
+    QVERIFY(!e.window().MainFile->Modified());
+
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    QVERIFY(Drop(&e.window(), {File(one), File(two)}).dropAccepted);
+    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(2));
+    QCOMPARE(e.Stored(1), QString("druhy"));
+    QCOMPARE(e.Stored(2), QString("treti"));
+    QVERIFY(e.window().MainFile->Modified());
+    QVERIFY(e.Action("act_save_file")->isEnabled());
+    QVERIFY(!e.window().PROGRESS);
+    QCOMPARE(e.Row(1).at(1), QString("*"));
+  }
+
+  void aBrokenDroppedXmlFileShowsItsErrorAndKeepsTheFilesBefore() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("a.std", {"alpha", "beta"}));
+    const QString good = QString::fromStdString(sandbox_->dir().Write("good.xml", XmlFor(1, "druhy")));
+    const QString bad = QString::fromStdString(sandbox_->dir().Write("bad.xml", "<strings><block"));
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    Drop(&e.window(), {File(good), File(bad)});
+    QCOMPARE(e.prompts().BoxesOf("confirm").at(0).text, QString("Import translations from 2 XML files?"));
+    QCOMPARE(e.prompts().Errors().size(), 1);
+    QCOMPARE(e.Stored(1), QString("druhy"));
+    QVERIFY(e.window().MainFile->Modified());
+    QVERIFY(!e.window().PROGRESS);
+  }
+
+  void zoomKeysScaleTheListAndBothTextFields() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("a.std", {"alpha"}));
+    e.window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&e.window()));
+    const int list = e.window().ListView_ID->font().pixelSize();
+    const int memo = e.window().memo_new->font().pixelSize();
+    QCOMPARE(e.window().Zoom(), 100);
+
+    struct Case {
+      QWidget* focus;
+      Qt::Key key;
+      int zoom;
+    };
+    const Case cases[] = {
+        {e.window().ListView_ID, Qt::Key_Plus, 110}, {e.window().memo_new, Qt::Key_Equal, 125},
+        {e.window().memo_org, Qt::Key_Plus, 150},    {e.window().memo_new, Qt::Key_Minus, 125},
+        {e.window().ListView_ID, Qt::Key_0, 100},    {e.window().memo_new, Qt::Key_Minus, 90},
+    };
+    for (const Case& c : cases) {
+      c.focus->setFocus();
+      QTest::keyClick(c.focus, c.key, Qt::ControlModifier);
+      QCOMPARE(e.window().Zoom(), c.zoom);
+      QCOMPARE(e.window().ListView_ID->font().pixelSize(), qRound(list * c.zoom / 100.0));
+      QCOMPARE(e.window().memo_new->font().pixelSize(), qRound(memo * c.zoom / 100.0));
+      QCOMPARE(e.window().memo_org->font().pixelSize(), qRound(memo * c.zoom / 100.0));
+    }
+    // Typing Ctrl+- in the translation is a zoom, not text.
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(QSettings().value("General/Zoom").toInt(), 90);
+
+    // The rows grow with the font, and the next start reads the zoom.
+    e.window().SetZoom(200);
+    QVERIFY(e.window().ListView_ID->verticalHeader()->defaultSectionSize() >
+            QFontMetrics(e.window().memo_new->font()).height() / 2);
+    Editor next;
+    QCOMPARE(next.window().Zoom(), 200);
+    QCOMPARE(next.window().memo_new->font().pixelSize(), memo * 2);
+  }
+
+  void zoomStopsAtItsBoundsAndIgnoresBadSettings_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("missing") << QVariant() << 100;
+    QTest::newRow("text") << QVariant("big") << 100;
+    QTest::newRow("too small") << QVariant(5) << 50;
+    QTest::newRow("too large") << QVariant(100000) << 400;
+    QTest::newRow("between steps") << QVariant(133) << 133;
+  }
+  void zoomStopsAtItsBoundsAndIgnoresBadSettings() {
+    QFETCH(QVariant, stored);
+    QFETCH(int, zoom);
+    if (stored.isValid()) QSettings().setValue("General/Zoom", stored);
+    Editor e;
+    QCOMPARE(e.window().Zoom(), zoom);
+    QVERIFY(e.window().memo_new->font().pixelSize() >= 1);
+    // Zooming on from a value between the steps lands on the next step.
+    e.Action("act_zoom_in")->trigger();
+    QVERIFY(e.window().Zoom() >= zoom);
+    QVERIFY(e.window().Zoom() <= 400);
+  }
+
+  void theFirstSizeFitsTheScreen() {
+    // The offscreen screen is 800 x 600: less than the window's own height.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    Tfrm_main& window = editor_->window();
+    QVERIFY(window.width() <= area.width());
+    QVERIFY(window.height() <= area.height());
+    QVERIFY(window.height() >= 350);
+    QCOMPARE(window.width(), std::min(777, area.width() - 16));
+    QVERIFY(area.contains(window.geometry()));
+  }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "test_ui_desktop.moc"
