@@ -1,7 +1,7 @@
 // The editor as a desktop program: recent files, files dropped on the window, zoom and the
 // window's first size.
-#include <QDragEnterEvent>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -22,7 +22,8 @@ using namespace quorvel::test;
 
 namespace {
 
-const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n";
+const char kXmlHead[] =
+    "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n";
 
 std::string XmlFor(int id, const char* translation) {
   return std::string(kXmlHead) + "  <block ID=\"" + std::to_string(id) + "\"><ItemID>" +
@@ -215,8 +216,8 @@ class DesktopTest : public EditorTest {
       if (name.startsWith("folder"))
         QDir().mkpath(path);
       else if (!name.startsWith("missing"))
-        sandbox_->dir().Write(name.toStdString(), name.endsWith("xml", Qt::CaseInsensitive) ? XmlFor(0, "t")
-                                                                                             : std::string());
+        sandbox_->dir().Write(name.toStdString(),
+                              name.endsWith("xml", Qt::CaseInsensitive) ? XmlFor(0, "t") : std::string());
       urls.append(File(path));
     }
     // A dragged file that will not be taken leaves the window untouched.
