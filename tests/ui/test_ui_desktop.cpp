@@ -356,12 +356,16 @@ class DesktopTest : public EditorTest {
   }
 
   void theFirstSizeFitsTheScreen() {
-    // The offscreen screen is 800 x 600: less than the window's own height.
+    // The offscreen screen is 800 x 600, less than the window's own height; a second run uses a
+    // 1366 x 768 screen at 1.5 times scale and names the size it expects.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString expected = qEnvironmentVariable("QUORVEL_EXPECT_SCREEN");
+    if (!expected.isEmpty()) QCOMPARE(QStringLiteral("%1x%2").arg(area.width()).arg(area.height()), expected);
     Tfrm_main& window = editor_->window();
     QVERIFY(window.width() <= area.width());
     QVERIFY(window.height() <= area.height());
     QVERIFY(window.height() >= 350);
+    QVERIFY(window.height() <= area.height() - 40);
     QCOMPARE(window.width(), std::min(777, area.width() - 16));
     QVERIFY(area.contains(window.geometry()));
   }
