@@ -39,8 +39,8 @@ cat >"$work/expected" <<LIST
 /usr/share/bash-completion/completions/quorvel-cli
 /usr/share/icons/hicolor/scalable/apps/$id.svg
 /usr/share/icons/hicolor/scalable/mimetypes/application-x-dungeon-siege-3-string-table.svg
-/usr/share/man/man1/quorvel-cli.1
-/usr/share/man/man1/quorvel.1
+/usr/share/man/man1/quorvel-cli.1.gz
+/usr/share/man/man1/quorvel.1.gz
 /usr/share/metainfo/$id.metainfo.xml
 /usr/share/mime/packages/$id.xml
 /usr/share/quorvel/translations/quorvel_cs.qm
@@ -50,8 +50,9 @@ diff -u "$work/expected" "$work/installed" || fail "installed files differ from 
 
 root=$work/root/usr
 for page in quorvel quorvel-cli; do
-  grep -q '^\.TH' "$root/share/man/man1/$page.1" || fail "$page.1 is not a manual page"
-  grep -qF '\-\-version' "$root/share/man/man1/$page.1" || fail "$page.1 lacks the options"
+  zcat "$root/share/man/man1/$page.1.gz" >"$work/$page.1"
+  grep -q '^\.TH' "$work/$page.1" || fail "$page.1 is not a manual page"
+  grep -qF '\-\-version' "$work/$page.1" || fail "$page.1 lacks the options"
 done
 grep -q '^Exec=quorvel %f$' "$root/share/applications/$id.desktop" || fail "Exec line"
 grep -q "<id>$id</id>" "$root/share/metainfo/$id.metainfo.xml" || fail "metainfo id"
