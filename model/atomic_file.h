@@ -9,9 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/byte_sink.h"
+#include "model/unique_fd.h"
+
 namespace quorvel {
 
-class AtomicFile {
+class AtomicFile final : public ByteSink {
  public:
   // Prepares to replace `target`. Throws FileError ("Cannot create file ...") when the
   // temporary file cannot be made, or the target exists and is not a regular file.
@@ -24,10 +27,14 @@ class AtomicFile {
   // Appends at the current position (buffered). Throws std::system_error on failure.
   void Write(const void* data, std::size_t size);
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+  void Append(std::string_view bytes) override { Write(bytes.data(), bytes.size()); }
   // Moves the current position; bytes skipped over are written later with WriteAt.
-  void Seek(std::uint64_t position);
+  void Seek(std::uint64_t position) override;
   // Writes at an absolute position without moving the current one.
   void WriteAt(std::uint64_t position, const void* data, std::size_t size);
+  void WriteAt(std::uint64_t position, std::string_view bytes) override {
+    WriteAt(position, bytes.data(), bytes.size());
+  }
   // Flushes, syncs and renames over the target, keeping the old file's permission bits.
   // Throws std::system_error on failure; the target is then as it was.
   void Commit();
@@ -41,7 +48,7 @@ class AtomicFile {
 
   std::string target_;
   std::string temp_;
-  int fd_ = -1;
+  UniqueFd fd_;
   unsigned mode_ = 0;
   bool committed_ = false;
   std::vector<char> buffer_;
