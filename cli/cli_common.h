@@ -20,7 +20,8 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+// An option a command accepts, and whether a value follows it.
+struct AcceptedOption {
   std::string name;  // "-o", "--all"
   bool takesValue = false;
 };
@@ -38,7 +39,7 @@ struct Args {
 
 // Parses `args` against the options a command accepts ("-q" is always accepted).
 // Throws UsageError for an unknown option or a missing value.
-Args ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& accepted);
+Args ParseArgs(const std::vector<std::string>& args, const std::vector<AcceptedOption>& accepted);
 
 // The code page named by --codepage (default Windows-1250); a bad name is a usage error.
 std::shared_ptr<const CodePage> CodePageOption(const Args& args);

@@ -45,29 +45,20 @@ std::string TrimEnd(std::string text) {
 }  // namespace
 
 XmlFileSource::XmlFileSource(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) throw FileError::CannotOpen(path, errno);
+  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd_.valid()) throw FileError::CannotOpen(path, errno);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    throw FileError::CannotOpen(path, err);
-  }
+  if (::fstat(fd_.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
   // Only a regular file has an end: a FIFO or a device could keep the import waiting forever.
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    throw FileError::CannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-  }
+  if (!S_ISREG(st.st_mode)) throw FileError::CannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
-XmlFileSource::~XmlFileSource() {
-  if (fd_ >= 0) ::close(fd_);
-}
+XmlFileSource::~XmlFileSource() = default;
 
 std::size_t XmlFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   for (;;) {
-    ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw FileError("Cannot read file \"" + path_ + "\". " + std::strerror(errno));
   }

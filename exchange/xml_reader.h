@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/unique_fd.h"
+
 namespace quorvel {
 
 // Where a document's bytes come from. It is read from the start again to quote the line a
@@ -37,7 +39,7 @@ class XmlFileSource : public XmlSource {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::uint64_t size_ = 0;
 };
 

@@ -56,20 +56,20 @@ AtomicFile::AtomicFile(const std::string& target) : target_(target) {
   std::string pattern = FolderOf(target_) + "/." + name + ".XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  fd_ = ::mkostemp(buf.data(), O_CLOEXEC);
-  if (fd_ < 0) throw FileError::CannotCreate(target, errno);
+  fd_.Reset(::mkostemp(buf.data(), O_CLOEXEC));
+  if (!fd_.valid()) throw FileError::CannotCreate(target, errno);
   temp_ = buf.data();
   buffer_.reserve(kBufferSize);
 }
 
 AtomicFile::~AtomicFile() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.Reset();
   if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
 void AtomicFile::WriteAll(std::uint64_t position, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(position));
+    ssize_t n = ::pwrite(fd_.get(), data, size, static_cast<off_t>(position));
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowErrno("write");
@@ -114,20 +114,13 @@ void AtomicFile::WriteAt(std::uint64_t position, const void* data, std::size_t s
 
 void AtomicFile::Commit() {
   Flush();
-  if (::fchmod(fd_, mode_) != 0) ThrowErrno("chmod");
-  if (::fsync(fd_) != 0) ThrowErrno("fsync");
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    ThrowErrno("close");
-  }
-  fd_ = -1;
+  if (::fchmod(fd_.get(), mode_) != 0) ThrowErrno("chmod");
+  if (::fsync(fd_.get()) != 0) ThrowErrno("fsync");
+  if (fd_.Close() != 0) ThrowErrno("close");
   if (::rename(temp_.c_str(), target_.c_str()) != 0) ThrowErrno("rename");
   committed_ = true;
-  int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const UniqueFd dir(::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ::fsync(dir.get());
 }
 
 }  // namespace quorvel

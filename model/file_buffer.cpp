@@ -12,25 +12,12 @@
 #include <utility>
 
 #include "model/model_errors.h"
+#include "model/unique_fd.h"
 
 namespace quorvel {
 
 namespace {
 constexpr std::size_t kMapThreshold = 4u << 20;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 }  // namespace
 
 bool IsMappedSize(std::size_t size) {
@@ -100,7 +87,7 @@ FileBuffer FileBuffer::Copy(std::string_view bytes) {
 FileBuffer FileBuffer::ReadFile(const std::string& path) {
   // Opening a FIFO that nobody writes to would wait for a writer forever; opened without
   // waiting, it reads as empty. Reading itself waits as usual (a pipe's writer may be slow).
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) throw FileError::CannotOpen(path, errno);
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)

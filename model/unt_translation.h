@@ -46,6 +46,8 @@ std::string_view PrefixOf(std::string_view name);
 
 // Every CR LF, scanning left to right, becomes LF.
 std::string NormalizeLineBreaks(std::string_view text);
+// The same written to `out`, which has room for `text.size()` bytes; returns the bytes written.
+std::size_t NormalizeLineBreaks(std::string_view text, char* out);
 
 struct TMainEntry {
   std::int32_t ID = 0;        // position in the item table; the key of translations
@@ -138,7 +140,7 @@ class TMainFile {
 
  private:
   struct Slot {
-    const char* data = nullptr;  // null: no translation
+    char* data = nullptr;  // null: no translation
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
   };
