@@ -69,11 +69,11 @@ TMainFile LoadTable(const std::string& path);
 
 // Commands. Each receives the arguments after its name and returns the exit status;
 // errors are thrown and turned into messages by main.
-int RunSave(const std::vector<std::string>& args);
-int RunInfo(const std::vector<std::string>& args);
-int RunExport(const std::vector<std::string>& args);
-int RunImport(const std::vector<std::string>& args);
-int RunBatchExport(const std::vector<std::string>& args);
-int RunBatchImport(const std::vector<std::string>& args);
+int RunSave(const std::vector<std::string>& raw);
+int RunInfo(const std::vector<std::string>& raw);
+int RunExport(const std::vector<std::string>& raw);
+int RunImport(const std::vector<std::string>& raw);
+int RunBatchExport(const std::vector<std::string>& raw);
+int RunBatchImport(const std::vector<std::string>& raw);
 
 }  // namespace quorvel::cli

@@ -22,7 +22,8 @@ void ForEachTaggedPiece(std::string_view text, Emit&& emit) {
   const char* const end = begin + text.size();
   const char* start = begin;
   while (start < end) {
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+    const auto* lf =
+        static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
     if (!lf) break;
     const bool crlf = lf > start && lf[-1] == '\r';
     emit(std::string_view(start, static_cast<std::size_t>(lf - start) - (crlf ? 1 : 0)));

@@ -31,8 +31,8 @@ struct AsciiClasses {
   std::uint8_t of[128];
   constexpr AsciiClasses() : of() {
     for (int c = 0; c < 0x20; ++c) of[c] = kForbidden;
-    of[static_cast<int>('\t')] = kPlain;
-    for (char c : {'\r', '\n', '<', '>', '&', '"'}) of[static_cast<int>(c)] = kSpecial;
+    of[static_cast<unsigned char>('\t')] = kPlain;
+    for (char c : {'\r', '\n', '<', '>', '&', '"'}) of[static_cast<unsigned char>(c)] = kSpecial;
   }
 };
 constexpr AsciiClasses kAscii;

@@ -99,7 +99,7 @@ struct XmlParser::Impl {
   }
 
   void Stop(std::exception_ptr error) {
-    if (!stopped) stopped = error;
+    if (!stopped) stopped = std::move(error);
     if (context) xmlStopParser(context);
   }
 
@@ -134,7 +134,7 @@ struct XmlParser::Impl {
       const std::string* id = nullptr;
       // Five pointers per attribute: local name, prefix, URI, value, end of value.
       for (int i = 0; i < attributeCount; ++i) {
-        const xmlChar** a = attributes + 5 * i;
+        const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
         if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
         self.id.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
         // The library leaves an ampersand in attribute values as a character reference.

@@ -27,7 +27,9 @@ class StringSink final : public ByteSink {
   void Seek(std::uint64_t position) override {
     if (position > out_.size()) out_.resize(position, '\0');
   }
-  void WriteAt(std::uint64_t position, std::string_view bytes) override { out_.replace(position, bytes.size(), bytes); }
+  void WriteAt(std::uint64_t position, std::string_view bytes) override {
+    out_.replace(position, bytes.size(), bytes);
+  }
 
  private:
   std::string& out_;

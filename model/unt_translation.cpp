@@ -56,7 +56,7 @@ std::string NormalizeLineBreaks(std::string_view text) {
   return out;
 }
 
-TMainFile::TMainFile(const std::string& path, MessageFn onMessage) {
+TMainFile::TMainFile(const std::string& path, const MessageFn& onMessage) {
   FFileName = path;
   Load(FileBuffer::ReadFile(path), onMessage);
 }
@@ -74,15 +74,15 @@ std::size_t TMainFile::PeekEntryCount(const std::string& path) {
   return count;
 }
 
-TMainFile TMainFile::FromBytes(FileBuffer bytes, std::string fileName, MessageFn onMessage) {
+TMainFile TMainFile::FromBytes(FileBuffer bytes, std::string fileName, const MessageFn& onMessage) {
   TMainFile file;
   file.FFileName = std::move(fileName);
   file.Load(std::move(bytes), onMessage);
   return file;
 }
 
-TMainFile TMainFile::FromBytes(std::string_view bytes, std::string fileName, MessageFn onMessage) {
-  return FromBytes(FileBuffer::Copy(bytes), std::move(fileName), std::move(onMessage));
+TMainFile TMainFile::FromBytes(std::string_view bytes, std::string fileName, const MessageFn& onMessage) {
+  return FromBytes(FileBuffer::Copy(bytes), std::move(fileName), onMessage);
 }
 
 void TMainFile::Load(FileBuffer bytes, const MessageFn& onMessage) {

@@ -81,10 +81,11 @@ class TMainFile {
   // An empty model (no file).
   TMainFile() = default;
   // Loads the file at `path`; throws FileError when it cannot be read.
-  explicit TMainFile(const std::string& path, MessageFn onMessage = {});
+  explicit TMainFile(const std::string& path, const MessageFn& onMessage = {});
   // Loads a table from bytes already in memory; `fileName` is only remembered.
-  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, MessageFn onMessage = {});
-  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {}, MessageFn onMessage = {});
+  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, const MessageFn& onMessage = {});
+  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {},
+                             const MessageFn& onMessage = {});
 
   TMainFile(TMainFile&&) noexcept = default;
   TMainFile& operator=(TMainFile&&) noexcept = default;
