@@ -71,6 +71,11 @@ bool IsSingleByteEncoding(const std::string& encoding) {
 
 void Utf8Evidence::Feed(std::string_view bytes) {
   if (!valid_ || bytes.empty()) return;
+  // Most documents are ASCII up to their first accented letter: such stretches need no more.
+  if (carry_.empty() && utf8::IsAscii(bytes)) {
+    if (!beyondAscii_) line_ += static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return;
+  }
   if (!beyondAscii_) {
     const auto high = std::find_if(bytes.begin(), bytes.end(),
                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
