@@ -53,7 +53,8 @@ std::error_code ListFolder(const std::string& folder, Listing& out) {
 
 }  // namespace
 
-void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags) {
+void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags,
+                  std::vector<UnreadableFolder>* unreadable) {
   const std::size_t slash = mask.find_last_of('/');
   const std::string root = slash == std::string::npos ? std::string("./") : mask.substr(0, slash + 1);
   const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
@@ -66,6 +67,7 @@ void CollectFiles(const std::string& mask, std::vector<std::string>& target, int
     if (const std::error_code error = ListFolder(folders[i], listing)) {
       // A subfolder that cannot be read is passed over; the chosen folder itself must exist.
       if (i == 0) throw FileError::CannotOpen(root, error.value());
+      if (unreadable) unreadable->push_back({folders[i], error.value()});
       files.emplace_back();
       continue;
     }

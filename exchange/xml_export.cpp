@@ -234,7 +234,7 @@ void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all
     failure = WriteDocument(file, all, progress, writer);
     target.Commit();
   } catch (const std::system_error& e) {
-    throw FileError::CannotCreate(fileName, e.code().value());
+    throw FileError::CannotWrite(fileName, e.code().value());
   }
   if (failure) std::rethrow_exception(failure);
 }

@@ -58,7 +58,7 @@ std::string NormalizeLineBreaks(std::string_view text) {
 
 TMainFile::TMainFile(const std::string& path, const MessageFn& onMessage) {
   FFileName = path;
-  Load(FileBuffer::ReadFile(path), onMessage);
+  Load(FileBuffer::ReadFile(path, kMaxTableSize), onMessage);
 }
 
 std::size_t TMainFile::PeekEntryCount(const std::string& path) {

@@ -40,6 +40,8 @@ struct TMainHeader {
 inline constexpr std::size_t kHeaderSize = 10;
 inline constexpr std::size_t kItemSize = 20;
 inline constexpr std::uint8_t kSeparator[4] = {0x0D, 0x0C, 0x0B, 0x0A};
+// The most a table file can hold: its offsets are signed 32-bit numbers. Loading reads no more.
+inline constexpr std::size_t kMaxTableSize = std::size_t{1} << 31;
 
 // The part of a name before its first colon; empty when there is none.
 std::string_view PrefixOf(std::string_view name);
