@@ -157,9 +157,7 @@ std::string_view CodePage::Narrow(std::string_view text, std::string& scratch) c
   scratch.clear();
   std::size_t pos = 0;
   while (pos < text.size()) {
-    char32_t cp = utf8::DecodeNext(text, pos);
-    char32_t narrowed = cp < 0x10000 ? narrowed_[cp] : U'?';
-    utf8::AppendCodePoint(narrowed, scratch);
+    utf8::AppendCodePoint(NarrowChar(utf8::DecodeNext(text, pos)), scratch);
   }
   return scratch;
 }
@@ -246,6 +244,17 @@ std::string_view FoldDiacritics(std::string_view text, std::string& scratch) {
       scratch.append(text.data() + start, pos - start);
   }
   return scratch;
+}
+
+char32_t FoldDiacritic(char32_t cp) {
+  const char plain = FoldedLetter(cp);
+  return plain ? static_cast<char32_t>(plain) : cp;
+}
+
+std::string_view SavedText(std::string_view text, const CodePage& page, bool toASCII, SaveScratch& scratch) {
+  text = page.Narrow(text, scratch.narrowed);
+  if (toASCII) text = page.Narrow(FoldDiacritics(text, scratch.folded), scratch.renarrowed);
+  return text;
 }
 
 std::string FoldDiacritics(std::string_view text) {

@@ -26,6 +26,11 @@ class CodePage {
   // page holds stays, one it lacks becomes its base letter when the page holds that, else "?".
   // Returns `text` itself when nothing changes, otherwise the result written to `scratch`.
   std::string_view Narrow(std::string_view text, std::string& scratch) const;
+  // What one character becomes in Narrow.
+  char32_t NarrowChar(char32_t cp) const {
+    if (identity_) return cp;
+    return cp < 0x10000 ? narrowed_[cp] : U'?';
+  }
 
  private:
   CodePage() = default;
@@ -41,5 +46,17 @@ class CodePage {
 // Returns `text` itself when nothing changes, otherwise the result written to `scratch`.
 std::string_view FoldDiacritics(std::string_view text, std::string& scratch);
 std::string FoldDiacritics(std::string_view text);
+// What one character becomes in FoldDiacritics.
+char32_t FoldDiacritic(char32_t cp);
+
+// Buffers SavedText may leave its result in; reused from text to text.
+struct SaveScratch {
+  std::string narrowed, folded, renarrowed;
+};
+// The text a save writes for `text` (narrowed, and in ASCII mode folded and narrowed again).
+// Every step maps one character to one character, so the result has as many characters as
+// `text` and the checks can tell, character by character, what a save will change.
+// Returns `text` itself when nothing changes, otherwise a view into `scratch`.
+std::string_view SavedText(std::string_view text, const CodePage& page, bool toASCII, SaveScratch& scratch);
 
 }  // namespace quorvel

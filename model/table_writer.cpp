@@ -36,14 +36,13 @@ void WriteTable(const TMainFile& file, bool toASCII, const TSaveOptions& options
   std::memcpy(p + textStart - 4, kSeparator, 4);
 
   sink.Seek(textStart);
-  std::string narrowed, folded, renarrowed;
+  SaveScratch scratch;
   std::uint64_t written = 0;
   for (std::int64_t i = 0; i < count; ++i) {
     const TMainEntry& entry = file.EntryAt(i);
     std::string_view text = file.GetFakeString(entry.ID);
     if (text.empty()) text = entry.ItemText;
-    text = page->Narrow(text, narrowed);
-    if (toASCII) text = page->Narrow(FoldDiacritics(text, folded), renarrowed);
+    text = SavedText(text, *page, toASCII, scratch);
 
     const std::uint64_t offset = textStart + written;
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||

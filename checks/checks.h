@@ -1,0 +1,83 @@
+// Checks that protect a translation on its way into the game: characters the save's code page
+// cannot hold, line breaks, placeholders and spacing that differ from the original. They only
+// warn; nothing here changes a text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/code_page.h"
+
+namespace quorvel {
+class TMainFile;
+struct TMainEntry;
+}  // namespace quorvel
+
+namespace quorvel::checks {
+
+enum class WarningKind { LostCharacters, LineBreaks, Placeholders, Spacing };
+
+// A stretch of the translation, in bytes of its UTF-8.
+struct Span {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  bool operator==(const Span&) const = default;
+};
+
+struct Warning {
+  WarningKind kind = WarningKind::LostCharacters;
+  std::vector<Span> positions;  // where in the translation, when it can be pointed at
+  std::string message;
+};
+
+// How the texts will be saved.
+struct SaveSettings {
+  std::shared_ptr<const CodePage> codePage;  // null: the default (windows-1250)
+  bool ascii = false;
+};
+
+struct LostCharacter {
+  Span span;
+  char32_t from = 0;
+  char32_t to = 0;  // what the save writes instead
+};
+
+// Every character of `text` that a save with these settings writes as something else. In ASCII
+// mode a change the folding of the Czech and Slovak letters makes anyway is intended, not lost.
+std::vector<LostCharacter> FindLostCharacters(std::string_view text, const CodePage& page, bool ascii);
+
+// The warnings for one entry, at most one of each kind, in the order of WarningKind. An empty
+// translation is not checked.
+std::vector<Warning> CheckEntry(std::string_view original, std::string_view translation,
+                                const SaveSettings& settings);
+
+// Checks every entry of the table that has a translation, in table order, and hands each entry
+// with warnings to `report`. Returns the number of warnings.
+std::size_t CheckTable(const TMainFile& file, const SaveSettings& settings,
+                       const std::function<void(const TMainEntry&, const std::vector<Warning>&)>& report);
+
+// What a save of a whole table loses: every text written counts, originals included.
+struct SaveLosses {
+  std::size_t characters = 0;
+  std::size_t entries = 0;
+  std::int32_t firstEntry = -1;  // ID of the first entry that loses a character
+  char32_t firstFrom = 0;
+  char32_t firstTo = 0;
+  bool Any() const { return characters > 0; }
+};
+
+SaveLosses MeasureSaveLosses(const TMainFile& file, const SaveSettings& settings);
+
+// "N characters in M entries cannot be written in <code page> and will be replaced (first:
+// entry 20, 'ñ' → 'n')."
+std::string SaveLossMessage(const SaveLosses& losses, const CodePage& page);
+
+// A character as UTF-8, for messages.
+std::string CharText(char32_t cp);
+
+}  // namespace quorvel::checks

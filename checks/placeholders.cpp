@@ -1,0 +1,93 @@
+#include "checks/placeholders.h"
+
+#include <cstring>
+
+namespace quorvel::checks {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool IsNameChar(char c) {
+  return IsNameStart(c) || IsDigit(c);
+}
+
+// The length of the conversion starting with the "%" at `i`, or 0.
+std::size_t ConversionLength(std::string_view s, std::size_t i) {
+  const std::size_t n = s.size();
+  std::size_t j = i + 1;
+  std::size_t k = j;
+  while (k < n && IsDigit(s[k])) ++k;
+  if (k > j && k < n && s[k] == '$') j = k + 1;
+  while (j < n && std::strchr("-+#0", s[j]) && s[j] != '\0') ++j;
+  if (j < n && s[j] == '*')
+    ++j;
+  else
+    while (j < n && IsDigit(s[j])) ++j;
+  if (j < n && s[j] == '.') {
+    ++j;
+    if (j < n && s[j] == '*')
+      ++j;
+    else
+      while (j < n && IsDigit(s[j])) ++j;
+  }
+  if (j + 1 < n && ((s[j] == 'h' && s[j + 1] == 'h') || (s[j] == 'l' && s[j + 1] == 'l')))
+    j += 2;
+  else if (j < n && std::strchr("hlLqjzt", s[j]) && s[j] != '\0')
+    ++j;
+  if (j < n && std::strchr("diouxXeEfFgGaAcsp", s[j]) && s[j] != '\0') return j + 1 - i;
+  return 0;
+}
+
+// The length of the brace field starting with the "{" at `i`, or 0.
+std::size_t BraceFieldLength(std::string_view s, std::size_t i) {
+  const std::size_t n = s.size();
+  std::size_t j = i + 1;
+  if (j < n && IsDigit(s[j])) {
+    while (j < n && IsDigit(s[j])) ++j;
+  } else if (j < n && IsNameStart(s[j])) {
+    while (j < n && IsNameChar(s[j])) ++j;
+  } else {
+    return 0;
+  }
+  if (j < n && s[j] == ':') {
+    ++j;
+    while (j < n && s[j] != '}' && s[j] != '{') ++j;
+  }
+  if (j < n && s[j] == '}') return j + 1 - i;
+  return 0;
+}
+
+}  // namespace
+
+std::vector<Placeholder> FindPlaceholders(std::string_view text) {
+  std::vector<Placeholder> found;
+  std::size_t i = text.find_first_of("%{");
+  while (i != std::string_view::npos) {
+    std::size_t length = 0;
+    std::size_t skip = 1;
+    if (text[i] == '%') {
+      if (i + 1 < text.size() && text[i + 1] == '%')
+        skip = 2;
+      else
+        length = ConversionLength(text, i);
+    } else {
+      if (i + 1 < text.size() && text[i + 1] == '{')
+        skip = 2;
+      else
+        length = BraceFieldLength(text, i);
+    }
+    if (length > 0) {
+      found.push_back({{i, length}, text.substr(i, length)});
+      skip = length;
+    }
+    i = text.find_first_of("%{", i + skip);
+  }
+  return found;
+}
+
+}  // namespace quorvel::checks
