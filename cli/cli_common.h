@@ -75,5 +75,6 @@ int RunExport(const std::vector<std::string>& raw);
 int RunImport(const std::vector<std::string>& raw);
 int RunBatchExport(const std::vector<std::string>& raw);
 int RunBatchImport(const std::vector<std::string>& raw);
+int RunCheck(const std::vector<std::string>& raw);
 
 }  // namespace quorvel::cli

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "cli/cli_common.h"
+#include "cli/loss_guard.h"
 #include "exchange/batch.h"
 #include "exchange/xml_exchange.h"
 
@@ -69,7 +70,7 @@ int RunExport(const std::vector<std::string>& raw) {
 }
 
 int RunImport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}});
+  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}});
   if (args.positional.size() < 2) throw UsageError("import needs a TABLE and at least one XML file");
   TSaveOptions options;
   options.codePage = CodePageOption(args);
@@ -78,9 +79,11 @@ int RunImport(const std::vector<std::string>& raw) {
   Progress progress(args, "Importing");
   // An import that fails throws before anything is saved.
   ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), progress);
+  const std::string target = args.Value("-o", tablePath);
+  GuardSaveLosses(table, target, args.Has("--ascii"), options, args.Has("--strict"));
   progress.SetLabel("Saving");
   options.progress = progress.Callback();
-  table.SaveFile(args.Value("-o", tablePath), args.Has("--ascii"), options);
+  table.SaveFile(target, args.Has("--ascii"), options);
   return kOk;
 }
 
@@ -98,7 +101,7 @@ int RunBatchExport(const std::vector<std::string>& raw) {
 }
 
 int RunBatchImport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"--ascii", false}, {"--codepage", true}});
+  Args args = ParseArgs(raw, {{"--ascii", false}, {"--codepage", true}, {"--strict", false}});
   if (args.positional.size() != 1) throw UsageError("batch-import needs exactly one FOLDER");
   const std::shared_ptr<const CodePage> codePage = CodePageOption(args);
   BatchResult result;
@@ -107,6 +110,9 @@ int RunBatchImport(const std::vector<std::string>& raw) {
     TableSlot slot;
     BatchHooks hooks = slot.Hooks(progress);
     hooks.save.codePage = codePage;
+    hooks.beforeSave = [&](const TMainFile& table, const std::string& path) {
+      GuardSaveLosses(table, path, args.Has("--ascii"), hooks.save, args.Has("--strict"));
+    };
     result = BatchImport(args.positional[0], args.Has("--ascii"), hooks);
   }
   return FinishRun(result);

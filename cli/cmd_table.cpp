@@ -2,19 +2,22 @@
 #include <iostream>
 
 #include "cli/cli_common.h"
+#include "cli/loss_guard.h"
 
 namespace quorvel::cli {
 
 int RunSave(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}});
+  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}});
   if (args.positional.size() != 1) throw UsageError("save needs exactly one TABLE");
   const std::string& table = args.positional[0];
   TSaveOptions options;
   options.codePage = CodePageOption(args);
   TMainFile file = LoadTable(table);
+  const std::string target = args.Value("-o", table);
+  GuardSaveLosses(file, target, args.Has("--ascii"), options, args.Has("--strict"));
   Progress progress(args, "Saving");
   options.progress = progress.Callback();
-  file.SaveFile(args.Value("-o", table), args.Has("--ascii"), options);
+  file.SaveFile(target, args.Has("--ascii"), options);
   return kOk;
 }
 

@@ -15,25 +15,35 @@ constexpr const char* kUsage = R"(Usage: quorvel-cli COMMAND [OPTIONS]
 Translate the string tables (.std) of Dungeon Siege 3 from the command line.
 
 Commands:
-  save TABLE [-o OUT] [--ascii] [--codepage NAME]
+  save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict]
         Load TABLE and write it back in the game's layout, to OUT or over TABLE.
   info TABLE
         Print the header fields, the number of entries and the file size.
   export TABLE [-o OUT.xml] [--all] [--from IN.xml]...
         Write the translations (every entry with --all) to an XML file, by default the
         table's own name with .xml; each --from file is imported first, in order.
-  import TABLE IN.xml... [-o OUT] [--ascii] [--codepage NAME]
+  import TABLE IN.xml... [-o OUT] [--ascii] [--codepage NAME] [--strict]
         Import the XML files in order and save the table, to OUT or over TABLE.
         Nothing is written when an import fails.
   batch-export FOLDER
         Write an XML file with every entry beside each table under FOLDER.
-  batch-import FOLDER [--ascii] [--codepage NAME]
+  batch-import FOLDER [--ascii] [--codepage NAME] [--strict]
         Patch each table under FOLDER from the XML file of the same name beside it.
+  check TABLE [IN.xml...] [--ascii] [--codepage NAME]
+        Import the XML files in memory (nothing is written) and print one line per
+        warning, "TABLE:ID: warning: message", in ID order, then "N warnings in M
+        entries" on stderr. Each translated entry is checked for characters the code
+        page cannot hold, line breaks, placeholders (%d, {0}) and white space at its
+        start and end that differ from the original.
+        Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.
 
 Options:
   --ascii          fold Czech and Slovak accented letters to plain letters when saving
   --codepage NAME  the code page every text passes through when saving (default
                    windows-1250; any single-byte code page; utf-8 keeps every character)
+  --strict         when the save would replace characters the code page cannot hold,
+                   write nothing for that table and fail (without it: a warning line
+                   on stderr, and the table is written)
   -q, --quiet      no progress line
   -h, --help       show this help
   --version        show the version
@@ -55,6 +65,7 @@ constexpr CommandEntry kCommands[] = {
     {"import", quorvel::cli::RunImport},
     {"batch-export", quorvel::cli::RunBatchExport},
     {"batch-import", quorvel::cli::RunBatchImport},
+    {"check", quorvel::cli::RunCheck},
 };
 
 }  // namespace

@@ -78,6 +78,7 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
     } catch (const std::exception& e) {
       throw BatchXmlError(xml, e.what());
     }
+    if (hooks.beforeSave) hooks.beforeSave(table, path);
     table.SaveFile(table.FileName(), toASCII, save);
   });
 }

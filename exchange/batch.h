@@ -49,6 +49,9 @@ struct BatchHooks {
   ProgressFn progress;
   // Called before each table with (its index in the list, the number of tables, its path).
   std::function<void(std::size_t index, std::size_t total, const std::string& path)> table;
+  // Called in a batch import after a table's XML file is imported, before the table is saved;
+  // what it throws stops the run there, with that table not written.
+  std::function<void(const TMainFile& table, const std::string& path)> beforeSave;
   TSaveOptions save;  // code page for the batch import's saves; its progress defaults to `progress`
 };
 
