@@ -84,9 +84,9 @@ void CheckLineBreaks(std::string_view original, std::string_view translation, st
   const std::size_t inOriginal = CountLineBreaks(original);
   const std::size_t here = CountLineBreaks(translation);
   if (inOriginal == here) return;
-  out.push_back({WarningKind::LineBreaks, LineBreaks(translation),
-                 "Line breaks: " + std::to_string(inOriginal) + " in the original, " + std::to_string(here) +
-                     " here"});
+  out.push_back(
+      {WarningKind::LineBreaks, LineBreaks(translation),
+       "Line breaks: " + std::to_string(inOriginal) + " in the original, " + std::to_string(here) + " here"});
 }
 
 void CheckPlaceholders(std::string_view original, std::string_view translation, std::vector<Warning>& out) {
@@ -97,7 +97,8 @@ void CheckPlaceholders(std::string_view original, std::string_view translation, 
   std::vector<Placeholder> extra;
   // Whatever the translation holds is matched against the original's, one for one.
   for (const Placeholder& p : FindPlaceholders(translation)) {
-    auto it = std::find_if(missing.begin(), missing.end(), [&](const Placeholder& o) { return o.text == p.text; });
+    auto it =
+        std::find_if(missing.begin(), missing.end(), [&](const Placeholder& o) { return o.text == p.text; });
     if (it != missing.end())
       missing.erase(it);
     else

@@ -16,6 +16,7 @@
 namespace quorvel {
 class TMainFile;
 struct TMainEntry;
+struct TSaveOptions;
 }  // namespace quorvel
 
 namespace quorvel::checks {
@@ -71,6 +72,25 @@ struct SaveLosses {
   bool Any() const { return characters > 0; }
 };
 
+// Adds up the losses of the texts a save writes, one text at a time.
+class SaveLossCounter {
+ public:
+  explicit SaveLossCounter(const SaveSettings& settings);
+  // A text as held (translation, or the original where there is none) of entry `id`.
+  void Add(std::int32_t id, std::string_view text);
+  const SaveLosses& Losses() const { return losses_; }
+  void Reset() { losses_ = {}; }
+  // Counts during a save with `options` (the same code page and ASCII mode): the save hands
+  // over only the texts it changes, so counting costs nothing when nothing is lost.
+  void Attach(TSaveOptions& options);
+
+ private:
+  std::shared_ptr<const CodePage> page_;
+  bool ascii_;
+  SaveLosses losses_;
+};
+
+// The same count before a save, in a pass of its own.
 SaveLosses MeasureSaveLosses(const TMainFile& file, const SaveSettings& settings);
 
 // "N characters in M entries cannot be written in <code page> and will be replaced (first:

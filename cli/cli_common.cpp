@@ -73,7 +73,13 @@ Progress::Progress(const Args& args, std::string label)
     : enabled_(!args.Has("-q") && ::isatty(STDERR_FILENO)), label_(std::move(label)) {}
 
 Progress::~Progress() {
+  Clear();
+}
+
+void Progress::Clear() {
   if (drawn_) std::fputs("\r\033[K", stderr);
+  drawn_ = false;
+  lastPercent_ = static_cast<std::size_t>(-1);
 }
 
 void Progress::SetLabel(std::string label) {

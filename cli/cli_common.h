@@ -54,6 +54,8 @@ class Progress {
   void SetLabel(std::string label);
   ProgressFn Callback();
   void Update(std::size_t done, std::size_t total);
+  // Takes the line away, so that a message can be printed; the next update draws it again.
+  void Clear();
 
  private:
   bool enabled_;

@@ -25,8 +25,8 @@ int RunCheck(const std::vector<std::string>& raw) {
     }
     std::string out;
     std::size_t entries = 0;
-    const std::size_t warnings =
-        checks::CheckTable(table, settings, [&](const TMainEntry& entry, const std::vector<checks::Warning>& found) {
+    const std::size_t warnings = checks::CheckTable(
+        table, settings, [&](const TMainEntry& entry, const std::vector<checks::Warning>& found) {
           ++entries;
           for (const checks::Warning& w : found) {
             out.append(tablePath).append(":").append(std::to_string(entry.ID)).append(": warning: ");

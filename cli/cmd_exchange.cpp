@@ -80,10 +80,14 @@ int RunImport(const std::vector<std::string>& raw) {
   // An import that fails throws before anything is saved.
   ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), progress);
   const std::string target = args.Value("-o", tablePath);
-  GuardSaveLosses(table, target, args.Has("--ascii"), options, args.Has("--strict"));
+  LossGuard guard(args, options);
+  guard.Before(table, target);
+  guard.Attach(options);
   progress.SetLabel("Saving");
   options.progress = progress.Callback();
   table.SaveFile(target, args.Has("--ascii"), options);
+  progress.Clear();
+  guard.After();
   return kOk;
 }
 
@@ -110,8 +114,16 @@ int RunBatchImport(const std::vector<std::string>& raw) {
     TableSlot slot;
     BatchHooks hooks = slot.Hooks(progress);
     hooks.save.codePage = codePage;
-    hooks.beforeSave = [&](const TMainFile& table, const std::string& path) {
-      GuardSaveLosses(table, path, args.Has("--ascii"), hooks.save, args.Has("--strict"));
+    LossGuard guard(args, hooks.save);
+    guard.Attach(hooks.save);
+    hooks.beforeSave = [&guard](const TMainFile& table, const std::string& path) {
+      guard.Before(table, path);
+    };
+    // A table is closed once its work is done: its warning, if any, comes then.
+    hooks.close = [&guard, &progress, close = hooks.close] {
+      close();
+      progress.Clear();
+      guard.After();
     };
     result = BatchImport(args.positional[0], args.Has("--ascii"), hooks);
   }

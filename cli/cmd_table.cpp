@@ -14,10 +14,15 @@ int RunSave(const std::vector<std::string>& raw) {
   options.codePage = CodePageOption(args);
   TMainFile file = LoadTable(table);
   const std::string target = args.Value("-o", table);
-  GuardSaveLosses(file, target, args.Has("--ascii"), options, args.Has("--strict"));
-  Progress progress(args, "Saving");
-  options.progress = progress.Callback();
-  file.SaveFile(target, args.Has("--ascii"), options);
+  LossGuard guard(args, options);
+  guard.Before(file, target);
+  guard.Attach(options);
+  {
+    Progress progress(args, "Saving");
+    options.progress = progress.Callback();
+    file.SaveFile(target, args.Has("--ascii"), options);
+  }
+  guard.After();
   return kOk;
 }
 

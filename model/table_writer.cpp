@@ -42,7 +42,9 @@ void WriteTable(const TMainFile& file, bool toASCII, const TSaveOptions& options
     const TMainEntry& entry = file.EntryAt(i);
     std::string_view text = file.GetFakeString(entry.ID);
     if (text.empty()) text = entry.ItemText;
+    const std::string_view held = text;
     text = SavedText(text, *page, toASCII, scratch);
+    if (options.changed && text.data() != held.data()) options.changed(entry, held);
 
     const std::uint64_t offset = textStart + written;
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||

@@ -76,6 +76,9 @@ struct TSaveOptions {
   // Stands in for the system's ANSI code page; null means the default (Windows-1250).
   std::shared_ptr<const CodePage> codePage;
   ProgressFn progress;
+  // Called for each text the code page (or the ASCII folding) changes, with the text as held,
+  // before it is written: how the checks count what a save loses without a second pass.
+  std::function<void(const TMainEntry& entry, std::string_view text)> changed;
 };
 
 class TMainFile {

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace quorvel {
 
@@ -44,6 +45,24 @@ class QtPrompts final : public Prompts {
                                       QMessageBox::StandardButtons buttons) override {
     QMessageBox box(QMessageBox::Question, caption, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+  }
+
+  int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+             int defaultButton, int escapeButton) override {
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+      const QMessageBox::ButtonRole role = i == escapeButton    ? QMessageBox::RejectRole
+                                           : i == defaultButton ? QMessageBox::AcceptRole
+                                                                : QMessageBox::ActionRole;
+      added.append(box.addButton(buttons[i], role));
+    }
+    if (defaultButton >= 0 && defaultButton < added.size())
+      box.setDefaultButton(static_cast<QPushButton*>(added[defaultButton]));
+    if (escapeButton >= 0 && escapeButton < added.size()) box.setEscapeButton(added[escapeButton]);
+    box.exec();
+    const int chosen = static_cast<int>(added.indexOf(box.clickedButton()));
+    return chosen < 0 ? escapeButton : chosen;
   }
 
   void Error(QWidget* parent, const QString& caption, const QString& text) override {

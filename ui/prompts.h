@@ -34,6 +34,10 @@ class Prompts {
   // A question with a question icon; closing the box answers with the escape button.
   virtual QMessageBox::StandardButton Confirm(QWidget* parent, const QString& caption, const QString& text,
                                               QMessageBox::StandardButtons buttons) = 0;
+  // A question with buttons of its own captions, `defaultButton` pressed by Enter; returns the
+  // index of the button chosen, `escapeButton` when the box is closed.
+  virtual int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+                     int defaultButton, int escapeButton) = 0;
   // A message with the error icon and one OK button.
   virtual void Error(QWidget* parent, const QString& caption, const QString& text) = 0;
   // A message with the information icon and one OK button.

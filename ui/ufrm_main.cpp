@@ -347,6 +347,7 @@ void Tfrm_main::CreateLayout() {
           [this] { Invoke(nullptr, [this] { memo_newChange(); }); });
   modColumn->addWidget(StaticText2);
   modColumn->addWidget(memo_new);
+  CreateChecks();
 
   Splitter2->setSizes({361, 777 - 361 - 3});
   Splitter1->setSizes({184, 618 - 184});

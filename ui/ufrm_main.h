@@ -33,6 +33,7 @@ class QStatusBar;
 namespace quorvel {
 
 class TListViewModel;
+class LostCharacterMarks;
 
 class Tfrm_main : public QMainWindow {
   Q_OBJECT
@@ -143,6 +144,15 @@ class Tfrm_main : public QMainWindow {
 
   void act_open_aboutExecute();
 
+  // Checks (ufrm_main_checks.cpp).
+  void CreateChecks();
+  std::shared_ptr<const CodePage> CheckCodePage() const;
+  QString WarningStripText() const;
+  void RefreshWarnings();
+  // Asks before a save that would lose characters; false ends the command.
+  bool ConfirmSaveLosses(bool toASCII);
+  void ShowEntriesWithWarnings(std::int32_t firstEntry);
+
  public:
   // Components, named as their objectName.
   QToolBar* ToolBar1 = nullptr;
@@ -163,6 +173,7 @@ class Tfrm_main : public QMainWindow {
   QLabel* StaticText2 = nullptr;
   QPlainTextEdit* memo_new = nullptr;
   QComboBox* cmb_types = nullptr;
+  QLabel* lbl_warnings = nullptr;  // the selected entry's warnings, under the translation memo
 
   QAction* act_open_about = nullptr;
   QAction* act_import_xml = nullptr;
@@ -198,6 +209,7 @@ class Tfrm_main : public QMainWindow {
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
+  LostCharacterMarks* lostMarks_ = nullptr;
 
   bool programWrite_ = false;
   int commandDepth_ = 0;

@@ -37,6 +37,7 @@ void Tfrm_main::FinishSave(std::uint64_t editsBefore) {
 }
 
 void Tfrm_main::Save(bool toASCII) {
+  if (!ConfirmSaveLosses(toASCII)) return;
   const TSaveOptions options = SaveOptions();
   WaitCursor cursor;
   BusyGuard busy(*this);
@@ -52,6 +53,7 @@ void Tfrm_main::Save(bool toASCII) {
 }
 
 void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
+  if (!ConfirmSaveLosses(toASCII)) return;
   dlg_save.defaultSuffix = QStringLiteral("std");
   dlg_save.filter = msg::Tr(msg::kStdFilter);
   dlg_save.fileName = ProposedSaveName(FromPath(MainFile->FileName()), suffix);

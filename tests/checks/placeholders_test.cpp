@@ -25,11 +25,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FindPlaceholdersCases,
     testing::Values(Case{"plain text", {}}, Case{"Gold: %d", {"%d"}}, Case{"100% sure", {}},
                     Case{"% d", {}},  // the space flag is not accepted
-                    Case{"%% and %%d", {}}, Case{"%d%%", {"%d"}}, Case{"%1$s %2$-08.3lf", {"%1$s", "%2$-08.3lf"}},
-                    Case{"%+#x %*d %.*s %hhu %lld %zu %jd %td %Lf %p %c", {"%+#x", "%*d", "%.*s", "%hhu", "%lld",
-                                                                            "%zu", "%jd", "%td", "%Lf", "%p", "%c"}},
-                    Case{"%y %", {}}, Case{"%5", {}}, Case{"{0} {12} {name} {_x1:N2} {a:}", {"{0}", "{12}", "{name}",
-                                                                                           "{_x1:N2}", "{a:}"}},
+                    Case{"%% and %%d", {}}, Case{"%d%%", {"%d"}},
+                    Case{"%1$s %2$-08.3lf", {"%1$s", "%2$-08.3lf"}},
+                    Case{"%+#x %*d %.*s %hhu %lld %zu %jd %td %Lf %p %c",
+                         {"%+#x", "%*d", "%.*s", "%hhu", "%lld", "%zu", "%jd", "%td", "%Lf", "%p", "%c"}},
+                    Case{"%y %", {}}, Case{"%5", {}},
+                    Case{"{0} {12} {name} {_x1:N2} {a:}", {"{0}", "{12}", "{name}", "{_x1:N2}", "{a:}"}},
                     Case{"{{0}} }} {{", {}}, Case{"{ 0} {-1} {0", {}}, Case{"{{{0}", {"{0}"}},
                     Case{"{0:{1}}", {"{1}"}}));
 

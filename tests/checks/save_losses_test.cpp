@@ -24,9 +24,10 @@ TEST(SaveLosses, CountsEveryTextWrittenOriginalsIncluded) {
   EXPECT_EQ(losses.characters, 3u);
   EXPECT_EQ(losses.entries, 2u);
   EXPECT_EQ(losses.firstEntry, 1);
-  EXPECT_EQ(SaveLossMessage(losses, *CodePage::Default()),
-            "3 characters in 2 entries cannot be written in windows-1250 and will be replaced (first: entry 1, "
-            "'ñ' → 'n').");
+  EXPECT_EQ(
+      SaveLossMessage(losses, *CodePage::Default()),
+      "3 characters in 2 entries cannot be written in windows-1250 and will be replaced (first: entry 1, "
+      "'ñ' → 'n').");
 }
 
 TEST(SaveLosses, ATranslationReplacesItsOriginal) {
@@ -64,6 +65,30 @@ TEST(SaveLosses, LostCharactersAreExactlyWhatTheSaveChanges) {
       }
     }
   }
+}
+
+// Counting while the save writes gives the same answer as the pass before it.
+TEST(SaveLosses, CountedDuringTheSaveAsBefore) {
+  TMainFile file = Table({"ok", "Señor", "Žluťoučký kůň", "x", "ľ"});
+  file.SetString(3, "日本 ñ");
+  for (const char* name : {"windows-1250", "windows-1252", "utf-8"}) {
+    for (bool ascii : {false, true}) {
+      const SaveSettings settings{CodePage::ForName(name), ascii};
+      SaveLossCounter counter(settings);
+      TSaveOptions options;
+      options.codePage = settings.codePage;
+      counter.Attach(options);
+      const std::string bytes = file.SaveToBytes(ascii, options);
+      EXPECT_EQ(bytes, file.SaveToBytes(ascii, {settings.codePage, {}, {}}));
+      const SaveLosses before = MeasureSaveLosses(file, settings);
+      EXPECT_EQ(counter.Losses().characters, before.characters) << name << ascii;
+      EXPECT_EQ(counter.Losses().entries, before.entries) << name << ascii;
+      EXPECT_EQ(counter.Losses().firstEntry, before.firstEntry) << name << ascii;
+      EXPECT_EQ(counter.Losses().firstFrom, before.firstFrom) << name << ascii;
+    }
+  }
+  // 日 and 本 of the translation, and ľ; the Czech letters fold as intended and 1252 holds ñ.
+  EXPECT_EQ(MeasureSaveLosses(file, {CodePage::ForName("windows-1252"), true}).characters, 3u);
 }
 
 TEST(SaveLosses, SaveWritesWhatSavedTextGives) {

@@ -214,8 +214,8 @@ TEST(CliSaveLosses, SaveCountsOriginalsAndCleanTextSaysNothing) {
   EXPECT_EQ(r.err, dir.File("out.std") +
                        ": warning: 2 characters in 1 entries cannot be written in windows-1250 and will be "
                        "replaced (first: entry 1, '日' → '?').\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"save", clean, "--strict"}, {"save", lossy, "--strict", "--codepage", "utf-8"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"save", clean, "--strict"},
+                                               {"save", lossy, "--strict", "--codepage", "utf-8"}}) {
     r = RunCli(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");

@@ -49,6 +49,23 @@ QString ScriptedPrompts::ChooseFolder(QWidget*, const QString& title, const QStr
   return answer;
 }
 
+int ScriptedPrompts::Choose(QWidget*, const QString& caption, const QString& text, const QStringList& buttons,
+                            int defaultButton, int escapeButton) {
+  boxes.push_back({QStringLiteral("choose"), caption, text, buttons, defaultButton});
+  if (chooseAnswers.empty()) {
+    unexpected.append(QStringLiteral("choice: ") + text);
+    return escapeButton;
+  }
+  const QString answer = chooseAnswers.front();
+  chooseAnswers.pop_front();
+  const int index = static_cast<int>(buttons.indexOf(answer));
+  if (index < 0) {
+    unexpected.append(QStringLiteral("answer not offered: ") + answer);
+    return escapeButton;
+  }
+  return index;
+}
+
 QMessageBox::StandardButton ScriptedPrompts::Confirm(QWidget*, const QString& caption, const QString& text,
                                                      QMessageBox::StandardButtons buttons) {
   boxes.push_back({QStringLiteral("confirm"), caption, text});

@@ -18,9 +18,11 @@ namespace quorvel::test {
 class ScriptedPrompts final : public Prompts {
  public:
   struct Box {
-    QString kind;  // "confirm", "error" or "information"
+    QString kind;  // "confirm", "choose", "error" or "information"
     QString caption;
     QString text;
+    QStringList buttons = {};  // Choose's captions, in order
+    int defaultButton = -1;
   };
 
   // Answers, used in order. A prompt without a scripted answer is recorded in `unexpected` and
@@ -29,6 +31,8 @@ class ScriptedPrompts final : public Prompts {
   std::deque<QString> saveAnswers;
   std::deque<QString> folderAnswers;
   std::deque<QMessageBox::StandardButton> confirmAnswers;
+  // Answers to Choose, by button caption.
+  std::deque<QString> chooseAnswers;
   // Runs when the editor shows a dialog of its own (instead of waiting on it).
   std::function<void(QDialog&)> onExec;
 
@@ -49,6 +53,8 @@ class ScriptedPrompts final : public Prompts {
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
   QMessageBox::StandardButton Confirm(QWidget* parent, const QString& caption, const QString& text,
                                       QMessageBox::StandardButtons buttons) override;
+  int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+             int defaultButton, int escapeButton) override;
   void Error(QWidget* parent, const QString& caption, const QString& text) override;
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   void Exec(QDialog& dialog) override;

@@ -1,0 +1,219 @@
+// The checks in the editor: lost characters underlined as the user types, the warning strip,
+// and the question a save asks when it would lose characters.
+#include <QApplication>
+#include <algorithm>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "model/unt_translation.h"
+#include "ui/lost_character_marks.h"
+#include "window_fixture.h"
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+using Ranges = QList<int>;
+
+// The positions (UTF-16 units) with a wavy underline in one block of the translation memo.
+Ranges Underlined(Tfrm_main& window, int block = 0) {
+  Ranges positions;
+  const QTextBlock b = window.memo_new->document()->findBlockByNumber(block);
+  for (const QTextLayout::FormatRange& range : b.layout()->formats())
+    if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+      for (int i = range.start; i < range.start + range.length; ++i) positions.append(i);
+  std::sort(positions.begin(), positions.end());
+  return positions;
+}
+
+QString ToolTipAt(Tfrm_main& window, int position) {
+  auto* marks = window.findChild<LostCharacterMarks*>(QStringLiteral("lost_character_marks"));
+  return marks ? marks->ToolTipAt(position) : QStringLiteral("no marks");
+}
+
+QString Strip(Tfrm_main& window) {
+  return window.findChild<QLabel*>(QStringLiteral("lbl_warnings"))->text();
+}
+
+void SetCodePage(const char* name) {
+  QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+  ini.beginGroup("General");
+  ini.setValue("CodePage", name);
+}
+
+const QString kLossQuestion = QString::fromUtf8(
+    "3 characters in 2 entries cannot be written in windows-1250 and will be replaced (first: entry 1, 'ñ' → "
+    "'n').");
+
+}  // namespace
+
+class ChecksTest : public EditorTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InitTestApplication(); }
+  void init() { StartEditor(); }
+  void cleanup() { FinishEditor(); }
+
+  void lostCharactersAreUnderlinedAsTheUserTypes() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"Sir"}));
+    e.Type(QString::fromUtf8("Señ"));
+    QCOMPARE(Underlined(e.window()), Ranges({2}));
+    e.Type(QString::fromUtf8("or → Øl kůň"));
+    QCOMPARE(Underlined(e.window()), Ranges({2, 6, 8}));
+    QCOMPARE(ToolTipAt(e.window(), 2), QString::fromUtf8("'ñ' will be saved as 'n'"));
+    QCOMPARE(ToolTipAt(e.window(), 8), QString::fromUtf8("'Ø' will be saved as '?'"));
+    QCOMPARE(ToolTipAt(e.window(), 0), QString());
+    QCOMPARE(ToolTipAt(e.window(), 12), QString());  // ů is held by windows-1250
+    // Deleting the character takes its mark away.
+    e.Key(Qt::Key_Home);
+    e.Key(Qt::Key_Right);
+    e.Key(Qt::Key_Right);
+    e.Key(Qt::Key_Delete);
+    QCOMPARE(Underlined(e.window()), Ranges({5, 7}));
+  }
+
+  void underlinesCountUtf16UnitsOnEveryLine() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"a\r\nb"}));
+    e.Type("x");
+    e.Key(Qt::Key_Return);
+    e.Type(QString::fromUtf8("ñ"));
+    e.window().memo_new->appendPlainText(QString::fromUtf8("😀日ñ"));
+    QCOMPARE(Underlined(e.window(), 0), Ranges());
+    QCOMPARE(Underlined(e.window(), 1), Ranges({0}));
+    QCOMPARE(Underlined(e.window(), 2), Ranges({0, 1, 2, 3}));
+    const int third = e.window().memo_new->document()->findBlockByNumber(2).position();
+    QCOMPARE(ToolTipAt(e.window(), third + 1), QString::fromUtf8("'😀' will be saved as '?'"));
+    QCOMPARE(ToolTipAt(e.window(), third + 2), QString::fromUtf8("'日' will be saved as '?'"));
+  }
+
+  void theCodePageSettingDecides() {
+    SetCodePage("windows-1252");
+    Editor e;
+    e.Open(sandbox_->Table("en.std", {"Sir"}));
+    e.Type(QString::fromUtf8("Señor Řehoř"));
+    QCOMPARE(Underlined(e.window()), Ranges({6, 10}));
+    QCOMPARE(ToolTipAt(e.window(), 6), QString::fromUtf8("'Ř' will be saved as 'R'"));
+  }
+
+  void theStripNamesTheSelectedEntrysWarnings() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"Gold: %d", "Line one\r\nline two", "Sir"}));
+    QCOMPARE(Strip(e.window()), QString());  // nothing translated yet
+    e.Type("Zlato: %s");
+    QCOMPARE(Strip(e.window()), QString("⚠ Placeholders: '%d' missing here; '%s' not in the original"));
+    e.Select(1);
+    QCOMPARE(Strip(e.window()), QString());
+    e.Type("Jedna dva");
+    QCOMPARE(Strip(e.window()), QString("⚠ Line breaks: 1 in the original, 0 here"));
+    e.Select(2);
+    e.Type(QString::fromUtf8("Señor "));
+    QCOMPARE(Strip(e.window()), QString::fromUtf8("⚠ 'ñ' will be saved as 'n'  ·  Spacing: ends with white "
+                                                  "space, the original does not"));
+    // Coming back to an entry shows its warnings again; a clean one shows none.
+    e.Select(0);
+    QCOMPARE(Strip(e.window()), QString("⚠ Placeholders: '%d' missing here; '%s' not in the original"));
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    e.Type("Zlato: %d");
+    QCOMPARE(e.Stored(0), QString("Zlato: %d"));
+    QCOMPARE(Strip(e.window()), QString());
+  }
+
+  // A table whose save loses three characters in two entries: an original and a translation.
+  QString LossyTable(Editor& e) {
+    const QString path = sandbox_->Table("en.std", {"ok", "Señor", "plain"});
+    e.Open(path);
+    e.Select(2);
+    e.Type(QString::fromUtf8("日本"));
+    return path;
+  }
+
+  void saveAnywayWritesAsBefore() {
+    Editor& e = *editor_;
+    const QString path = LossyTable(e);
+    TMainFile expected(path.toStdString());
+    expected.SetString(2, "日本");
+    e.prompts().chooseAnswers.push_back("Save anyway");
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    const ScriptedPrompts::Box& box = e.prompts().boxes[0];
+    QCOMPARE(box.kind, QString("choose"));
+    QCOMPARE(box.text, kLossQuestion);
+    QCOMPARE(box.buttons, QStringList({"Save anyway", "Show entries", "Cancel"}));
+    QCOMPARE(box.defaultButton, 0);
+    QCOMPARE(ReadFile(path), expected.SaveToBytes(false));
+    QVERIFY(!e.window().MainFile->Modified());
+  }
+
+  void cancelWritesNothing_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    for (const char* action : {"act_save_file", "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii"})
+      for (const char* answer : {"Cancel", "Show entries"})
+        QTest::addRow("%s %s", action, answer) << QString(action) << QString(answer);
+  }
+  void cancelWritesNothing() {
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    Editor& e = *editor_;
+    const QString path = LossyTable(e);
+    const std::string before = ReadFile(path);
+    e.prompts().chooseAnswers.push_back(answer);
+    e.Action(action.toLatin1().constData())->trigger();
+    // Asked once, first: no "No data changed" question, no save dialog.
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    QCOMPARE(e.prompts().boxes[0].text, kLossQuestion);
+    QVERIFY(e.prompts().saveSetups.empty());
+    QCOMPARE(ReadFile(path), before);
+    QVERIFY(e.window().MainFile->Modified());
+    QVERIFY(!e.window().PROGRESS);
+    if (answer == "Show entries") {
+      // The first entry that loses a character is shown.
+      QCOMPARE(e.window().SelectedRow(), 1);
+      QCOMPARE(e.Original(), QString::fromUtf8("Señor"));
+    } else {
+      QCOMPARE(e.window().SelectedRow(), 2);
+    }
+  }
+
+  void cleanTextAsksNothing() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"Yellow horse"});
+    e.Open(path);
+    e.Type(QString::fromUtf8("Příliš žluťoučký kůň"));
+    e.Action("act_save_file")->trigger();
+    QVERIFY(e.prompts().boxes.empty());
+    QVERIFY(!e.window().MainFile->Modified());
+  }
+
+  // In ASCII mode the folding of Czech letters is intended: it is no loss to ask about.
+  void asciiSaveAsksOnlyAboutOtherLosses() {
+    SetCodePage("windows-1252");
+    Editor e;
+    const QString path = sandbox_->Table("en.std", {"Yellow horse", "x"});
+    e.Open(path);
+    e.Type(QString::fromUtf8("Žluťoučký kůň"));
+    e.Action("act_save_file_ascii")->trigger();
+    QVERIFY(e.prompts().boxes.empty());
+    QVERIFY(ReadFile(path).find("Zlutoucky kun") != std::string::npos);
+    e.Select(1);
+    e.Type(QString::fromUtf8("ľ"));
+    e.prompts().chooseAnswers.push_back("Cancel");
+    e.Action("act_save_file_ascii")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    QCOMPARE(e.prompts().boxes[0].text,
+             QString::fromUtf8("1 characters in 1 entries cannot be written in windows-1252 and will be replaced "
+                               "(first: entry 1, 'ľ' → 'l')."));
+    QVERIFY(e.prompts().unexpected.isEmpty());
+  }
+};
+
+QTEST_MAIN(ChecksTest)
+#include "test_ui_checks.moc"

@@ -1,0 +1,94 @@
+// The checks in the window: lost characters underlined in the translation memo, the selected
+// entry's warnings in a strip under it, and a question before a save that would lose characters.
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "checks/checks.h"
+#include "ui/list_model.h"
+#include "ui/lost_character_marks.h"
+#include "ui/messages.h"
+#include "ui/ufrm_main.h"
+
+namespace quorvel {
+
+void Tfrm_main::CreateChecks() {
+  lostMarks_ = new LostCharacterMarks(memo_new, [this] { return CheckCodePage(); });
+  lbl_warnings = new QLabel(pnl_mod_text);
+  lbl_warnings->setObjectName(QStringLiteral("lbl_warnings"));
+  lbl_warnings->setTextFormat(Qt::PlainText);
+  lbl_warnings->setWordWrap(false);
+  // One line, whatever it says, so the memo above does not jump while the user types.
+  lbl_warnings->setFixedHeight(lbl_warnings->fontMetrics().height() + 4);
+  lbl_warnings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  lbl_warnings->setStyleSheet(QStringLiteral("QLabel { color: #a04000; padding: 0 3px; }"));
+  pnl_mod_text->layout()->addWidget(lbl_warnings);
+  // Connected after the commit, so the strip sees the translation just stored.
+  connect(memo_new, &QPlainTextEdit::textChanged, this, [this] { RefreshWarnings(); });
+}
+
+std::shared_ptr<const CodePage> Tfrm_main::CheckCodePage() const {
+  // The code page the next save uses; a name a save would refuse makes no promise at all.
+  try {
+    return codePageName_.isEmpty() ? CodePage::Default() : CodePage::ForName(codePageName_.toStdString());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+QString Tfrm_main::WarningStripText() const {
+  const int r = SelectedRow();
+  if (!MainFile || !Opened || r < 0 || static_cast<std::size_t>(r) >= MainFile->ViewCount()) return {};
+  const std::shared_ptr<const CodePage> page = CheckCodePage();
+  const TMainEntry& entry = MainFile->ViewItemAt(r);
+  const std::vector<checks::Warning> warnings =
+      checks::CheckEntry(entry.ItemText, MainFile->GetFakeString(entry.ID), {page, false});
+  QStringList parts;
+  for (const checks::Warning& w : warnings) {
+    // Without a usable code page nothing can be said about lost characters.
+    if (!page && w.kind == checks::WarningKind::LostCharacters) continue;
+    parts.append(QString::fromStdString(w.message));
+  }
+  return parts.join(QStringLiteral("  ·  "));
+}
+
+void Tfrm_main::RefreshWarnings() {
+  const QString text = WarningStripText();
+  lbl_warnings->setText(text.isEmpty() ? QString() : QStringLiteral("⚠ ") + text);
+  lbl_warnings->setToolTip(text);
+}
+
+bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {
+  const std::shared_ptr<const CodePage> page = CheckCodePage();
+  if (!page) return true;  // the save itself reports the unusable code page
+  const checks::SaveLosses losses = checks::MeasureSaveLosses(*MainFile, {page, toASCII});
+  if (!losses.Any()) return true;
+  const QString text = tr("%1 characters in %2 entries cannot be written in %3 and will be replaced (first: "
+                          "entry %4, '%5' → '%6').")
+                           .arg(losses.characters)
+                           .arg(losses.entries)
+                           .arg(QString::fromStdString(page->Name()))
+                           .arg(losses.firstEntry)
+                           .arg(QString::fromStdString(checks::CharText(losses.firstFrom)),
+                                QString::fromStdString(checks::CharText(losses.firstTo)));
+  enum { kSaveAnyway, kShowEntries, kCancel };
+  const int answer = prompts_->Choose(this, QString::fromUtf8(msg::kConfirmation), text,
+                                      {tr("Save anyway"), tr("Show entries"), tr("Cancel")}, kSaveAnyway, kCancel);
+  if (answer == kSaveAnyway) return true;
+  if (answer == kShowEntries) ShowEntriesWithWarnings(losses.firstEntry);
+  return false;
+}
+
+void Tfrm_main::ShowEntriesWithWarnings(std::int32_t firstEntry) {
+  // Until the list can be narrowed to the entries with warnings, go to the first one.
+  for (std::size_t row = 0; row < MainFile->ViewCount(); ++row) {
+    if (MainFile->ViewItemAt(static_cast<std::int64_t>(row)).ID != firstEntry) continue;
+    SelectRow(static_cast<int>(row));
+    RefreshStr();
+    ListView_ID->setFocus();
+    return;
+  }
+}
+
+}  // namespace quorvel
