@@ -1,6 +1,7 @@
 #include "checks/checks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "checks/placeholders.h"
 #include "model/unt_translation.h"
@@ -71,13 +72,31 @@ std::vector<Span> LineBreaks(std::string_view text) {
   return breaks;
 }
 
+// memchr runs through a text many bytes at a time; the characters looked for here are rare.
+template <typename Visit>
+void ForEachByte(std::string_view text, char c, Visit&& visit) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
+    if (!hit) return;
+    p = static_cast<const char*>(hit);
+    visit(static_cast<std::size_t>(p - text.data()));
+    ++p;
+  }
+}
+
 std::size_t CountLineBreaks(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ++count;
-    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++count;
-  }
+  ForEachByte(text, '\n', [&](std::size_t) { ++count; });
+  ForEachByte(text, '\r', [&](std::size_t i) {
+    if (i + 1 == text.size() || text[i + 1] != '\n') ++count;
+  });
   return count;
+}
+
+bool MayHoldPlaceholders(std::string_view text) {
+  return std::memchr(text.data(), '%', text.size()) || std::memchr(text.data(), '{', text.size());
 }
 
 void CheckLineBreaks(std::string_view original, std::string_view translation, std::vector<Warning>& out) {
@@ -90,9 +109,7 @@ void CheckLineBreaks(std::string_view original, std::string_view translation, st
 }
 
 void CheckPlaceholders(std::string_view original, std::string_view translation, std::vector<Warning>& out) {
-  if (original.find_first_of("%{") == std::string_view::npos &&
-      translation.find_first_of("%{") == std::string_view::npos)
-    return;
+  if (!MayHoldPlaceholders(original) && !MayHoldPlaceholders(translation)) return;
   std::vector<Placeholder> missing = FindPlaceholders(original);
   std::vector<Placeholder> extra;
   // Whatever the translation holds is matched against the original's, one for one.

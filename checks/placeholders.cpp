@@ -1,5 +1,6 @@
 #include "checks/placeholders.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvel::checks {
@@ -64,9 +65,19 @@ std::size_t BraceFieldLength(std::string_view s, std::size_t i) {
 
 }  // namespace
 
+namespace {
+// The next "%" or "{" from `from`, or npos.
+std::size_t NextStart(std::string_view text, std::size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  const std::size_t percent = text.find('%', from);
+  const std::size_t brace = text.find('{', from);
+  return std::min(percent, brace);
+}
+}  // namespace
+
 std::vector<Placeholder> FindPlaceholders(std::string_view text) {
   std::vector<Placeholder> found;
-  std::size_t i = text.find_first_of("%{");
+  std::size_t i = NextStart(text, 0);
   while (i != std::string_view::npos) {
     std::size_t length = 0;
     std::size_t skip = 1;
@@ -85,7 +96,7 @@ std::vector<Placeholder> FindPlaceholders(std::string_view text) {
       found.push_back({{i, length}, text.substr(i, length)});
       skip = length;
     }
-    i = text.find_first_of("%{", i + skip);
+    i = NextStart(text, i + skip);
   }
   return found;
 }

@@ -12,10 +12,16 @@ namespace {
 constexpr std::array<const char*, 4> kCaptions = {QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID"), "*",
                                                   QT_TRANSLATE_NOOP("quorvel::TListViewModel", "Type"),
                                                   QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID Name")};
-}
+// After the four columns above: a warning sign for entries with warnings.
+constexpr int kWarningsColumn = 4;
+}  // namespace
 
 TListViewModel::TListViewModel(const std::unique_ptr<TMainFile>& file, QObject* parent)
     : QAbstractTableModel(parent), file_(file) {}
+
+void TListViewModel::SetWarningsOf(std::function<QString(const TMainEntry&)> warningsOf) {
+  warningsOf_ = std::move(warningsOf);
+}
 
 void TListViewModel::SetRowCount(int rows) {
   // A reset makes the view ask for every row again, which is what a new view of the table needs.
@@ -59,7 +65,7 @@ int TListViewModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TListViewModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(kCaptions.size());
+  return parent.isValid() ? 0 : kWarningsColumn + 1;
 }
 
 QVariant TListViewModel::data(const QModelIndex& index, int role) const {
@@ -68,13 +74,20 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
       // Only the cell being drawn is asked for, not the whole row.
       const TMainEntry* entry = EntryOf(index.row());
+      if (index.column() == kWarningsColumn)
+        return entry && warningsOf_ && !warningsOf_(*entry).isEmpty() ? QStringLiteral("⚠") : QString();
       return entry ? CellText(*entry, index.column()) : QString();
+    }
+    case Qt::ToolTipRole: {
+      const TMainEntry* entry = EntryOf(index.row());
+      if (index.column() == kWarningsColumn && entry && warningsOf_) return warningsOf_(*entry);
+      return {};
     }
     case Qt::ForegroundRole:
       if (ListView_IDCustomDrawItem(index.row())) return QBrush(QColor(255, 0, 0));
       return {};
     case Qt::TextAlignmentRole:
-      if (index.column() == 1) return int(Qt::AlignCenter);
+      if (index.column() == 1 || index.column() == kWarningsColumn) return int(Qt::AlignCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
       return {};
@@ -82,8 +95,13 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= static_cast<int>(kCaptions.size()))
+  if (orientation != Qt::Horizontal || section < 0 || section > kWarningsColumn) return {};
+  if (section == kWarningsColumn) {
+    if (role == Qt::DisplayRole) return QStringLiteral("⚠");
+    if (role == Qt::ToolTipRole) return tr("Warnings");
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     return {};
+  }
   if (role == Qt::DisplayRole)
     return QCoreApplication::translate("quorvel::TListViewModel",
                                        kCaptions[static_cast<std::size_t>(section)]);

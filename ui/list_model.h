@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "model/unt_translation.h"
@@ -20,6 +21,10 @@ class TListViewModel final : public QAbstractTableModel {
   // The row count is set explicitly (not read from the model), so the list can stay empty while
   // a batch run holds a table.
   void SetRowCount(int rows);
+
+  // The warnings of an entry as one text, empty when it has none: the last column shows a
+  // warning sign for them, and the text as its tool tip.
+  void SetWarningsOf(std::function<QString(const TMainEntry&)> warningsOf);
 
   // The four texts of row `row`: ID, edited mark, type, original text on one line.
   std::array<QString, 4> ListView_IDData(int row) const;
@@ -38,6 +43,7 @@ class TListViewModel final : public QAbstractTableModel {
 
   const std::unique_ptr<TMainFile>& file_;
   int rows_ = 0;
+  std::function<QString(const TMainEntry&)> warningsOf_;
 };
 
 }  // namespace quorvel

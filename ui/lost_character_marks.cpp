@@ -12,9 +12,8 @@ namespace quorvel {
 QList<LostCharacterMark> LostCharacterMarksIn(const QString& text, const CodePage& page, bool ascii) {
   QList<LostCharacterMark> marks;
   const QByteArray utf8 = text.toUtf8();
-  const std::vector<checks::LostCharacter> lost =
-      checks::FindLostCharacters(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), page,
-                                 ascii);
+  const std::vector<checks::LostCharacter> lost = checks::FindLostCharacters(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), page, ascii);
   if (lost.empty()) return marks;
   // Walk the text once, keeping its UTF-8 and UTF-16 positions side by side.
   std::size_t byte = 0;
@@ -28,9 +27,9 @@ QList<LostCharacterMark> LostCharacterMarksIn(const QString& text, const CodePag
     const std::size_t bytes = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
     if (lost[next].span.offset == byte) {
       marks.append({unit, units,
-                     QObject::tr("'%1' will be saved as '%2'")
-                         .arg(QString::fromStdString(checks::CharText(lost[next].from)),
-                              QString::fromStdString(checks::CharText(lost[next].to)))});
+                    QObject::tr("'%1' will be saved as '%2'")
+                        .arg(QString::fromStdString(checks::CharText(lost[next].from)),
+                             QString::fromStdString(checks::CharText(lost[next].to)))});
       ++next;
     }
     byte += bytes;

@@ -148,6 +148,8 @@ class Tfrm_main : public QMainWindow {
   void CreateChecks();
   std::shared_ptr<const CodePage> CheckCodePage() const;
   QString WarningStripText() const;
+  // The entry's warnings as one line; empty when it has none.
+  QString WarningsText(const TMainEntry& entry) const;
   void RefreshWarnings();
   // Asks before a save that would lose characters; false ends the command.
   bool ConfirmSaveLosses(bool toASCII);

@@ -1,5 +1,6 @@
 // The checks in the window: lost characters underlined in the translation memo, the selected
 // entry's warnings in a strip under it, and a question before a save that would lose characters.
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -24,6 +25,13 @@ void Tfrm_main::CreateChecks() {
   lbl_warnings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   lbl_warnings->setStyleSheet(QStringLiteral("QLabel { color: #a04000; padding: 0 3px; }"));
   pnl_mod_text->layout()->addWidget(lbl_warnings);
+  listModel_->SetWarningsOf([this](const TMainEntry& entry) { return WarningsText(entry); });
+  // The text column stretches; the warning sign after it keeps a narrow fixed width.
+  QHeaderView* header = ListView_ID->horizontalHeader();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(3, QHeaderView::Stretch);
+  header->resizeSection(4, 22);
+  header->setSectionResizeMode(4, QHeaderView::Fixed);
   // Connected after the commit, so the strip sees the translation just stored.
   connect(memo_new, &QPlainTextEdit::textChanged, this, [this] { RefreshWarnings(); });
 }
@@ -40,8 +48,12 @@ std::shared_ptr<const CodePage> Tfrm_main::CheckCodePage() const {
 QString Tfrm_main::WarningStripText() const {
   const int r = SelectedRow();
   if (!MainFile || !Opened || r < 0 || static_cast<std::size_t>(r) >= MainFile->ViewCount()) return {};
+  return WarningsText(MainFile->ViewItemAt(r));
+}
+
+QString Tfrm_main::WarningsText(const TMainEntry& entry) const {
+  if (!MainFile) return {};
   const std::shared_ptr<const CodePage> page = CheckCodePage();
-  const TMainEntry& entry = MainFile->ViewItemAt(r);
   const std::vector<checks::Warning> warnings =
       checks::CheckEntry(entry.ItemText, MainFile->GetFakeString(entry.ID), {page, false});
   QStringList parts;
@@ -57,6 +69,9 @@ void Tfrm_main::RefreshWarnings() {
   const QString text = WarningStripText();
   lbl_warnings->setText(text.isEmpty() ? QString() : QStringLiteral("⚠ ") + text);
   lbl_warnings->setToolTip(text);
+  // The selected row's warning sign follows the edit at once.
+  const int r = SelectedRow();
+  if (r >= 0) ListView_ID->update(listModel_->index(r, 4));
 }
 
 bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {
@@ -73,8 +88,9 @@ bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {
                            .arg(QString::fromStdString(checks::CharText(losses.firstFrom)),
                                 QString::fromStdString(checks::CharText(losses.firstTo)));
   enum { kSaveAnyway, kShowEntries, kCancel };
-  const int answer = prompts_->Choose(this, QString::fromUtf8(msg::kConfirmation), text,
-                                      {tr("Save anyway"), tr("Show entries"), tr("Cancel")}, kSaveAnyway, kCancel);
+  const int answer =
+      prompts_->Choose(this, QString::fromUtf8(msg::kConfirmation), text,
+                       {tr("Save anyway"), tr("Show entries"), tr("Cancel")}, kSaveAnyway, kCancel);
   if (answer == kSaveAnyway) return true;
   if (answer == kShowEntries) ShowEntriesWithWarnings(losses.firstEntry);
   return false;

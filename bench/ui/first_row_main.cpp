@@ -36,6 +36,9 @@ class FailOnAnyBox : public quorvel::Prompts {
                                       QMessageBox::StandardButtons) override {
     FailWith(text);
   }
+  int Choose(QWidget*, const QString&, const QString& text, const QStringList&, int, int) override {
+    FailWith(text);
+  }
   void Error(QWidget*, const QString&, const QString& text) override { FailWith(text); }
   void Information(QWidget*, const QString&, const QString& text) override { FailWith(text); }
   void Exec(QDialog&) override { FailWith(QStringLiteral("dialog")); }

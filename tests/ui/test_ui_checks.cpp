@@ -1,13 +1,15 @@
 // The checks in the editor: lost characters underlined as the user types, the warning strip,
 // and the question a save asks when it would lose characters.
+#include <QAbstractItemModel>
 #include <QApplication>
-#include <algorithm>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "model/unt_translation.h"
 #include "ui/lost_character_marks.h"
@@ -126,6 +128,25 @@ class ChecksTest : public EditorTest {
     QCOMPARE(Strip(e.window()), QString());
   }
 
+  void theListMarksEntriesWithWarnings() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"Gold: %d", "Sir"}));
+    QAbstractItemModel* list = e.window().ListView_ID->model();
+    QCOMPARE(list->columnCount(), 5);
+    QCOMPARE(list->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("⚠"));
+    const auto sign = [list](int row) { return list->data(list->index(row, 4), Qt::DisplayRole).toString(); };
+    const auto tip = [list](int row) { return list->data(list->index(row, 4), Qt::ToolTipRole).toString(); };
+    QCOMPARE(sign(0), QString());
+    e.Type("Zlato: %s");
+    QCOMPARE(sign(0), QString("⚠"));
+    QCOMPARE(tip(0), QString("Placeholders: '%d' missing here; '%s' not in the original"));
+    QCOMPARE(sign(1), QString());
+    e.Select(1);
+    e.Type("Pane");
+    QCOMPARE(sign(1), QString());
+    QCOMPARE(e.Row(1), (QStringList{"1", "*", "0", "Sir"}));
+  }
+
   // A table whose save loses three characters in two entries: an original and a translation.
   QString LossyTable(Editor& e) {
     const QString path = sandbox_->Table("en.std", {"ok", "Señor", "plain"});
@@ -155,7 +176,8 @@ class ChecksTest : public EditorTest {
   void cancelWritesNothing_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("answer");
-    for (const char* action : {"act_save_file", "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii"})
+    for (const char* action :
+         {"act_save_file", "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii"})
       for (const char* answer : {"Cancel", "Show entries"})
         QTest::addRow("%s %s", action, answer) << QString(action) << QString(answer);
   }
@@ -208,9 +230,10 @@ class ChecksTest : public EditorTest {
     e.prompts().chooseAnswers.push_back("Cancel");
     e.Action("act_save_file_ascii")->trigger();
     QCOMPARE(e.prompts().boxes.size(), size_t(1));
-    QCOMPARE(e.prompts().boxes[0].text,
-             QString::fromUtf8("1 characters in 1 entries cannot be written in windows-1252 and will be replaced "
-                               "(first: entry 1, 'ľ' → 'l')."));
+    QCOMPARE(
+        e.prompts().boxes[0].text,
+        QString::fromUtf8("1 characters in 1 entries cannot be written in windows-1252 and will be replaced "
+                          "(first: entry 1, 'ľ' → 'l')."));
     QVERIFY(e.prompts().unexpected.isEmpty());
   }
 };

@@ -64,7 +64,8 @@ void Editor::Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 QStringList Editor::Row(int row) {
   QAbstractItemModel* model = window_->ListView_ID->model();
   QStringList texts;
-  for (int column = 0; column < model->columnCount(); ++column)
+  // The four columns every table has; the warning sign after them is read on its own.
+  for (int column = 0; column < 4; ++column)
     texts.append(model->data(model->index(row, column), Qt::DisplayRole).toString());
   return texts;
 }
