@@ -4,7 +4,7 @@ _quorvel_cli() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="save info export import batch-export batch-import"
+  local commands="save info export import batch-export batch-import check"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
@@ -42,19 +42,20 @@ _quorvel_cli() {
 
   local options
   case $command in
-    save) options="-o --ascii --codepage -q --quiet" ;;
+    save) options="-o --ascii --codepage --strict -q --quiet" ;;
     info) options="-q --quiet" ;;
     export) options="-o --all --from -q --quiet" ;;
-    import) options="-o --ascii --codepage -q --quiet" ;;
+    import) options="-o --ascii --codepage --strict -q --quiet" ;;
     batch-export) options="-q --quiet" ;;
-    batch-import) options="--ascii --codepage -q --quiet" ;;
+    batch-import) options="--ascii --codepage --strict -q --quiet" ;;
+    check) options="--ascii --codepage -q --quiet" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
     return
   fi
 
-  # Positional arguments: the table first, then (for import) XML files; the batch commands
+  # Positional arguments: the table first, then (for import and check) XML files; the batch commands
   # take a folder.
   local positional=0
   for ((i = i + 1; i < cword; i++)); do
@@ -66,7 +67,7 @@ _quorvel_cli() {
   done
   case $command in
     batch-export | batch-import) _filedir -d ;;
-    import) if ((positional == 0)); then _filedir std; else _filedir xml; fi ;;
+    import | check) if ((positional == 0)); then _filedir std; else _filedir xml; fi ;;
     *) _filedir std ;;
   esac
 } &&
