@@ -22,6 +22,7 @@
 #include "ui/list_model.h"
 #include "ui/messages.h"
 #include "ui/translations.h"
+#include "ui/recovery_keeper.h"
 #include "ui/ufrm_about.h"
 #include "ui/ui_text.h"
 
@@ -104,6 +105,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   CreateMenus();
   CreateZoomActions();
   EnableFileDrops();
+  PlaceWindow();
 
   // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -114,6 +116,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   } catch (const std::exception& error) {
     ShowError(error);
   }
+  StartRecovery();
   ActionList1Update();
 }
 
@@ -218,6 +221,8 @@ void Tfrm_main::CreateLayout() {
   ToolBar1->setIconSize(QSize(16, 16));
   ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  // 22 pixels high: the 16-pixel icons and the type list still fit within the style's margins.
+  ToolBar1->setFixedHeight(22);
   ToolBar1->addActions({act_open_file, act_close_file});
   ToolBar1->addSeparator();
   ToolBar1->addActions({act_save_file, act_save_as_file});
@@ -356,6 +361,10 @@ void Tfrm_main::CreateLayout() {
   Splitter1->setStretchFactor(1, 1);
 
   setMinimumSize(350, 350);
+}
+
+void Tfrm_main::PlaceWindow() {
+  // The client area below the menu bar is 777 x 618; the bar's height is known once it is filled.
   resize(777, 618 + menuBar()->sizeHint().height());
   FitToScreen();
 }
@@ -410,8 +419,7 @@ int Tfrm_main::SelectedRow() const {
 }
 
 void Tfrm_main::SetYieldThrottle(int everyCalls, int intervalMs) {
-  yieldEveryCalls_ = everyCalls;
-  yieldIntervalMs_ = intervalMs;
+  yieldPolicy_ = {everyCalls, intervalMs};
 }
 
 // --- Commands and errors ----------------------------------------------------------------------
@@ -428,6 +436,11 @@ void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
     ShowUnknownError();
   }
   --commandDepth_;
+  // Whatever changed the table (typing, an import, a restore) is kept by the next autosave.
+  if (editCount_ != editsSeenByRecovery_) {
+    editsSeenByRecovery_ = editCount_;
+    recovery_->Edited();
+  }
   ActionList1Update();
   // A close that was allowed while a command ran ends the program once that command is done.
   if (closePending_ && commandDepth_ == 0) {
@@ -460,8 +473,12 @@ QString Tfrm_main::FileText() const {
 
 bool Tfrm_main::ConfirmDiscard() {
   if (!MainFile || !MainFile->Modified()) return true;
-  return prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // Return keeps the work.
+  if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  recovery_->Forget();
+  return true;
 }
 
 void Tfrm_main::act_open_aboutExecute() {

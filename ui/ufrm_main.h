@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/unt_translation.h"
+#include "ui/busy_guards.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
 
@@ -32,6 +33,7 @@ class QStatusBar;
 
 namespace quorvel {
 
+class RecoveryKeeper;
 class TListViewModel;
 
 class Tfrm_main : public QMainWindow {
@@ -69,18 +71,22 @@ class Tfrm_main : public QMainWindow {
   // the clock every `everyCalls` entries (so a million-entry save does not crawl).
   void SetYieldThrottle(int everyCalls, int intervalMs);
 
+  // Autosave of the open table's unsaved translations (see ufrm_main_recovery.cpp).
+  RecoveryKeeper& Recovery() { return *recovery_; }
+  // The answer to SIGTERM, SIGHUP and SIGINT: the recovery file is written, then the program
+  // quits with its settings written and without the close question.
+  void QuitKeepingWork();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class BusyGuard;
-  friend class UiProgress;
-
   // Layout, actions and settings.
   void CreateActions();
   void CreateMenus();
   void CreateLayout();
+  void PlaceWindow();
   QAction* MakeAction(const char* name, const char* caption, int icon, const char* category,
                       void (Tfrm_main::*handler)());
   void OpenSettings();
@@ -98,6 +104,11 @@ class Tfrm_main : public QMainWindow {
   void SetStatus(int panel, const QString& text);
   QString FileText() const;
   void SetBusy(bool busy);
+  // The busy state for the span of one command, and the progress callback of a long one.
+  std::function<void(bool)> BusySetter() {
+    return [this](bool busy) { SetBusy(busy); };
+  }
+  UiProgress Progress(QProgressBar* bar) const { return UiProgress(bar, yieldPolicy_); }
   void SetRule(QAction* action, bool enabled);
   bool ConfirmDiscard();
 
@@ -142,6 +153,10 @@ class Tfrm_main : public QMainWindow {
   void RunBatch(bool import, bool toASCII);
 
   void act_open_aboutExecute();
+
+  // Recovery files.
+  void StartRecovery();
+  void OfferRecovery();
 
  public:
   // Components, named as their objectName.
@@ -205,8 +220,9 @@ class Tfrm_main : public QMainWindow {
   bool closePending_ = false;
   // Counts stored edits, so a save can tell whether the user typed while it was writing.
   std::uint64_t editCount_ = 0;
-  int yieldEveryCalls_ = 256;
-  int yieldIntervalMs_ = 20;
+  YieldPolicy yieldPolicy_;
+  RecoveryKeeper* recovery_ = nullptr;
+  std::uint64_t editsSeenByRecovery_ = 0;
 
   // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom
   // (ufrm_main_zoom.cpp).

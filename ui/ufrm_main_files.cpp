@@ -10,6 +10,7 @@
 #include "ui/list_model.h"
 #include "ui/messages.h"
 #include "ui/translations.h"
+#include "ui/recovery_keeper.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -55,6 +56,8 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
     SetStatus(0, QString::fromUtf8(msg::kNoCounts));
     throw;
   }
+  recovery_->Begin();
+  OfferRecovery();
 }
 
 void Tfrm_main::ShowModelMessage(const std::string& message) {
@@ -174,6 +177,7 @@ void Tfrm_main::act_close_fileExecute() {
 }
 
 void Tfrm_main::CloseMainFile() {
+  recovery_->End();
   listModel_->SetRowCount(0);
   MainFile.reset();
   Opened = false;

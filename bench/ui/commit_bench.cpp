@@ -24,9 +24,12 @@ class SilentPrompts final : public quorvel::Prompts {
   QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
   QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&,
-                                      QMessageBox::StandardButtons) override {
+  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
+                                      QMessageBox::StandardButton) override {
     return QMessageBox::Yes;
+  }
+  int Choose(QWidget*, const QString&, const QString&, const QStringList&, int, int escape) override {
+    return escape;
   }
   void Error(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "error: %s\n", qPrintable(text));

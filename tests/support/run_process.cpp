@@ -11,7 +11,8 @@
 
 namespace quorvel::test {
 
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args) {
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd) {
   TempDir dir;
   const std::string outPath = dir.File("out"), errPath = dir.File("err");
   pid_t pid = ::fork();
@@ -23,6 +24,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -12,7 +12,9 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs `program` with `args` (no shell), standard input from /dev/null.
-ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args);
+// Runs `program` with `args` (no shell), standard input from /dev/null, in the folder `cwd`
+// when given.
+ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& cwd = {});
 
 }  // namespace quorvel::test

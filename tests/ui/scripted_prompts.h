@@ -18,9 +18,12 @@ namespace quorvel::test {
 class ScriptedPrompts final : public Prompts {
  public:
   struct Box {
-    QString kind;  // "confirm", "error" or "information"
+    QString kind;  // "confirm", "choose", "error" or "information"
     QString caption;
     QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // of a "confirm"
+    QStringList buttons;                                                // of a "choose"
+    int defaultChoice = -1;                                             // of a "choose"
   };
 
   // Answers, used in order. A prompt without a scripted answer is recorded in `unexpected` and
@@ -29,6 +32,8 @@ class ScriptedPrompts final : public Prompts {
   std::deque<QString> saveAnswers;
   std::deque<QString> folderAnswers;
   std::deque<QMessageBox::StandardButton> confirmAnswers;
+  // Captions of the buttons to press in a Choose box.
+  std::deque<QString> chooseAnswers;
   // Runs when the editor shows a dialog of its own (instead of waiting on it).
   std::function<void(QDialog&)> onExec;
 
@@ -48,7 +53,10 @@ class ScriptedPrompts final : public Prompts {
   QString SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
   QMessageBox::StandardButton Confirm(QWidget* parent, const QString& caption, const QString& text,
-                                      QMessageBox::StandardButtons buttons) override;
+                                      QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override;
+  int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
+             int defaultButton, int escapeButton) override;
   void Error(QWidget* parent, const QString& caption, const QString& text) override;
   void Information(QWidget* parent, const QString& caption, const QString& text) override;
   void Exec(QDialog& dialog) override;
