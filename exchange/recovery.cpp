@@ -41,8 +41,8 @@ std::string NamePrefix(const std::string& absolutePath) {
   std::string base = absolutePath.substr(absolutePath.find_last_of('/') + 1);
   if (base.size() > 40) base.resize(40);
   for (char& c : base) {
-    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                      c == '_' || c == '+';
+    const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '_' || c == '+';
     if (!safe) c = '_';
   }
   return base + "-" + Hash(absolutePath) + "-";

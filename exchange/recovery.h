@@ -48,9 +48,9 @@ class Snapshot {
 
 // A table as it was on disk when it was opened, to tell later whether it has changed since.
 struct Stamp {
-  std::string table;            // absolute path
-  std::int64_t size = -1;       // bytes; -1 when unknown
-  std::int64_t mtimeNs = -1;    // nanoseconds since the epoch; -1 when unknown
+  std::string table;          // absolute path
+  std::int64_t size = -1;     // bytes; -1 when unknown
+  std::int64_t mtimeNs = -1;  // nanoseconds since the epoch; -1 when unknown
   bool operator==(const Stamp&) const = default;
 };
 
@@ -59,8 +59,8 @@ Stamp StampOf(const std::string& absolutePath);
 
 // What a recovery file says about itself.
 struct FileInfo {
-  std::string file;  // the recovery file's path
-  Stamp stamp;       // the table it belongs to, as it was when its editing began
+  std::string file;            // the recovery file's path
+  Stamp stamp;                 // the table it belongs to, as it was when its editing began
   std::int64_t writtenAt = 0;  // seconds since the epoch
   std::size_t entries = 0;
 };

@@ -179,7 +179,8 @@ std::string RecoveryKeeper::FileForRun() {
     stamped_ = true;
   }
   if (startedAtMs_ == 0) startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
-  return recovery::Directory() + "/" + recovery::FileNameFor(stamp_.table, startedAtMs_, static_cast<long>(::getpid()));
+  return recovery::Directory() + "/" +
+         recovery::FileNameFor(stamp_.table, startedAtMs_, static_cast<long>(::getpid()));
 }
 
 void RecoveryKeeper::RemoveAdopted() {

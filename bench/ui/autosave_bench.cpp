@@ -90,7 +90,8 @@ int main(int argc, char* argv[]) {
   QTemporaryDir folder;
   qputenv("XDG_STATE_HOME", (folder.path() + QStringLiteral("/state")).toLocal8Bit());
   QApplication app(argc, argv);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + QStringLiteral("/config"));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     folder.path() + QStringLiteral("/config"));
   const std::uint64_t count = argc > 1 ? std::stoull(argv[1]) : 1000000;
   const int rounds = argc > 2 ? std::stoi(argv[2]) : 3;
 
@@ -115,12 +116,14 @@ int main(int argc, char* argv[]) {
     double totalMs = 0;
     const double gap = LongestGapMs(window, totalMs);
     if (gap < 0) return 1;
-    std::printf("autosave of %llu translated entries, round %d: longest event-loop gap %.1f ms "
-                "(write done after %.0f ms)\n",
-                static_cast<unsigned long long>(count), round, gap, totalMs);
+    std::printf(
+        "autosave of %llu translated entries, round %d: longest event-loop gap %.1f ms "
+        "(write done after %.0f ms)\n",
+        static_cast<unsigned long long>(count), round, gap, totalMs);
     worst = std::max(worst, gap);
   }
-  std::printf("autosave: longest gap %.1f ms (bar %.0f ms) %s\n", worst, kBarMs, worst <= kBarMs ? "ok" : "MISSED");
+  std::printf("autosave: longest gap %.1f ms (bar %.0f ms) %s\n", worst, kBarMs,
+              worst <= kBarMs ? "ok" : "MISSED");
   window.MainFile->SetModified(false);
   return worst <= kBarMs ? 0 : 1;
 }

@@ -62,7 +62,7 @@ double NsPerKeystroke(const QString& folder, std::uint64_t count, int keystrokes
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QPlainTextEdit* memo = window.memo_new;
   // The first translation of a table makes its slots; that is not a keystroke's steady cost.
-  for (const char c : std::string("Preklad ")) Key(memo, Qt::Key_unknown, QString(QChar(c)));
+  for (const char c : std::string("Preklad ")) Key(memo, Qt::Key_unknown, QString(QLatin1Char(c)));
 
   QElapsedTimer clock;
   clock.start();

@@ -89,8 +89,8 @@ TEST(Recovery, FindsTheFilesOfOneTableNewestFirst) {
   recovery::Write(snapshot, stamp, newer, 2000);
   recovery::Write(snapshot, stamp, older, 1000);
   // Another table of the same name, a file of ours that is damaged, and a write's temporary file.
-  recovery::Write(snapshot, {"/other/en.std", 1, 2}, dir.File(recovery::FileNameFor("/other/en.std", 3'000'000, 7)),
-                  3000);
+  recovery::Write(snapshot, {"/other/en.std", 1, 2},
+                  dir.File(recovery::FileNameFor("/other/en.std", 3'000'000, 7)), 3000);
   const std::string damaged = dir.Write(recovery::FileNameFor(table, 4'000'000, 7), "<?xml version");
   dir.Write("." + recovery::FileNameFor(table, 5'000'000, 7) + ".Ab12Cd", "<strings table=\"/data/en.std\"");
 

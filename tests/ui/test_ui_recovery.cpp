@@ -1,8 +1,8 @@
 // Autosave and recovery in the window, and the safe default of the discard question.
-#include <QSignalSpy>
-#include <QTest>
 #include <QDateTime>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "exchange/recovery.h"
 #include "ui/recovery_keeper.h"
@@ -91,7 +91,8 @@ class RecoveryTest : public EditorTest {
     editor_->Open(table_);
     const auto asked = editor_->prompts().BoxesOf(u"choose"_s);
     QCOMPARE(asked.size(), std::size_t(1));
-    QVERIFY2(asked[0].text.startsWith(u"Unsaved translations of this table from "_s), qPrintable(asked[0].text));
+    QVERIFY2(asked[0].text.startsWith(u"Unsaved translations of this table from "_s),
+             qPrintable(asked[0].text));
     QVERIFY2(asked[0].text.contains(u" were found (2 entries).\nRestore them?"_s), qPrintable(asked[0].text));
     QCOMPARE(asked[0].buttons, (QStringList{u"Restore"_s, u"Discard"_s, u"Decide later"_s}));
     QCOMPARE(asked[0].defaultChoice, 0);
