@@ -143,9 +143,11 @@ std::string HomeFolder() {
 
 }  // namespace
 
+constexpr std::size_t kChunkSize = 1u << 20;
+
 void Snapshot::Begin() {
   items_.clear();
-  texts_.clear();
+  chunks_.clear();
   next_ = 0;
 }
 
@@ -156,8 +158,14 @@ bool Snapshot::CopySome(const TMainFile& file, std::size_t maxEntries) {
     const TMainEntry& entry = file.EntryAt(next_);
     if (!file.HasFakeString(entry.ID)) continue;
     const std::string_view text = file.GetFakeString(entry.ID);
-    items_.push_back({entry.ID, entry.ItemID(), texts_.size(), static_cast<std::uint32_t>(text.size())});
-    texts_.append(text);
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < text.size()) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(std::max(kChunkSize, text.size()));
+    }
+    std::string& chunk = chunks_.back();
+    items_.push_back({entry.ID, entry.ItemID(), static_cast<std::uint32_t>(chunks_.size() - 1),
+                      static_cast<std::uint32_t>(chunk.size()), static_cast<std::uint32_t>(text.size())});
+    chunk.append(text);
   }
   return next_ >= held;
 }

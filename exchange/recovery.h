@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,18 +32,21 @@ class Snapshot {
   std::size_t Entries() const { return items_.size(); }
   TranslationBlock Block(std::size_t i) const {
     const Item& item = items_[i];
-    return {item.id, item.itemId, std::string_view(texts_).substr(item.offset, item.size)};
+    return {item.id, item.itemId, std::string_view(chunks_[item.chunk]).substr(item.offset, item.size)};
   }
 
  private:
   struct Item {
     std::int32_t id;
     std::int32_t itemId;
-    std::uint64_t offset;
+    std::uint32_t chunk;
+    std::uint32_t offset;
     std::uint32_t size;
   };
-  std::vector<Item> items_;
-  std::string texts_;
+  // Stored in pieces that never move once made: growing one large buffer would copy all of it
+  // (and touch as much fresh memory) inside a single slice.
+  std::deque<Item> items_;
+  std::vector<std::string> chunks_;
   std::int64_t next_ = 0;
 };
 

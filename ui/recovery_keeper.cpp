@@ -1,5 +1,6 @@
 #include "ui/recovery_keeper.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -107,12 +108,16 @@ void RecoveryKeeper::CopySlice() {
   writeError_.clear();
   // The worker touches nothing of the keeper but `writeError_`, which is read after the join.
   worker_ = std::thread([this, snapshot = std::move(snapshot_), stamp = stamp_, file = writingFile_,
-                         writtenAt = static_cast<std::int64_t>(std::time(nullptr))] {
+                         writtenAt = static_cast<std::int64_t>(std::time(nullptr))]() mutable {
+    // The window's thread comes first when the two compete for a core.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     try {
       recovery::Write(*snapshot, stamp, file, writtenAt);
     } catch (const std::exception& e) {
       writeError_ = *e.what() ? e.what() : "Unknown error";
     }
+    // Freed here, so that joining the thread never waits on it.
+    snapshot.reset();
     QMetaObject::invokeMethod(this, &RecoveryKeeper::WriteFinished, Qt::QueuedConnection);
   });
 }

@@ -67,7 +67,7 @@ class RecoveryKeeper : public QObject {
   std::function<const TMainFile*()> table_;
   QTimer timer_;
   int intervalMs_ = 30000;
-  std::size_t slice_ = 65536;
+  std::size_t slice_ = 16384;
 
   recovery::Stamp stamp_;
   bool stamped_ = false;

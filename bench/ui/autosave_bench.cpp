@@ -83,6 +83,26 @@ double LongestGapMs(quorvel::Tfrm_main& window, double& totalMs) {
   return failed ? -1 : static_cast<double>(longest) / 1e6;
 }
 
+// The longest gap between two turns of an idle event loop over `ms` milliseconds: what the
+// machine's own load costs, for comparison.
+double IdleGapMs(int ms) {
+  QEventLoop loop;
+  QElapsedTimer clock;
+  qint64 last = 0, longest = 0;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  clock.start();
+  ticker.start();
+  loop.exec();
+  return static_cast<double>(longest) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,10 +136,11 @@ int main(int argc, char* argv[]) {
     double totalMs = 0;
     const double gap = LongestGapMs(window, totalMs);
     if (gap < 0) return 1;
+    const double idle = IdleGapMs(static_cast<int>(totalMs));
     std::printf(
         "autosave of %llu translated entries, round %d: longest event-loop gap %.1f ms "
-        "(write done after %.0f ms)\n",
-        static_cast<unsigned long long>(count), round, gap, totalMs);
+        "(write done after %.0f ms; an idle loop over as long: %.1f ms)\n",
+        static_cast<unsigned long long>(count), round, gap, totalMs, idle);
     worst = std::max(worst, gap);
   }
   std::printf("autosave: longest gap %.1f ms (bar %.0f ms) %s\n", worst, kBarMs,
