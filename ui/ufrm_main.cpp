@@ -21,8 +21,8 @@
 #include "ui/busy_guards.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
-#include "ui/translations.h"
 #include "ui/recovery_keeper.h"
+#include "ui/translations.h"
 #include "ui/ufrm_about.h"
 #include "ui/ui_text.h"
 

@@ -178,11 +178,11 @@ class WindowTest : public QObject {
     const QList<QAction*> menus = e.window().menuBar()->actions();
     QCOMPARE(menus.size(), 4);
     QCOMPARE(menus[0]->text(), u"File"_s);
-    QCOMPARE(
-        Entries(menus[0]->menu()->actions()),
-        QStringList({u"act_open_file"_s, u"mnu_recent"_s, u"act_close_file"_s, u"-"_s, u"act_batch_process_in"_s,
-                     u"act_batch_process_in_ascii"_s, u"-"_s, u"act_batch_process_out"_s, u"-"_s, u"act_save_file"_s,
-                     u"act_save_file_ascii"_s, u"act_save_as_file"_s, u"act_save_as_file_ascii"_s, u"-"_s, u"act_konec"_s}));
+    QCOMPARE(Entries(menus[0]->menu()->actions()),
+             QStringList({u"act_open_file"_s, u"mnu_recent"_s, u"act_close_file"_s, u"-"_s,
+                          u"act_batch_process_in"_s, u"act_batch_process_in_ascii"_s, u"-"_s,
+                          u"act_batch_process_out"_s, u"-"_s, u"act_save_file"_s, u"act_save_file_ascii"_s,
+                          u"act_save_as_file"_s, u"act_save_as_file_ascii"_s, u"-"_s, u"act_konec"_s}));
     QCOMPARE(menus[1]->text(), u"Data"_s);
     QCOMPARE(Entries(menus[1]->menu()->actions()),
              QStringList({u"act_import_xml"_s, u"act_export_xml"_s, u"act_export_all_xml"_s}));
