@@ -66,6 +66,9 @@ void PrintLoadMessage(const std::string& message);
 // Loads a table, reporting load messages on stderr.
 TMainFile LoadTable(const std::string& path);
 
+// Imports the XML files into `file` in order, as the import command does.
+void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress);
+
 // Commands. Each receives the arguments after its name and returns the exit status;
 // errors are thrown and turned into messages by main.
 int RunSave(const std::vector<std::string>& args);
@@ -74,5 +77,7 @@ int RunExport(const std::vector<std::string>& args);
 int RunImport(const std::vector<std::string>& args);
 int RunBatchExport(const std::vector<std::string>& args);
 int RunBatchImport(const std::vector<std::string>& args);
+int RunFind(const std::vector<std::string>& args);
+int RunStats(const std::vector<std::string>& args);
 
 }  // namespace quorvel::cli

@@ -1,0 +1,113 @@
+#include "search/find.h"
+
+#include <string.h>  // memmem
+
+#include <algorithm>
+
+#include "model/utf8.h"
+#include "search/fold.h"
+
+namespace quorvel::search {
+
+namespace {
+
+bool ContainsBytes(std::string_view haystack, std::string_view needle) {
+  if (needle.empty()) return true;
+  return ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
+}
+
+}  // namespace
+
+std::optional<Field> FieldNamed(std::string_view name) {
+  if (name == "original") return Field::Original;
+  if (name == "translation") return Field::Translation;
+  if (name == "both") return Field::Both;
+  return std::nullopt;
+}
+
+Matcher::Matcher(const Query& query, TextFolder* folder)
+    : query_(query), folder_(folder ? *folder : SharedFolder()) {
+  // The texts searched are valid UTF-8, and so must the text looked for be.
+  std::string text;
+  utf8::AppendRepaired(query.text, text);
+  // Translations are stored with LF breaks; a CR LF looked for is found as the LF it became.
+  text = NormalizeLineBreaks(text);
+  needle_ = query.matchCase ? text : folder_.Fold(text);
+}
+
+bool Matcher::Contains(std::string_view text) {
+  if (query_.matchCase) return ContainsBytes(text, needle_);
+  buffer_.clear();
+  folder_.FoldAppend(text, buffer_);
+  return ContainsBytes(buffer_, needle_);
+}
+
+bool Matcher::Matches(const TMainFile& file, const TMainEntry& entry) {
+  if (query_.in != Field::Translation && Contains(entry.ItemText)) return true;
+  return query_.in != Field::Original && Contains(file.GetFakeString(entry.ID));
+}
+
+FoldedOriginals::FoldedOriginals(const TMainFile& file, TextFolder* folder) {
+  TextFolder& f = folder ? *folder : SharedFolder();
+  const std::size_t count = file.EntriesHeld();
+  std::size_t bytes = 0;
+  for (std::size_t id = 0; id < count; ++id)
+    bytes += file.EntryAt(static_cast<std::int64_t>(id)).ItemText.size() + 1;
+  // Folding seldom lengthens a text, so one reservation nearly always holds it all.
+  text_.reserve(bytes);
+  starts_.reserve(count + 1);
+  for (std::size_t id = 0; id < count; ++id) {
+    starts_.push_back(text_.size());
+    f.FoldAppend(file.EntryAt(static_cast<std::int64_t>(id)).ItemText, text_);
+    text_.push_back('\0');
+  }
+  starts_.push_back(text_.size());
+}
+
+void FoldedOriginals::MarkMatches(std::string_view needle, std::vector<std::uint8_t>& flags) const {
+  const std::size_t count = Entries();
+  if (needle.empty()) {
+    std::fill(flags.begin(), flags.begin() + static_cast<std::ptrdiff_t>(std::min(count, flags.size())), 1);
+    return;
+  }
+  // No original holds a zero byte; the zero between two texts keeps a match inside one.
+  if (needle.find('\0') != std::string_view::npos) return;
+  const char* base = text_.data();
+  std::size_t from = 0;
+  while (from < text_.size()) {
+    const void* hit = ::memmem(base + from, text_.size() - from, needle.data(), needle.size());
+    if (!hit) break;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+    const std::size_t id =
+        static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+    if (id < flags.size()) flags[id] = 1;
+    from = starts_[id + 1];  // one hit per entry is enough
+  }
+}
+
+std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
+                                     const FoldedOriginals* originals) {
+  const std::size_t count = file.EntriesHeld();
+  std::vector<std::uint8_t> flags(count, 0);
+  Matcher matcher(query);
+  const bool indexed =
+      originals && !query.matchCase && query.in != Field::Translation && originals->Entries() == count;
+  if (indexed) {
+    originals->MarkMatches(matcher.Needle(), flags);
+    if (query.in == Field::Original) return flags;
+    Query translations = query;
+    translations.in = Field::Translation;
+    Matcher inTranslations(translations);
+    for (std::size_t id = 0; id < count; ++id) {
+      if (flags[id]) continue;
+      const auto i = static_cast<std::int32_t>(id);
+      if (file.HasFakeString(i) && inTranslations.Contains(file.GetFakeString(i))) flags[id] = 1;
+    }
+    return flags;
+  }
+  for (std::size_t id = 0; id < count; ++id)
+    flags[id] = matcher.Matches(file, file.EntryAt(static_cast<std::int64_t>(id))) ? 1 : 0;
+  return flags;
+}
+
+}  // namespace quorvel::search
