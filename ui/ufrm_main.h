@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/unt_translation.h"
+#include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
 
@@ -33,6 +34,7 @@ class QStatusBar;
 namespace quorvel {
 
 class TListViewModel;
+class TranslatorLoop;
 
 class Tfrm_main : public QMainWindow {
   Q_OBJECT
@@ -76,12 +78,13 @@ class Tfrm_main : public QMainWindow {
  private:
   friend class BusyGuard;
   friend class UiProgress;
+  friend class TranslatorLoop;
 
   // Layout, actions and settings.
   void CreateActions();
   void CreateMenus();
   void CreateLayout();
-  QAction* MakeAction(const char* name, const char* caption, int icon, const char* category,
+  QAction* MakeAction(const char* name, const char* caption, IconId icon, const char* category,
                       void (Tfrm_main::*handler)());
   void OpenSettings();
   void FormCreate();
@@ -198,6 +201,8 @@ class Tfrm_main : public QMainWindow {
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
+  // Done and next, find, the state filter and the progress panel; a child of the window.
+  TranslatorLoop* loop_ = nullptr;
 
   bool programWrite_ = false;
   int commandDepth_ = 0;
