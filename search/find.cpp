@@ -3,20 +3,15 @@
 #include <string.h>  // memmem
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "model/utf8.h"
 #include "search/fold.h"
 
 namespace quorvel::search {
 
-namespace {
-
-bool ContainsBytes(std::string_view haystack, std::string_view needle) {
-  if (needle.empty()) return true;
-  return ::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<Field> FieldNamed(std::string_view name) {
   if (name == "original") return Field::Original;
@@ -33,18 +28,26 @@ Matcher::Matcher(const Query& query, TextFolder* folder)
   // Translations are stored with LF breaks; a CR LF looked for is found as the LF it became.
   text = NormalizeLineBreaks(text);
   needle_ = query.matchCase ? text : folder_.Fold(text);
+  if (!needle_.empty()) searcher_.emplace(needle_.cbegin(), needle_.cend());
+}
+
+bool Matcher::Holds(std::string_view text) const {
+  if (!searcher_) return true;
+  return std::search(text.begin(), text.end(), *searcher_) != text.end();
 }
 
 bool Matcher::Contains(std::string_view text) {
-  if (query_.matchCase) return ContainsBytes(text, needle_);
+  if (query_.matchCase) return Holds(text);
   buffer_.clear();
   folder_.FoldAppend(text, buffer_);
-  return ContainsBytes(buffer_, needle_);
+  return Holds(buffer_);
 }
 
 bool Matcher::Matches(const TMainFile& file, const TMainEntry& entry) {
   if (query_.in != Field::Translation && Contains(entry.ItemText)) return true;
-  return query_.in != Field::Original && Contains(file.GetFakeString(entry.ID));
+  if (query_.in == Field::Original) return false;
+  // Without a translation there is the empty text, and nothing to fold.
+  return file.HasFakeString(entry.ID) ? Contains(file.GetFakeString(entry.ID)) : needle_.empty();
 }
 
 FoldedOriginals::FoldedOriginals(const TMainFile& file, TextFolder* folder) {
@@ -105,8 +108,26 @@ std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
     }
     return flags;
   }
-  for (std::size_t id = 0; id < count; ++id)
-    flags[id] = matcher.Matches(file, file.EntryAt(static_cast<std::int64_t>(id))) ? 1 : 0;
+  // Each thread folds with its own folder and writes its own part of the flags.
+  constexpr std::size_t kEntriesPerThread = 100000;
+  const std::size_t threads = std::clamp<std::size_t>(
+      count / kEntriesPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::exception_ptr> errors(threads);
+  const auto searchPart = [&](std::size_t part) {
+    try {
+      Matcher local(query);
+      for (std::size_t id = count * part / threads; id < count * (part + 1) / threads; ++id)
+        flags[id] = local.Matches(file, file.EntryAt(static_cast<std::int64_t>(id))) ? 1 : 0;
+    } catch (...) {
+      errors[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t part = 1; part < threads; ++part) workers.emplace_back(searchPart, part);
+  searchPart(0);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
   return flags;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,10 +43,14 @@ class Matcher {
   const std::string& Needle() const { return needle_; }
 
  private:
+  bool Holds(std::string_view text) const;
+
   Query query_;
   TextFolder& folder_;
   std::string needle_;
   std::string buffer_;
+  // Made once for the needle: texts are many and short, so no per-text setup.
+  std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> searcher_;
 };
 
 // The folded originals of one table in one block, so that searching every original is one pass
@@ -63,7 +68,8 @@ class FoldedOriginals {
 };
 
 // One flag per entry held (1: it matches), in ID order. `originals`, when given, must have been
-// built from `file`; it only serves queries that ignore case.
+// built from `file`; it only serves queries that ignore case. Without it, large tables are
+// searched on several threads.
 std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
                                      const FoldedOriginals* originals = nullptr);
 

@@ -31,8 +31,19 @@ class TextFolder {
     std::uint8_t size = 0;
     bool known = false;
   };
+  // A code point below U+0800 (two bytes in UTF-8) whose folded form is at most two bytes,
+  // which is every Latin letter: the folding loop copies it without growing its output.
+  struct Short {
+    std::uint8_t size = kUnknown;
+    char bytes[2] = {0, 0};
+  };
+  static constexpr std::uint8_t kUnknown = 0xFF;
+  static constexpr std::uint8_t kLong = 0xFE;
+  Short LearnShort(char32_t cp);
   std::string_view MapOf(char32_t cp);
   std::string Compute(char32_t cp);
+
+  std::vector<Short> short_;
 
   std::vector<Mapping> bmp_;
   std::string pool_;
