@@ -50,19 +50,66 @@ bool Matcher::Matches(const TMainFile& file, const TMainEntry& entry) {
   return file.HasFakeString(entry.ID) ? Contains(file.GetFakeString(entry.ID)) : needle_.empty();
 }
 
+namespace {
+
+// How many threads share a walk over `count` entries.
+std::size_t ThreadsFor(std::size_t count) {
+  constexpr std::size_t kEntriesPerThread = 100000;
+  return std::clamp<std::size_t>(count / kEntriesPerThread, 1,
+                                 std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Runs part(0) .. part(parts - 1), each on its own thread but the first, and rethrows the first
+// error any of them raised.
+void RunParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
+  std::vector<std::exception_ptr> errors(parts);
+  const auto guarded = [&](std::size_t index) {
+    try {
+      part(index);
+    } catch (...) {
+      errors[index] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t index = 1; index < parts; ++index) workers.emplace_back(guarded, index);
+  guarded(0);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
 FoldedOriginals::FoldedOriginals(const TMainFile& file, TextFolder* folder) {
-  TextFolder& f = folder ? *folder : SharedFolder();
   const std::size_t count = file.EntriesHeld();
-  std::size_t bytes = 0;
-  for (std::size_t id = 0; id < count; ++id)
-    bytes += file.EntryAt(static_cast<std::int64_t>(id)).ItemText.size() + 1;
-  // Folding seldom lengthens a text, so one reservation nearly always holds it all.
-  text_.reserve(bytes);
+  const std::size_t parts = folder ? 1 : ThreadsFor(count);
+  // Each part folds its share of the entries on its own thread (with that thread's folder);
+  // the parts are then joined in ID order.
+  std::vector<std::string> texts(parts);
+  std::vector<std::vector<std::size_t>> starts(parts);
+  RunParts(parts, [&](std::size_t part) {
+    TextFolder& f = folder ? *folder : SharedFolder();
+    const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
+    std::size_t bytes = 0;
+    for (std::size_t id = from; id < to; ++id)
+      bytes += file.EntryAt(static_cast<std::int64_t>(id)).ItemText.size() + 1;
+    // Folding seldom lengthens a text, so one reservation nearly always holds it all.
+    texts[part].reserve(bytes);
+    starts[part].reserve(to - from);
+    for (std::size_t id = from; id < to; ++id) {
+      starts[part].push_back(texts[part].size());
+      f.FoldAppend(file.EntryAt(static_cast<std::int64_t>(id)).ItemText, texts[part]);
+      texts[part].push_back('\0');
+    }
+  });
+  std::size_t total = 0;
+  for (const std::string& text : texts) total += text.size();
+  text_.reserve(total);
   starts_.reserve(count + 1);
-  for (std::size_t id = 0; id < count; ++id) {
-    starts_.push_back(text_.size());
-    f.FoldAppend(file.EntryAt(static_cast<std::int64_t>(id)).ItemText, text_);
-    text_.push_back('\0');
+  for (std::size_t part = 0; part < parts; ++part) {
+    for (const std::size_t start : starts[part]) starts_.push_back(text_.size() + start);
+    text_ += texts[part];
+    std::string().swap(texts[part]);
   }
   starts_.push_back(text_.size());
 }
@@ -109,25 +156,12 @@ std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
     return flags;
   }
   // Each thread folds with its own folder and writes its own part of the flags.
-  constexpr std::size_t kEntriesPerThread = 100000;
-  const std::size_t threads = std::clamp<std::size_t>(
-      count / kEntriesPerThread, 1, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  std::vector<std::exception_ptr> errors(threads);
-  const auto searchPart = [&](std::size_t part) {
-    try {
-      Matcher local(query);
-      for (std::size_t id = count * part / threads; id < count * (part + 1) / threads; ++id)
-        flags[id] = local.Matches(file, file.EntryAt(static_cast<std::int64_t>(id))) ? 1 : 0;
-    } catch (...) {
-      errors[part] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> workers;
-  for (std::size_t part = 1; part < threads; ++part) workers.emplace_back(searchPart, part);
-  searchPart(0);
-  for (std::thread& worker : workers) worker.join();
-  for (const std::exception_ptr& error : errors)
-    if (error) std::rethrow_exception(error);
+  const std::size_t parts = ThreadsFor(count);
+  RunParts(parts, [&](std::size_t part) {
+    Matcher local(query);
+    for (std::size_t id = count * part / parts; id < count * (part + 1) / parts; ++id)
+      flags[id] = local.Matches(file, file.EntryAt(static_cast<std::int64_t>(id))) ? 1 : 0;
+  });
   return flags;
 }
 

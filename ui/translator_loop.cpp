@@ -199,11 +199,17 @@ void TranslatorLoop::Update() {
   const int r = w_.SelectedRow();
   const int n = w_.listModel_->rowCount();
   const bool ready = L && !B;
+  const bool any = ready && w_.MainFile->EntriesHeld() > 0;
+  // The rules run twice per keystroke; nothing else sets these actions, so unchanged inputs
+  // leave them as they are.
+  const std::array<int, 5> inputs = {L, B, r, n, any};
+  if (inputs == lastInputs_) return;
+  lastInputs_ = inputs;
   for (QAction* action : {act_done_next, act_next_untranslated, act_prev_untranslated})
     w_.SetRule(action, ready && n > 0);
   w_.SetRule(act_next_entry, ready && r < n - 1);
   w_.SetRule(act_prev_entry, ready && r > 0);
-  w_.SetRule(act_goto_entry, ready && w_.MainFile->EntriesHeld() > 0);
+  w_.SetRule(act_goto_entry, any);
   for (QAction* action : {act_copy_original, act_clear_translation, act_revert_entry})
     w_.SetRule(action, ready && r >= 0);
   for (QAction* action : {act_find, act_find_next, act_find_prev}) w_.SetRule(action, ready);

@@ -123,6 +123,8 @@ class TranslatorLoop final : public QObject {
   void Say(const QString& message);
 
   Tfrm_main& w_;
+  // What the rules were last evaluated from: table loaded, busy, row, rows, entries held.
+  std::array<int, 5> lastInputs_ = {-1, -1, -1, -1, -1};
   std::string type_;
   search::EntryState state_ = search::EntryState::All;
   // The entry that no longer fits the filters but stays listed until the selection leaves it.
