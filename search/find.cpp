@@ -53,9 +53,8 @@ bool Matcher::Matches(const TMainFile& file, const TMainEntry& entry) {
 namespace {
 
 // How many threads share a walk over `count` entries.
-std::size_t ThreadsFor(std::size_t count) {
-  constexpr std::size_t kEntriesPerThread = 100000;
-  return std::clamp<std::size_t>(count / kEntriesPerThread, 1,
+std::size_t ThreadsFor(std::size_t count, std::size_t entriesPerThread) {
+  return std::clamp<std::size_t>(count / std::max<std::size_t>(entriesPerThread, 1), 1,
                                  std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
@@ -80,9 +79,9 @@ void RunParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
 
 }  // namespace
 
-FoldedOriginals::FoldedOriginals(const TMainFile& file, TextFolder* folder) {
+FoldedOriginals::FoldedOriginals(const TMainFile& file, TextFolder* folder, std::size_t entriesPerThread) {
   const std::size_t count = file.EntriesHeld();
-  const std::size_t parts = folder ? 1 : ThreadsFor(count);
+  const std::size_t parts = folder ? 1 : ThreadsFor(count, entriesPerThread);
   // Each part folds its share of the entries on its own thread (with that thread's folder);
   // the parts are then joined in ID order.
   std::vector<std::string> texts(parts);
@@ -136,7 +135,7 @@ void FoldedOriginals::MarkMatches(std::string_view needle, std::vector<std::uint
 }
 
 std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
-                                     const FoldedOriginals* originals) {
+                                     const FoldedOriginals* originals, std::size_t entriesPerThread) {
   const std::size_t count = file.EntriesHeld();
   std::vector<std::uint8_t> flags(count, 0);
   Matcher matcher(query);
@@ -156,7 +155,7 @@ std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
     return flags;
   }
   // Each thread folds with its own folder and writes its own part of the flags.
-  const std::size_t parts = ThreadsFor(count);
+  const std::size_t parts = ThreadsFor(count, entriesPerThread);
   RunParts(parts, [&](std::size_t part) {
     Matcher local(query);
     for (std::size_t id = count * part / parts; id < count * (part + 1) / parts; ++id)

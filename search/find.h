@@ -53,11 +53,16 @@ class Matcher {
   std::optional<std::boyer_moore_horspool_searcher<std::string::const_iterator>> searcher_;
 };
 
+// Walks over more entries than this are shared among threads.
+inline constexpr std::size_t kEntriesPerThread = 100000;
+
 // The folded originals of one table in one block, so that searching every original is one pass
 // over memory. Built once per table (originals never change); searching it costs no folding.
 class FoldedOriginals {
  public:
-  explicit FoldedOriginals(const TMainFile& file, TextFolder* folder = nullptr);
+  // With a `folder` the work stays on the calling thread.
+  explicit FoldedOriginals(const TMainFile& file, TextFolder* folder = nullptr,
+                           std::size_t entriesPerThread = kEntriesPerThread);
   // Sets flags[id] for every entry whose folded original contains `foldedNeedle`.
   void MarkMatches(std::string_view foldedNeedle, std::vector<std::uint8_t>& flags) const;
   std::size_t Entries() const { return starts_.empty() ? 0 : starts_.size() - 1; }
@@ -71,6 +76,7 @@ class FoldedOriginals {
 // built from `file`; it only serves queries that ignore case. Without it, large tables are
 // searched on several threads.
 std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
-                                     const FoldedOriginals* originals = nullptr);
+                                     const FoldedOriginals* originals = nullptr,
+                                     std::size_t entriesPerThread = kEntriesPerThread);
 
 }  // namespace quorvel::search

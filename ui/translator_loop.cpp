@@ -173,6 +173,8 @@ void TranslatorLoop::CreateWidgets() {
   find_bar = new TFindBar(&w_);
   w_.addToolBar(Qt::BottomToolBarArea, find_bar);
   find_bar->hide();
+  // Ctrl+F and Escape show and hide it; the tool bars' context menu does not list it.
+  find_bar->toggleViewAction()->setVisible(false);
   connect(find_bar, &TFindBar::FindRequested, this, [this](bool forward) {
     w_.Invoke(forward ? act_find_next : act_find_prev, [this, forward] { FindStep(forward); });
   });

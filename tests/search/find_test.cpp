@@ -63,21 +63,21 @@ TEST(MatchFlags, IndexOfAnotherTableIsNotUsed) {
   EXPECT_EQ(Ids(MatchFlags(file, Query{"kun", Field::Original, false}, &originals)), std::vector<int>{0});
 }
 
-TEST(MatchFlags, LargeTablesSplitAcrossThreadsFindEveryMatch) {
-  // Enough entries for several threads; every 997th entry holds the text, and the first and
-  // last entries too, so that the parts' edges are covered.
+TEST(MatchFlags, TablesSplitAcrossThreadsFindEveryMatch) {
+  // Parts of 100 entries, one thread each up to the machine's count; every 97th entry holds the text,
+  // and the first and last entries too, so that the parts' edges are covered.
   std::vector<std::string> texts;
-  constexpr std::size_t kCount = 250001;
+  constexpr std::size_t kCount = 1001;
   for (std::size_t i = 0; i < kCount; ++i)
-    texts.push_back(i % 997 == 0 || i + 1 == kCount ? "Kůň " + std::to_string(i)
-                                                    : "horse " + std::to_string(i));
+    texts.push_back(i % 97 == 0 || i + 1 == kCount ? "Kůň " + std::to_string(i)
+                                                   : "horse " + std::to_string(i));
   const TMainFile file = test::TableOf(texts);
   std::vector<int> expected;
   for (std::size_t i = 0; i < kCount; ++i)
-    if (i % 997 == 0 || i + 1 == kCount) expected.push_back(static_cast<int>(i));
+    if (i % 97 == 0 || i + 1 == kCount) expected.push_back(static_cast<int>(i));
   const Query query{"KUN", Field::Both, false};
-  EXPECT_EQ(Ids(MatchFlags(file, query)), expected);
-  const FoldedOriginals originals(file);
+  EXPECT_EQ(Ids(MatchFlags(file, query, nullptr, 100)), expected);
+  const FoldedOriginals originals(file, nullptr, 100);
   EXPECT_EQ(originals.Entries(), kCount);
   EXPECT_EQ(Ids(MatchFlags(file, query, &originals)), expected);
 }
