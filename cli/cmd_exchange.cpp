@@ -39,6 +39,9 @@ struct TableSlot {
     hooks.close = [this] { table.reset(); };
     hooks.progress = progress.Callback();
     hooks.table = [&progress](std::size_t index, std::size_t total, const std::string& path) {
+      // Built by appending rather than as "[" + a + "/" + b + "] " + path: with -O2 and
+      // -Werror, GCC 12 reports that chain of temporaries as an overlapping copy (a false
+      // -Wrestrict warning inside std::string), which stops the release build.
       std::string label = "[";
       label.append(std::to_string(index + 1))
           .append("/")

@@ -40,12 +40,16 @@ struct TMainHeader {
 inline constexpr std::size_t kHeaderSize = 10;
 inline constexpr std::size_t kItemSize = 20;
 inline constexpr std::uint8_t kSeparator[4] = {0x0D, 0x0C, 0x0B, 0x0A};
+// The most a table file can hold: its offsets are signed 32-bit numbers. Loading reads no more.
+inline constexpr std::size_t kMaxTableSize = std::size_t{1} << 31;
 
 // The part of a name before its first colon; empty when there is none.
 std::string_view PrefixOf(std::string_view name);
 
 // Every CR LF, scanning left to right, becomes LF.
 std::string NormalizeLineBreaks(std::string_view text);
+// The same written to `out`, which has room for `text.size()` bytes; returns the bytes written.
+std::size_t NormalizeLineBreaks(std::string_view text, char* out);
 
 struct TMainEntry {
   std::int32_t ID = 0;        // position in the item table; the key of translations
@@ -79,10 +83,11 @@ class TMainFile {
   // An empty model (no file).
   TMainFile() = default;
   // Loads the file at `path`; throws FileError when it cannot be read.
-  explicit TMainFile(const std::string& path, MessageFn onMessage = {});
+  explicit TMainFile(const std::string& path, const MessageFn& onMessage = {});
   // Loads a table from bytes already in memory; `fileName` is only remembered.
-  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, MessageFn onMessage = {});
-  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {}, MessageFn onMessage = {});
+  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, const MessageFn& onMessage = {});
+  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {},
+                             const MessageFn& onMessage = {});
 
   TMainFile(TMainFile&&) noexcept = default;
   TMainFile& operator=(TMainFile&&) noexcept = default;
@@ -153,7 +158,7 @@ class TMainFile {
 
  private:
   struct Slot {
-    const char* data = nullptr;  // null: no translation
+    char* data = nullptr;  // null: no translation
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
   };
