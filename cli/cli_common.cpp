@@ -18,7 +18,7 @@ const std::vector<std::string>& Args::Values(const std::string& name) const {
   return it == options.end() ? none : it->second;
 }
 
-Args ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& accepted) {
+Args ParseArgs(const std::vector<std::string>& args, const std::vector<AcceptedOption>& accepted) {
   Args result;
   bool onlyPositional = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -43,8 +43,8 @@ Args ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpe
       result.options["-q"];
       continue;
     }
-    const OptionSpec* option = nullptr;
-    for (const OptionSpec& s : accepted)
+    const AcceptedOption* option = nullptr;
+    for (const AcceptedOption& s : accepted)
       if (s.name == name) option = &s;
     if (!option) throw UsageError("unknown option '" + name + "'");
     if (option->takesValue) {

@@ -20,7 +20,8 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+// An option a command accepts, and whether a value follows it.
+struct AcceptedOption {
   std::string name;  // "-o", "--all"
   bool takesValue = false;
 };
@@ -38,7 +39,7 @@ struct Args {
 
 // Parses `args` against the options a command accepts ("-q" is always accepted).
 // Throws UsageError for an unknown option or a missing value.
-Args ParseArgs(const std::vector<std::string>& args, const std::vector<OptionSpec>& accepted);
+Args ParseArgs(const std::vector<std::string>& args, const std::vector<AcceptedOption>& accepted);
 
 // The code page named by --codepage (default Windows-1250); a bad name is a usage error.
 std::shared_ptr<const CodePage> CodePageOption(const Args& args);
@@ -66,13 +67,18 @@ void PrintLoadMessage(const std::string& message);
 // Loads a table, reporting load messages on stderr.
 TMainFile LoadTable(const std::string& path);
 
+// Imports the XML files into `file` in order, as the import command does.
+void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress);
+
 // Commands. Each receives the arguments after its name and returns the exit status;
 // errors are thrown and turned into messages by main.
-int RunSave(const std::vector<std::string>& args);
-int RunInfo(const std::vector<std::string>& args);
-int RunExport(const std::vector<std::string>& args);
-int RunImport(const std::vector<std::string>& args);
-int RunBatchExport(const std::vector<std::string>& args);
-int RunBatchImport(const std::vector<std::string>& args);
+int RunSave(const std::vector<std::string>& raw);
+int RunInfo(const std::vector<std::string>& raw);
+int RunExport(const std::vector<std::string>& raw);
+int RunImport(const std::vector<std::string>& raw);
+int RunBatchExport(const std::vector<std::string>& raw);
+int RunBatchImport(const std::vector<std::string>& raw);
+int RunFind(const std::vector<std::string>& raw);
+int RunStats(const std::vector<std::string>& raw);
 
 }  // namespace quorvel::cli

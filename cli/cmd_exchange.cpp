@@ -8,14 +8,14 @@
 
 namespace quorvel::cli {
 
-namespace {
-
 void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress) {
   for (const std::string& xml : xmlFiles) {
     progress.SetLabel("Importing " + xml);
     LoadPatchesXML(file, xml, progress.Callback());
   }
 }
+
+namespace {
 
 // Prints the count, then the error that stopped the run, as the editor shows them.
 int FinishRun(const BatchResult& result) {
@@ -39,6 +39,9 @@ struct TableSlot {
     hooks.close = [this] { table.reset(); };
     hooks.progress = progress.Callback();
     hooks.table = [&progress](std::size_t index, std::size_t total, const std::string& path) {
+      // Built by appending rather than as "[" + a + "/" + b + "] " + path: with -O2 and
+      // -Werror, GCC 12 reports that chain of temporaries as an overlapping copy (a false
+      // -Wrestrict warning inside std::string), which stops the release build.
       std::string label = "[";
       label.append(std::to_string(index + 1))
           .append("/")

@@ -21,7 +21,12 @@ int RunSave(const std::vector<std::string>& raw) {
 int RunInfo(const std::vector<std::string>& raw) {
   Args args = ParseArgs(raw, {});
   if (args.positional.size() != 1) throw UsageError("info needs exactly one TABLE");
-  TMainFile file = LoadTable(args.positional[0]);
+  // A damaged table is reported as it loads; what could be read is still shown.
+  bool damaged = false;
+  TMainFile file(args.positional[0], [&damaged](const std::string& message) {
+    PrintLoadMessage(message);
+    damaged = true;
+  });
   const TMainHeader& header = file.Header();
   std::cout << "file: " << file.FileName() << '\n'
             << "version: " << header.Version << '\n'
@@ -29,7 +34,7 @@ int RunInfo(const std::vector<std::string>& raw) {
             << "item count: " << header.ItemCount << '\n'
             << "entries: " << file.EntriesHeld() << '\n'
             << "size: " << file.FileSize() << '\n';
-  return kOk;
+  return damaged ? kFailure : kOk;
 }
 
 }  // namespace quorvel::cli

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "exchange/xml_exchange.h"
+#include "model/model_errors.h"
 
 namespace quorvel {
 
@@ -17,8 +18,9 @@ template <typename Work>
 BatchResult Run(const std::string& folder, const BatchHooks& hooks, Work&& work) {
   BatchResult result;
   std::vector<std::string> tables;
+  std::vector<UnreadableFolder> unreadable;
   try {
-    CollectFiles(TableMask(folder), tables, kCollectFullPath | kCollectRecursive);
+    CollectFiles(TableMask(folder), tables, kCollectFullPath | kCollectRecursive, &unreadable);
   } catch (...) {
     result.error = std::current_exception();
     return result;
@@ -39,9 +41,14 @@ BatchResult Run(const std::string& folder, const BatchHooks& hooks, Work&& work)
         open->SetModified(false);
         result.tableLeftOpen = true;
       }
-      break;
+      return result;
     }
   }
+  // The tables that could be found are done; the ones a folder hid are not, and must not go
+  // unnoticed.
+  if (!unreadable.empty())
+    result.error =
+        std::make_exception_ptr(FileError::CannotOpen(unreadable.front().path, unreadable.front().error));
   return result;
 }
 
@@ -64,10 +71,19 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
   return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
     const std::string xml = PairedXmlPath(path);
     if (!IsRegularFile(xml)) return;
-    LoadPatchesXML(table, xml, hooks.progress);
+    try {
+      LoadPatchesXML(table, xml, hooks.progress);
+    } catch (const FileError&) {
+      throw;  // names the file already
+    } catch (const std::exception& e) {
+      throw BatchXmlError(xml, e.what());
+    }
     table.SaveFile(table.FileName(), toASCII, save);
   });
 }
+
+BatchXmlError::BatchXmlError(const std::string& xmlPath, const std::string& message)
+    : std::runtime_error(xmlPath + ": " + message) {}
 
 std::string DoneMessage(std::size_t files) {
   return "Done : " + std::to_string(files) + " files";

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,20 @@ enum CollectFlags : int {
   kCollectRecursive = 2,  // search the subfolders too, breadth-first
 };
 
+// A folder the search could not list, and the system's reason.
+struct UnreadableFolder {
+  std::string path;
+  int error = 0;
+};
+
 // Appends the files matching the mask's name pattern (case-insensitive wildcards) to `target`:
 // first the folder's own files, then those of its subfolders level by level, each folder's in
 // name order. Hidden folders (name starting with ".") are not searched, hidden files are found;
 // links to folders are not followed; only regular files (or links to them) are files. Throws
-// FileError when the mask's folder cannot be listed; a subfolder that cannot be is passed over.
-void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags);
+// FileError when the mask's folder cannot be listed; a subfolder that cannot be is passed over,
+// and added to `unreadable` when it is given.
+void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags,
+                  std::vector<UnreadableFolder>* unreadable = nullptr);
 
 // The mask a batch run searches with: the folder, a separator, "*.std".
 std::string TableMask(const std::string& folder);
@@ -43,6 +52,13 @@ struct BatchHooks {
   TSaveOptions save;  // code page for the batch import's saves; its progress defaults to `progress`
 };
 
+// An error in the XML file a batch import read; the message starts with that file's path, so
+// that the user knows which of the many files to mend.
+class BatchXmlError : public std::runtime_error {
+ public:
+  BatchXmlError(const std::string& xmlPath, const std::string& message);
+};
+
 struct BatchResult {
   std::size_t files = 0;       // every table found, processed or not
   std::exception_ptr error;    // the error that stopped the run, if any
@@ -53,7 +69,8 @@ struct BatchResult {
 // Both runs list the tables first (CollectFiles with both flags), then open, process and close
 // one table after the other. An error stops the run at that table; it is returned, not thrown,
 // so that the front end can report the count first. A folder that cannot be listed is such an
-// error, with no table found.
+// error, with no table found; a subfolder that cannot be is that error once every table found
+// has been processed.
 
 // Writes every table's paired XML file with all entries.
 BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks);

@@ -1,9 +1,9 @@
-#include <dirent.h>
-#include <sys/stat.h>
+#include <fnmatch.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "exchange/batch.h"
@@ -13,30 +13,10 @@ namespace quorvel {
 
 namespace {
 
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-// "*" and "?" wildcards, letter case ignored, as the directory listings the tool grew up with
-// match names.
-bool Matches(std::string_view name, std::string_view pattern) {
-  std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+// "*", "?" and "[...]" wildcards, letter case ignored, as the directory listings the tool grew
+// up with match names; a backslash is an ordinary character there, and so it is here.
+bool Matches(const std::string& name, const std::string& pattern) {
+  return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 struct Listing {
@@ -48,33 +28,33 @@ struct Listing {
 // followed, which also keeps a link loop from being walked forever; a link to a file is a
 // file. Anything that is neither a folder nor a regular file (a FIFO, a device, a dangling
 // link) is left out: opening it could wait forever or fail for no reason of the table's.
-bool ListFolder(const std::string& folder, Listing& out) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return false;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    const std::string path = folder + name;
-    struct stat own {};
-    if (::lstat(path.c_str(), &own) != 0) continue;
-    if (S_ISDIR(own.st_mode)) {
+// Returns why the folder could not be listed, or no error.
+std::error_code ListFolder(const std::string& folder, Listing& out) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return error;
+  std::error_code ignored;
+  for (; it != fs::directory_iterator(); it.increment(ignored)) {
+    std::string name = it->path().filename().string();
+    const fs::file_status own = it->symlink_status(ignored);
+    if (ignored) continue;
+    if (fs::is_directory(own)) {
       if (name[0] != '.') out.folders.push_back(std::move(name));
       continue;
     }
-    struct stat target {};
-    if (S_ISLNK(own.st_mode) ? ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode)
-                             : S_ISREG(own.st_mode))
+    if (fs::is_symlink(own) ? fs::is_regular_file(it->status(ignored)) : fs::is_regular_file(own))
       out.files.push_back(std::move(name));
   }
-  ::closedir(dir);
   std::sort(out.folders.begin(), out.folders.end());
   std::sort(out.files.begin(), out.files.end());
-  return true;
+  return {};
 }
 
 }  // namespace
 
-void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags) {
+void CollectFiles(const std::string& mask, std::vector<std::string>& target, int flags,
+                  std::vector<UnreadableFolder>* unreadable) {
   const std::size_t slash = mask.find_last_of('/');
   const std::string root = slash == std::string::npos ? std::string("./") : mask.substr(0, slash + 1);
   const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
@@ -84,9 +64,10 @@ void CollectFiles(const std::string& mask, std::vector<std::string>& target, int
   std::vector<std::vector<std::string>> files;
   for (std::size_t i = 0; i < folders.size(); ++i) {
     Listing listing;
-    if (!ListFolder(folders[i], listing)) {
+    if (const std::error_code error = ListFolder(folders[i], listing)) {
       // A subfolder that cannot be read is passed over; the chosen folder itself must exist.
-      if (i == 0) throw FileError::CannotOpen(root, errno);
+      if (i == 0) throw FileError::CannotOpen(root, error.value());
+      if (unreadable) unreadable->push_back({folders[i], error.value()});
       files.emplace_back();
       continue;
     }

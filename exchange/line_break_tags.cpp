@@ -1,33 +1,37 @@
-#include <string>
-#include <string_view>
-
-#include "exchange/xml_exchange.h"
+#include "exchange/line_break_tags.h"
 
 namespace quorvel {
 
-namespace {
-// One left-to-right pass per pattern, continuing after each replacement, so inserted text is
-// never matched again.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
+void AppendTagsAsLineBreaks(std::string_view text, std::string& out) {
   std::size_t start = 0;
-  for (std::size_t hit; (hit = text.find(from, start)) != std::string_view::npos; start = hit + from.size()) {
-    out.append(text, start, hit - start);
-    out.append(to);
+  for (std::size_t hit; (hit = text.find("<BR", start)) != std::string_view::npos;) {
+    const std::string_view rest = text.substr(hit);
+    if (rest.starts_with(kLfTag)) {
+      out.append(text, start, hit - start).push_back('\n');
+      start = hit + kLfTag.size();
+    } else if (rest.starts_with(kCrLfTag)) {
+      out.append(text, start, hit - start).append("\r\n");
+      start = hit + kCrLfTag.size();
+    } else {
+      out.append(text, start, hit + 3 - start);
+      start = hit + 3;
+    }
   }
   out.append(text, start);
-  return out;
 }
-}  // namespace
 
 std::string LineBreaksToTags(std::string_view text) {
-  return ReplaceAll(ReplaceAll(text, "\r\n", "<BR>"), "\n", "<BRR>");
+  std::string out;
+  out.reserve(text.size());
+  ForEachTaggedPiece(text, [&out](std::string_view piece) { out.append(piece); });
+  return out;
 }
 
 std::string TagsToLineBreaks(std::string_view text) {
-  if (text.find("<BR") == std::string_view::npos) return std::string(text);
-  return ReplaceAll(ReplaceAll(text, "<BRR>", "\n"), "<BR>", "\r\n");
+  std::string out;
+  out.reserve(text.size());
+  AppendTagsAsLineBreaks(text, out);
+  return out;
 }
 
 }  // namespace quorvel

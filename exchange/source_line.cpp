@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "exchange/xml_reader.h"
+#include "model/icu_converter.h"
 #include "model/utf8.h"
 
 namespace quorvel {
 
 namespace {
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 const char* SniffEncoding(const unsigned char* b, std::size_t n) {
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return "UTF-16LE";
@@ -27,11 +23,9 @@ const char* SniffEncoding(const unsigned char* b, std::size_t n) {
   return nullptr;
 }
 
-Converter Open(const char* name) {
+UniqueConverter Open(const char* name) {
   UErrorCode err = U_ZERO_ERROR;
-  Converter converter(ucnv_open(name, &err));
-  if (U_FAILURE(err)) converter.reset();
-  return converter;
+  return OpenConverter(name, err);
 }
 
 }  // namespace
@@ -44,9 +38,9 @@ std::string SourceLineStart(XmlSource& source, int line, const std::string& decl
   try {
     std::size_t n = source.ReadAt(0, bytes.data(), bytes.size());
     const char* sniffed = SniffEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), n);
-    Converter converter = Open(sniffed                    ? sniffed
-                               : declaredEncoding.empty() ? "UTF-8"
-                                                          : declaredEncoding.c_str());
+    UniqueConverter converter = Open(sniffed                    ? sniffed
+                                     : declaredEncoding.empty() ? "UTF-8"
+                                                                : declaredEncoding.c_str());
     if (!converter) converter = Open("UTF-8");
     if (!converter) return out;
 

@@ -19,11 +19,6 @@ class XmlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every CR LF becomes "<BR>", then every LF becomes "<BRR>".
-std::string LineBreaksToTags(std::string_view text);
-// Every "<BRR>" becomes LF, then every "<BR>" becomes CR LF.
-std::string TagsToLineBreaks(std::string_view text);
-
 // Writes the XML translation file for `file` to `fileName` (atomically): every entry when
 // `all`, else only the entries with a translation and an original text that is not blank.
 // `progress` is called once per written block with (blocks so far, file.Count()).

@@ -7,9 +7,11 @@
 #include <string>
 #include <system_error>
 
+#include "exchange/line_break_tags.h"
 #include "exchange/windows1250.h"
 #include "exchange/xml_exchange.h"
 #include "model/atomic_file.h"
+#include "model/byte_sink.h"
 #include "model/utf8.h"
 
 namespace quorvel {
@@ -19,32 +21,8 @@ namespace {
 constexpr std::string_view kDeclaration =
     "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n";
 constexpr std::size_t kBufferSize = 1u << 20;
-// The longest form one input character can take: LF as "&lt;BRR&gt;".
-constexpr std::size_t kLongestCharacter = 11;
-
-class Sink {
- public:
-  virtual ~Sink() = default;
-  virtual void Write(const char* data, std::size_t size) = 0;
-};
-
-class StringSink : public Sink {
- public:
-  explicit StringSink(std::string& out) : out_(out) {}
-  void Write(const char* data, std::size_t size) override { out_.append(data, size); }
-
- private:
-  std::string& out_;
-};
-
-class FileSink : public Sink {
- public:
-  explicit FileSink(AtomicFile& file) : file_(file) {}
-  void Write(const char* data, std::size_t size) override { file_.Write(data, size); }
-
- private:
-  AtomicFile& file_;
-};
+// The longest form one input character can take: a numeric reference such as "&#1114111;".
+constexpr std::size_t kLongestCharacter = 10;
 
 // How each ASCII byte is written.
 enum : std::uint8_t { kPlain, kSpecial, kForbidden };
@@ -53,8 +31,8 @@ struct AsciiClasses {
   std::uint8_t of[128];
   constexpr AsciiClasses() : of() {
     for (int c = 0; c < 0x20; ++c) of[c] = kForbidden;
-    of[static_cast<int>('\t')] = kPlain;
-    for (char c : {'\r', '\n', '<', '>', '&', '"'}) of[static_cast<int>(c)] = kSpecial;
+    of[static_cast<unsigned char>('\t')] = kPlain;
+    for (char c : {'\r', '\n', '<', '>', '&', '"'}) of[static_cast<unsigned char>(c)] = kSpecial;
   }
 };
 constexpr AsciiClasses kAscii;
@@ -83,12 +61,12 @@ std::string Hex(char32_t cp) {
 
 class DocumentWriter {
  public:
-  explicit DocumentWriter(Sink& sink) : sink_(sink), buffer_(kBufferSize) {}
+  explicit DocumentWriter(ByteSink& sink) : sink_(sink), buffer_(kBufferSize) {}
 
   void Raw(std::string_view bytes) {
     if (bytes.size() > Free()) Flush();
     if (bytes.size() > Free()) {
-      sink_.Write(bytes.data(), bytes.size());
+      sink_.Append(bytes);
       return;
     }
     std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
@@ -102,9 +80,21 @@ class DocumentWriter {
   }
 
   // Writes `text` as element content: line breaks as the "<BR>" and "<BRR>" markers, markup
-  // characters and a lone CR as references, characters Windows-1250 lacks as numeric
-  // references. The text holds no character XML forbids (checked before the block starts).
+  // characters (the markers' own included) and a lone CR as references, characters
+  // Windows-1250 lacks as numeric references. The text holds no character XML forbids (checked
+  // before the block starts).
   void Text(std::string_view text) {
+    ForEachTaggedPiece(text, [this](std::string_view piece) { Escaped(piece); });
+  }
+
+  void Flush() {
+    if (used_ > 0) sink_.Append(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  // One piece of a text: no line break left in it, only a lone CR.
+  void Escaped(std::string_view text) {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end) {
@@ -123,15 +113,10 @@ class DocumentWriter {
         ++p;
         switch (c) {
           case '\r':
-            if (p < end && *p == '\n') {
-              ++p;
-              Put("&lt;BR&gt;");
-            } else {
-              Put("&#13;");
-            }
+            Put("&#13;");
             break;
-          case '\n':
-            Put("&lt;BRR&gt;");
+          case '\n':  // not reached: line breaks arrive as markers
+            Put("&#10;");
             break;
           case '<':
             Put("&lt;");
@@ -163,12 +148,6 @@ class DocumentWriter {
     }
   }
 
-  void Flush() {
-    if (used_ > 0) sink_.Write(buffer_.data(), used_);
-    used_ = 0;
-  }
-
- private:
   std::size_t Free() const { return buffer_.size() - used_; }
   void Reserve(std::size_t size) {
     if (Free() < size) Flush();
@@ -178,7 +157,7 @@ class DocumentWriter {
     used_ += bytes.size();
   }
 
-  Sink& sink_;
+  ByteSink& sink_;
   FileBuffer buffer_;
   std::size_t used_ = 0;
 };
@@ -289,12 +268,11 @@ void SaveTranslationBlocksXML(const std::string& fileName, std::string_view root
   AtomicFile target(fileName);
   std::exception_ptr failure;
   try {
-    FileSink sink(target);
-    DocumentWriter writer(sink);
+    DocumentWriter writer(target);
     failure = WriteBlocks(rootAttributes, count, block, writer);
     target.Commit();
   } catch (const std::system_error& e) {
-    throw FileError::CannotCreate(fileName, e.code().value());
+    throw FileError::CannotWrite(fileName, e.code().value());
   }
   if (failure) std::rethrow_exception(failure);
 }
@@ -304,12 +282,11 @@ void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all
   AtomicFile target(fileName);
   std::exception_ptr failure;
   try {
-    FileSink sink(target);
-    DocumentWriter writer(sink);
+    DocumentWriter writer(target);
     failure = WriteDocument(file, all, progress, writer);
     target.Commit();
   } catch (const std::system_error& e) {
-    throw FileError::CannotCreate(fileName, e.code().value());
+    throw FileError::CannotWrite(fileName, e.code().value());
   }
   if (failure) std::rethrow_exception(failure);
 }

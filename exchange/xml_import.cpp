@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "exchange/line_break_tags.h"
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
 #include "model/text_arena.h"
@@ -16,27 +17,6 @@ namespace {
 
 constexpr int kBlockDepth = 1;
 constexpr int kFieldDepth = 2;
-
-// Appends `text` to `out` with the line-break markers turned back into line breaks. One pass
-// gives the same result as replacing every "<BRR>" first and every "<BR>" afterwards: neither
-// marker can overlap the other, and an inserted line break cannot form a marker.
-void AppendWithLineBreaks(std::string_view text, std::string& out) {
-  std::size_t start = 0;
-  for (std::size_t hit; (hit = text.find("<BR", start)) != std::string_view::npos;) {
-    const std::string_view rest = text.substr(hit);
-    if (rest.substr(0, 5) == "<BRR>") {
-      out.append(text, start, hit - start).push_back('\n');
-      start = hit + 5;
-    } else if (rest.substr(0, 4) == "<BR>") {
-      out.append(text, start, hit - start).append("\r\n");
-      start = hit + 4;
-    } else {
-      out.append(text, start, hit + 3 - start);
-      start = hit + 3;
-    }
-  }
-  out.append(text, start);
-}
 
 // The blocks read so far, in document order, kept in one arena: each record holds the address
 // of the next, its ID, its length and its text.
@@ -194,7 +174,7 @@ class Importer : public XmlHandler {
   void CData(std::string_view text) override {
     if (!InField()) return;
     EndText();
-    if (++field_->children == 1) AppendWithLineBreaks(text, field_->text);
+    if (++field_->children == 1) AppendTagsAsLineBreaks(text, field_->text);
   }
 
   void OtherNode() override {
@@ -216,7 +196,7 @@ class Importer : public XmlHandler {
     if (!textOpen_) return;
     textOpen_ = false;
     if (field_ && !IsWhiteSpace(nodeText_) && ++field_->children == 1)
-      AppendWithLineBreaks(nodeText_, field_->text);
+      AppendTagsAsLineBreaks(nodeText_, field_->text);
     nodeText_.clear();
   }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "exchange/declared_encoding.h"
 #include "exchange/source_line.h"
 #include "exchange/xml_exchange.h"
 #include "model/model_errors.h"
@@ -42,32 +43,51 @@ std::string TrimEnd(std::string text) {
   return text;
 }
 
+// The parser's reason in the user's terms: a limit is described, not the option that lifts it
+// (the import never sets it).
+std::string UserReason(std::string reason) {
+  constexpr std::string_view kDepth = "Excessive depth in document: ";
+  if (reason.rfind(kDepth, 0) == 0) {
+    const std::size_t digits = reason.find_first_not_of("0123456789", kDepth.size());
+    return "Elements are nested too deeply (more than " +
+           reason.substr(kDepth.size(), digits - kDepth.size()) + " levels)";
+  }
+  for (std::string_view option :
+       {std::string_view(", use XML_PARSE_HUGE option"), std::string_view(" use XML_PARSE_HUGE option"),
+        std::string_view(", use XML_PARSE_HUGE"), std::string_view(" use XML_PARSE_HUGE")})
+    if (const std::size_t at = reason.find(option); at != std::string::npos) reason.erase(at, option.size());
+  return reason;
+}
+
+// Whether the first bytes of a document could start XML: after a byte order mark and blanks,
+// a "<", in one byte or in two (UTF-16). Blanks alone could be an empty XML file.
+bool CouldBeXml(std::string_view start) {
+  if (start.size() >= 2) {
+    const auto a = static_cast<unsigned char>(start[0]), b = static_cast<unsigned char>(start[1]);
+    if ((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && b == '<')) return true;
+  }
+  if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
+  const std::size_t first = start.find_first_not_of(" \t\r\n");
+  return first == std::string_view::npos || start[first] == '<';
+}
+
 }  // namespace
 
 XmlFileSource::XmlFileSource(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) throw FileError::CannotOpen(path, errno);
+  fd_.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd_.valid()) throw FileError::CannotOpen(path, errno);
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    throw FileError::CannotOpen(path, err);
-  }
+  if (::fstat(fd_.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
   // Only a regular file has an end: a FIFO or a device could keep the import waiting forever.
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    throw FileError::CannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-  }
+  if (!S_ISREG(st.st_mode)) throw FileError::CannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
-XmlFileSource::~XmlFileSource() {
-  if (fd_ >= 0) ::close(fd_);
-}
+XmlFileSource::~XmlFileSource() = default;
 
 std::size_t XmlFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   for (;;) {
-    ssize_t n = ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw FileError("Cannot read file \"" + path_ + "\". " + std::strerror(errno));
   }
@@ -85,6 +105,8 @@ struct XmlParser::Impl {
   xmlParserCtxtPtr context = nullptr;
   std::exception_ptr stopped;  // why the handler or this parser stopped the parse
   bool failed = false;         // the library reported an error
+  int code = 0;                // the library's number for it
+  bool undefinedByte = false;  // the converter had met a byte the declared encoding lacks
   std::string reason;
   int line = 0;
   std::string id;
@@ -108,7 +130,7 @@ struct XmlParser::Impl {
   }
 
   void Stop(std::exception_ptr error) {
-    if (!stopped) stopped = error;
+    if (!stopped) stopped = std::move(error);
     if (context) xmlStopParser(context);
   }
 
@@ -116,6 +138,11 @@ struct XmlParser::Impl {
     Impl& self = Of(data);
     if (!error || error->level < XML_ERR_ERROR || self.failed || self.stopped) return;
     self.failed = true;
+    self.code = error->code;
+    // Seen now: stopping the parser frees the input buffer that records it.
+    const xmlParserCtxtPtr context = self.context;
+    self.undefinedByte =
+        context && context->input && context->input->buf && context->input->buf->error == XML_IO_ENCODER;
     self.reason = TrimEnd(error->message ? error->message : "The XML file is not well-formed");
     self.line = error->line;
     // Errors the library could recover from (a namespace error, say) still fail the document.
@@ -143,7 +170,7 @@ struct XmlParser::Impl {
       const std::string* id = nullptr;
       // Five pointers per attribute: local name, prefix, URI, value, end of value.
       for (int i = 0; i < attributeCount; ++i) {
-        const xmlChar** a = attributes + 5 * i;
+        const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
         if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
         self.id.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
         // The library leaves an ampersand in attribute values as a character reference.
@@ -217,6 +244,7 @@ int XmlParser::ReadCallback(void* context, char* buffer, int size) {
   try {
     const std::size_t n = self->source_.ReadAt(self->offset_, buffer, static_cast<std::size_t>(size));
     self->offset_ += n;
+    self->utf8_.Feed(std::string_view(buffer, n));
     return static_cast<int>(n);
   } catch (...) {
     self->sourceError_ = std::current_exception();
@@ -236,17 +264,55 @@ void XmlParser::Parse() {
   xmlParserCtxtPtr context = impl_->context;
   xmlParseDocument(context);
   if (sourceError_) std::rethrow_exception(sourceError_);
+  const xmlChar* declaredName =
+      context->input && context->input->encoding ? context->input->encoding : context->encoding;
+  const std::string declared = declaredName ? reinterpret_cast<const char*>(declaredName) : "";
+  const bool singleByte = IsSingleByteEncoding(declared);
+  if (singleByte) CheckNotUtf8(declared);
   if (impl_->stopped) std::rethrow_exception(impl_->stopped);
   if (!impl_->failed && context->wellFormed) return;
 
-  const std::string reason = impl_->failed ? impl_->reason : "The XML file is not well-formed";
+  // The converter stopped at a byte the declared code page does not define.
+  if (singleByte && impl_->undefinedByte) {
+    if (const std::optional<UndefinedByte> bad = FirstUndefinedByte(source_, declared)) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const std::string hex{kHex[bad->byte >> 4], kHex[bad->byte & 15]};
+      throw XmlError("Byte 0x" + hex + " on line " + std::to_string(bad->line) + " is not " +
+                     ShownEncodingName(declared) + " text");
+    }
+  }
+  if (impl_->failed && impl_->code == XML_ERR_DOCUMENT_EMPTY) {
+    char start[64];
+    std::size_t n = 0;
+    try {
+      n = source_.ReadAt(0, start, sizeof start);
+    } catch (...) {
+    }
+    if (!CouldBeXml(std::string_view(start, n))) throw XmlError("The file is not an XML file");
+  }
+
+  const std::string reason = impl_->failed ? UserReason(impl_->reason) : "The XML file is not well-formed";
   int line = impl_->line > 0 ? impl_->line : Line();
   if (line < 1) line = 1;
-  const xmlChar* declared =
-      context->input && context->input->encoding ? context->input->encoding : context->encoding;
-  const std::string quoted =
-      SourceLineStart(source_, line, declared ? reinterpret_cast<const char*>(declared) : "", 40);
+  const std::string quoted = SourceLineStart(source_, line, declared, 40);
   throw XmlError(reason + "\nLine: " + std::to_string(line) + "\n" + quoted);
+}
+
+void XmlParser::CheckNotUtf8(const std::string& declared) {
+  // The parser may have stopped early; the verdict needs every byte.
+  std::vector<char> rest(1u << 16);
+  for (std::uint64_t offset = offset_; utf8_.Possible();) {
+    const std::size_t n = source_.ReadAt(offset, rest.data(), rest.size());
+    if (n == 0) break;
+    utf8_.Feed(std::string_view(rest.data(), n));
+    offset += n;
+  }
+  utf8_.End();
+  if (const std::optional<int> line = utf8_.Line()) {
+    const std::string name = ShownEncodingName(declared);
+    throw XmlError("The file declares " + name + " but is written in UTF-8 (line " + std::to_string(*line) +
+                   "). Save it as " + name + ", or change its declaration to UTF-8.");
+  }
 }
 
 }  // namespace quorvel

@@ -12,6 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/declared_encoding.h"
+#include "model/unique_fd.h"
+
 namespace quorvel {
 
 // Where a document's bytes come from. It is read from the start again to quote the line a
@@ -37,7 +40,7 @@ class XmlFileSource : public XmlSource {
 
  private:
   std::string path_;
-  int fd_ = -1;
+  UniqueFd fd_;
   std::uint64_t size_ = 0;
 };
 
@@ -71,6 +74,9 @@ class XmlHandler {
 // The document must be well-formed and have no DOCTYPE. Throws XmlError for a document that
 // is not well-formed ("reason", "Line: N", the start of that line, on three lines) or has a
 // DOCTYPE, the source's own error when reading it failed, and what `handler` asked to stop with.
+// A document declared in a single-byte code page whose bytes are all UTF-8 (with a character
+// beyond ASCII) is refused, well-formed or not; a byte the declared code page does not define,
+// and bytes that are not XML at all, are named as such.
 class XmlParser {
  public:
   XmlParser(XmlSource& source, XmlHandler& handler);
@@ -89,12 +95,15 @@ class XmlParser {
  private:
   struct Impl;
   static int ReadCallback(void* context, char* buffer, int size);
+  // Throws when a document declared in a single-byte code page is UTF-8 through and through.
+  void CheckNotUtf8(const std::string& declared);
 
   XmlSource& source_;
   XmlHandler& handler_;
   std::unique_ptr<Impl> impl_;
   std::uint64_t offset_ = 0;
   std::exception_ptr sourceError_;
+  Utf8Evidence utf8_;
 };
 
 }  // namespace quorvel

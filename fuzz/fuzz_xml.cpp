@@ -51,10 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     quorvel::LoadPatchesXMLFromMemory(file, xml);
   } catch (const quorvel::XmlError& e) {
-    // Not well-formed, a DOCTYPE or no `strings` element: nothing may have been stored.
+    // Not well-formed, a DOCTYPE, no `strings` element, not XML at all or not in its declared
+    // encoding: nothing may have been stored.
     const std::string message = e.what();
-    parsed = message.find("\nLine: ") == std::string::npos && message.find("DOCTYPE") == std::string::npos &&
-             message.find("\"strings\"") == std::string::npos;
+    for (const char* unread : {"\nLine: ", "DOCTYPE", "\"strings\"", "The file is not an XML file",
+                               "The file declares ", "Byte 0x"})
+      if (message.find(unread) != std::string::npos) parsed = false;
   } catch (const quorvel::ListIndexError&) {
   } catch (const quorvel::FileError&) {
   }

@@ -1,32 +1,44 @@
 #include "model/code_page.h"
 
-#include <emmintrin.h>
 #include <unicode/normalizer2.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
-#include <algorithm>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
+#include "model/ascii.h"
+#include "model/icu_converter.h"
+#include "model/simd.h"
 #include "model/utf8.h"
+
+#if QUORVEL_X86_SIMD
+#include <emmintrin.h>
+#endif
 
 namespace quorvel {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
+// How many of the sixteen bytes at `s` are ASCII before the first that is not (16 when all are).
+inline unsigned AsciiPrefixOf16(const unsigned char* s) {
+#if QUORVEL_X86_SIMD
+  const auto mask =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
+  return mask == 0 ? 16 : static_cast<unsigned>(__builtin_ctz(mask));
+#else
+  std::uint64_t low, high;
+  std::memcpy(&low, s, 8);
+  std::memcpy(&high, s + 8, 8);
+  if (((low | high) & 0x8080808080808080u) == 0) return 16;
+  unsigned n = 0;
+  while (s[n] < 0x80) ++n;
+  return n;
+#endif
 }
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
 
 // Characters of each single byte, or U+FFFF where the byte maps to nothing.
 std::vector<char16_t> DecodeAllBytes(UConverter* converter) {
@@ -55,7 +67,7 @@ std::shared_ptr<const CodePage> CodePage::Default() {
 std::shared_ptr<const CodePage> CodePage::ForName(std::string_view name) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const CodePage>> cache;
-  const std::string key = Lower(name);
+  const std::string key = ascii::ToLower(name);
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
 
@@ -67,7 +79,7 @@ std::shared_ptr<const CodePage> CodePage::ForName(std::string_view name) {
     return page;
   }
   UErrorCode err = U_ZERO_ERROR;
-  std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(page->name_.c_str(), &err));
+  const UniqueConverter converter = OpenConverter(page->name_.c_str(), err);
   if (U_FAILURE(err) || !converter)
     throw std::invalid_argument("Unknown code page \"" + std::string(name) + "\"");
   if (ucnv_getMaxCharSize(converter.get()) != 1)
@@ -115,13 +127,9 @@ bool CodePage::HoldsAll(std::string_view text) const {
   }
   while (s < end) {
     if (end - s >= 16) {
-      const unsigned mask =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
-      if (mask == 0) {
-        s += 16;
-        continue;
-      }
-      s += __builtin_ctz(mask);
+      const unsigned ascii = AsciiPrefixOf16(s);
+      s += ascii;
+      if (ascii == 16) continue;
     } else if (*s < 0x80) {
       ++s;
       continue;

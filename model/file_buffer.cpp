@@ -5,32 +5,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "model/model_errors.h"
+#include "model/unique_fd.h"
 
 namespace quorvel {
 
 namespace {
 constexpr std::size_t kMapThreshold = 4u << 20;
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 }  // namespace
 
 bool IsMappedSize(std::size_t size) {
@@ -97,24 +86,37 @@ FileBuffer FileBuffer::Copy(std::string_view bytes) {
   return buffer;
 }
 
-FileBuffer FileBuffer::ReadFile(const std::string& path) {
+FileBuffer FileBuffer::ReadFile(const std::string& path, std::size_t maxSize) {
+  // A device is refused before it is opened: opening one can have effects of its own, and
+  // reading one may never end (/dev/zero) or yield nothing a table could be.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw FileError::CannotOpen(path, "Not a regular file");
   // Opening a FIFO that nobody writes to would wait for a writer forever; opened without
   // waiting, it reads as empty. Reading itself waits as usual (a pipe's writer may be slow).
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) throw FileError::CannotOpen(path, errno);
   const int flags = ::fcntl(fd.get(), F_GETFL);
   if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
     throw FileError::CannotOpen(path, errno);
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
   if (S_ISDIR(st.st_mode)) throw FileError::CannotOpen(path, EISDIR);
-  // The size is a hint: the file may change while it is read, and some files report none.
-  std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-  FileBuffer buffer(capacity + 1);
+  // The path may have changed into a device between the two looks.
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw FileError::CannotOpen(path, "Not a regular file");
+  const auto tooLarge = [&] {
+    return FileError("Cannot read file \"" + path + "\". It holds more than " + std::to_string(maxSize) +
+                     " bytes, more than a string table can hold");
+  };
+  // The size is a hint: the file may change while it is read, and a FIFO reports none.
+  const std::size_t hint = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+  if (hint > maxSize) throw tooLarge();
+  // One byte beyond the limit is room to notice a file that has grown past it.
+  FileBuffer buffer(hint + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == buffer.reserved_) {
-      FileBuffer bigger(buffer.reserved_ * 2);
+      if (used > maxSize) throw tooLarge();
+      FileBuffer bigger(std::min(buffer.reserved_ * 2, maxSize + 1));
       std::memcpy(bigger.data(), buffer.data(), used);
       buffer = std::move(bigger);
     }
@@ -126,6 +128,7 @@ FileBuffer FileBuffer::ReadFile(const std::string& path) {
     if (n == 0) break;
     used += static_cast<std::size_t>(n);
   }
+  if (used > maxSize) throw tooLarge();
   buffer.size_ = used;
   return buffer;
 }

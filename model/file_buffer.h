@@ -25,8 +25,10 @@ class FileBuffer {
   std::string_view view() const { return {data_, size_}; }
 
   static FileBuffer Copy(std::string_view bytes);
-  // Reads the whole file; throws FileError naming the file when it cannot be opened or read.
-  static FileBuffer ReadFile(const std::string& path);
+  // Reads the whole file, a regular file or a FIFO, of at most `maxSize` bytes. Throws
+  // FileError naming the file when it cannot be opened or read, is anything else (a device,
+  // "Not a regular file"), or holds more.
+  static FileBuffer ReadFile(const std::string& path, std::size_t maxSize);
 
  private:
   void release();

@@ -5,7 +5,11 @@
 namespace quorvel {
 
 FileError FileError::CannotOpen(const std::string& path, int errnum) {
-  return FileError("Cannot open file \"" + path + "\". " + std::strerror(errnum));
+  return CannotOpen(path, std::strerror(errnum));
+}
+
+FileError FileError::CannotOpen(const std::string& path, const std::string& reason) {
+  return FileError("Cannot open file \"" + path + "\". " + reason);
 }
 
 FileError FileError::CannotCreate(const std::string& path, int errnum) {
@@ -14,6 +18,10 @@ FileError FileError::CannotCreate(const std::string& path, int errnum) {
 
 FileError FileError::CannotCreate(const std::string& path, const std::string& reason) {
   return FileError("Cannot create file \"" + path + "\". " + reason);
+}
+
+FileError FileError::CannotWrite(const std::string& path, int errnum) {
+  return FileError("Cannot write file \"" + path + "\". " + std::strerror(errnum));
 }
 
 ListIndexError::ListIndexError(long long index)

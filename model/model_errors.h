@@ -17,8 +17,11 @@ class FileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
   static FileError CannotOpen(const std::string& path, int errnum);
+  static FileError CannotOpen(const std::string& path, const std::string& reason);
   static FileError CannotCreate(const std::string& path, int errnum);
   static FileError CannotCreate(const std::string& path, const std::string& reason);
+  // Made, but a write to it (or finishing it) failed.
+  static FileError CannotWrite(const std::string& path, int errnum);
 };
 
 // An index outside a list: "List index out of bounds (N)".

@@ -18,7 +18,7 @@ void PutInt32(char* p, std::int32_t value) {
 }
 }  // namespace
 
-void WriteTable(const TMainFile& file, bool toASCII, const TSaveOptions& options, TableSink& sink) {
+void WriteTable(const TMainFile& file, bool toASCII, const TSaveOptions& options, ByteSink& sink) {
   const std::shared_ptr<const CodePage> page = options.codePage ? options.codePage : CodePage::Default();
   const TMainHeader& header = file.Header();
   const std::int64_t count = file.Count() > 0 ? file.Count() : 0;
@@ -35,7 +35,7 @@ void WriteTable(const TMainFile& file, bool toASCII, const TSaveOptions& options
   PutInt32(p + 6, header.ItemCount);
   std::memcpy(p + textStart - 4, kSeparator, 4);
 
-  sink.Begin(textStart);
+  sink.Seek(textStart);
   std::string narrowed, folded, renarrowed;
   std::uint64_t written = 0;
   for (std::int64_t i = 0; i < count; ++i) {
@@ -63,7 +63,7 @@ void WriteTable(const TMainFile& file, bool toASCII, const TSaveOptions& options
     if (options.progress) options.progress(static_cast<std::size_t>(i + 1), static_cast<std::size_t>(count));
   }
   sink.Append(std::string_view(reinterpret_cast<const char*>(kSeparator), 4));
-  sink.Front(front.view());
+  sink.WriteAt(0, front.view());
 }
 
 }  // namespace quorvel

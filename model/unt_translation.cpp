@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 
+#include "model/ascii.h"
+#include "model/unique_fd.h"
 #include "model/utf8.h"
 
 namespace quorvel {
@@ -26,25 +28,6 @@ std::uint16_t ReadUInt16(const char* p) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
 }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
-
 // The entries a load reads: the header's count, bounded by the records the file can hold.
 std::size_t EntriesRead(std::int32_t itemCount, std::size_t size) {
   const std::size_t available = size > kHeaderSize ? (size - kHeaderSize) / kItemSize : 0;
@@ -58,44 +41,48 @@ std::string_view PrefixOf(std::string_view name) {
   return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
 }
 
-std::string NormalizeLineBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+std::size_t NormalizeLineBreaks(std::string_view text, char* out) {
+  std::size_t size = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out.push_back(text[i]);
+    out[size++] = text[i];
   }
+  return size;
+}
+
+std::string NormalizeLineBreaks(std::string_view text) {
+  std::string out(text.size(), '\0');
+  out.resize(NormalizeLineBreaks(text, out.data()));
   return out;
 }
 
-TMainFile::TMainFile(const std::string& path, MessageFn onMessage) {
+TMainFile::TMainFile(const std::string& path, const MessageFn& onMessage) {
   FFileName = path;
-  Load(FileBuffer::ReadFile(path), onMessage);
+  Load(FileBuffer::ReadFile(path, kMaxTableSize), onMessage);
 }
 
 std::size_t TMainFile::PeekEntryCount(const std::string& path) {
   // Non-blocking, so that a FIFO named by mistake does not stall the caller.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return 0;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return 0;
   std::size_t count = 0;
   struct stat st {};
   char header[kHeaderSize] = {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      ::pread(fd, header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize))
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+      ::pread(fd.get(), header, kHeaderSize, 0) == static_cast<ssize_t>(kHeaderSize))
     count = EntriesRead(ReadInt32(header + 6), static_cast<std::size_t>(st.st_size));
-  ::close(fd);
   return count;
 }
 
-TMainFile TMainFile::FromBytes(FileBuffer bytes, std::string fileName, MessageFn onMessage) {
+TMainFile TMainFile::FromBytes(FileBuffer bytes, std::string fileName, const MessageFn& onMessage) {
   TMainFile file;
   file.FFileName = std::move(fileName);
   file.Load(std::move(bytes), onMessage);
   return file;
 }
 
-TMainFile TMainFile::FromBytes(std::string_view bytes, std::string fileName, MessageFn onMessage) {
-  return FromBytes(FileBuffer::Copy(bytes), std::move(fileName), std::move(onMessage));
+TMainFile TMainFile::FromBytes(std::string_view bytes, std::string fileName, const MessageFn& onMessage) {
+  return FromBytes(FileBuffer::Copy(bytes), std::move(fileName), onMessage);
 }
 
 void TMainFile::Load(FileBuffer bytes, const MessageFn& onMessage) {
@@ -174,7 +161,7 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
       unnamed = true;  // the common case, kept off the sorted insert
       continue;
     }
-    std::string type = Upper(prefix);
+    std::string type = ascii::ToUpper(prefix);
     auto it = std::lower_bound(FTypes.begin(), FTypes.end(), type);
     if (it == FTypes.end() || *it != type) FTypes.insert(it, std::move(type));
   }
@@ -198,7 +185,38 @@ void TMainFile::BuildView(std::string_view type) {
   FViewAll = type.empty();
   if (FViewAll) return;
   for (const TMainEntry& entry : FEntries)
-    if (EqualsIgnoringCase(entry.Prefix(), type)) FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
+    if (ascii::EqualsIgnoringCase(entry.Prefix(), type))
+      FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
+}
+
+void TMainFile::BuildView(std::string_view type, const std::function<bool(const TMainEntry&)>& keep) {
+  BuildView(type);
+  if (!keep) return;
+  if (FViewAll) {
+    FViewAll = false;
+    for (const TMainEntry& entry : FEntries)
+      if (keep(entry)) FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
+    return;
+  }
+  std::erase_if(FViewItems, [&](std::uint32_t id) { return !keep(FEntries[id]); });
+}
+
+std::int64_t TMainFile::ViewRowOf(std::int32_t id) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) return -1;
+  if (FViewAll) return id;
+  auto it = std::lower_bound(FViewItems.begin(), FViewItems.end(), static_cast<std::uint32_t>(id));
+  if (it == FViewItems.end() || *it != static_cast<std::uint32_t>(id)) return -1;
+  return it - FViewItems.begin();
+}
+
+void TMainFile::RemoveViewRow(std::int64_t row) {
+  if (row < 0 || static_cast<std::uint64_t>(row) >= ViewCount()) throw ListIndexError(row);
+  if (FViewAll) {
+    FViewAll = false;
+    FViewItems.resize(FEntries.size());
+    for (std::size_t i = 0; i < FEntries.size(); ++i) FViewItems[i] = static_cast<std::uint32_t>(i);
+  }
+  FViewItems.erase(FViewItems.begin() + row);
 }
 
 std::size_t TMainFile::ViewCount() const {
@@ -220,6 +238,10 @@ std::string_view TMainFile::GetFakeString(std::int32_t id) const {
 bool TMainFile::HasFakeString(std::int32_t id) const {
   return id >= 0 && static_cast<std::size_t>(id) < FakeStrings.size() &&
          FakeStrings[static_cast<std::size_t>(id)].data != nullptr;
+}
+
+bool TMainFile::IsTranslated(std::int32_t id) const {
+  return HasFakeString(id) && FakeStrings[static_cast<std::size_t>(id)].size > 0;
 }
 
 std::optional<TFakeEntry> TMainFile::GetFakeEntry(std::int32_t id) const {
@@ -246,23 +268,34 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
 
   Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
   if (!slot.data) ++FFakeCount;
-  static const char kEmpty = 0;
+  const bool wasTranslated = slot.data && slot.size > 0;
+  // Where an empty translation points; never written, as its capacity is 0.
+  static char empty = 0;
   // A text that fits where the previous one was reuses its room, so typing does not grow the
   // arena by a copy per keystroke.
-  char* target = slot.capacity >= text.size() && slot.capacity > 0 ? const_cast<char*>(slot.data) : nullptr;
+  char* target = slot.capacity >= text.size() && slot.capacity > 0 ? slot.data : nullptr;
   std::uint32_t capacity = slot.capacity;
   if (!target && !text.empty()) {
     capacity = static_cast<std::uint32_t>(text.size());
     target = FakeTexts.Allocate(capacity);
   }
-  std::uint32_t size = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    target[size++] = text[i];
-  }
-  slot.data = target ? target : &kEmpty;
-  slot.size = size;
+  slot.size = target ? static_cast<std::uint32_t>(NormalizeLineBreaks(text, target)) : 0;
+  slot.data = target ? target : &empty;
   slot.capacity = target ? capacity : 0;
+  const bool translated = slot.size > 0;
+  if (translated != wasTranslated) translated ? ++FTranslatedCount : --FTranslatedCount;
+}
+
+void TMainFile::ClearString(std::int32_t id) {
+  FModified = true;
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) throw ListIndexError(id);
+  FEntries[static_cast<std::size_t>(id)].Edited = false;
+  if (!HasFakeString(id)) return;
+  Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
+  if (slot.size > 0) --FTranslatedCount;
+  --FFakeCount;
+  // Its room stays in the arena unused until the model goes; clearing is rare.
+  slot = Slot{};
 }
 
 void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {

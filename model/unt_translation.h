@@ -40,12 +40,16 @@ struct TMainHeader {
 inline constexpr std::size_t kHeaderSize = 10;
 inline constexpr std::size_t kItemSize = 20;
 inline constexpr std::uint8_t kSeparator[4] = {0x0D, 0x0C, 0x0B, 0x0A};
+// The most a table file can hold: its offsets are signed 32-bit numbers. Loading reads no more.
+inline constexpr std::size_t kMaxTableSize = std::size_t{1} << 31;
 
 // The part of a name before its first colon; empty when there is none.
 std::string_view PrefixOf(std::string_view name);
 
 // Every CR LF, scanning left to right, becomes LF.
 std::string NormalizeLineBreaks(std::string_view text);
+// The same written to `out`, which has room for `text.size()` bytes; returns the bytes written.
+std::size_t NormalizeLineBreaks(std::string_view text, char* out);
 
 struct TMainEntry {
   std::int32_t ID = 0;        // position in the item table; the key of translations
@@ -79,10 +83,11 @@ class TMainFile {
   // An empty model (no file).
   TMainFile() = default;
   // Loads the file at `path`; throws FileError when it cannot be read.
-  explicit TMainFile(const std::string& path, MessageFn onMessage = {});
+  explicit TMainFile(const std::string& path, const MessageFn& onMessage = {});
   // Loads a table from bytes already in memory; `fileName` is only remembered.
-  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, MessageFn onMessage = {});
-  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {}, MessageFn onMessage = {});
+  static TMainFile FromBytes(FileBuffer bytes, std::string fileName = {}, const MessageFn& onMessage = {});
+  static TMainFile FromBytes(std::string_view bytes, std::string fileName = {},
+                             const MessageFn& onMessage = {});
 
   TMainFile(TMainFile&&) noexcept = default;
   TMainFile& operator=(TMainFile&&) noexcept = default;
@@ -111,14 +116,25 @@ class TMainFile {
   const TMainEntry* GetEntry(std::int32_t id) const;
 
   void BuildView(std::string_view type);
+  // The view of the entries of `type` (empty: every type) that `keep` accepts, in ID order.
+  void BuildView(std::string_view type, const std::function<bool(const TMainEntry&)>& keep);
   std::size_t ViewCount() const;
   // Throws ListIndexError for a row outside the view.
   const TMainEntry& ViewItemAt(std::int64_t row) const;
+  // The row of the view that shows entry `id`, or -1. Logarithmic: the view is in ID order.
+  std::int64_t ViewRowOf(std::int32_t id) const;
+  // Takes one row out of the view; throws ListIndexError for a row outside it.
+  void RemoveViewRow(std::int64_t row);
 
   // The translation of `id`; empty when it has none. Valid until the next SetString of that id.
   std::string_view GetFakeString(std::int32_t id) const;
   // Whether a translation (possibly empty) was stored for `id`.
   bool HasFakeString(std::int32_t id) const;
+  // Whether `id` has a translation that is not empty: what counts as translated.
+  bool IsTranslated(std::int32_t id) const;
+  // The entries held that count as translated; kept as translations come and go, so asking is
+  // free.
+  std::size_t TranslatedCount() const { return FTranslatedCount; }
   std::optional<TFakeEntry> GetFakeEntry(std::int32_t id) const;
   // Nothing ever fills the plain string list: always empty.
   std::string_view GetString(std::int32_t id) const;
@@ -126,6 +142,10 @@ class TMainFile {
   // Stores a translation (line breaks normalised); throws ListIndexError for an unknown id,
   // with the model already marked as modified.
   void SetString(std::int32_t id, std::string_view text);
+  // Takes the translation of `id` out: the entry is neither translated nor edited any more and
+  // a save writes its original text. Marks the model as modified even when there was none.
+  // Throws ListIndexError for an unknown id.
+  void ClearString(std::int32_t id);
   // Marks the model as modified and reports, through `onMessage`, that the ID was not found.
   void SetStringByID(const std::string& id, std::string_view text, const MessageFn& onMessage);
 
@@ -138,7 +158,7 @@ class TMainFile {
 
  private:
   struct Slot {
-    const char* data = nullptr;  // null: no translation
+    char* data = nullptr;  // null: no translation
     std::uint32_t size = 0;
     std::uint32_t capacity = 0;
   };
@@ -161,6 +181,7 @@ class TMainFile {
   std::vector<Slot, LargeAllocator<Slot>> FakeStrings;  // one slot per entry, made on the first SetString
   TextArena FakeTexts;
   std::size_t FFakeCount = 0;
+  std::size_t FTranslatedCount = 0;
 };
 
 }  // namespace quorvel

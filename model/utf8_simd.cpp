@@ -2,12 +2,16 @@
 // Loading a table checks every text, and on large tables a byte-at-a-time check costs more
 // than reading the file. The method looks up each byte pair's error classes by nibble and
 // requires continuation bytes where a lead byte two or three places back asks for them.
+// Without x86-64 (or with QUORVEL_FORCE_SCALAR) the plain check answers instead.
+#include "model/simd.h"
+#include "model/utf8.h"
+
+#if QUORVEL_X86_SIMD
+
 #include <immintrin.h>
 
 #include <cstdint>
 #include <cstring>
-
-#include "model/utf8.h"
 
 namespace quorvel::utf8 {
 
@@ -147,3 +151,15 @@ bool IsValidFast(std::string_view text) {
 }
 
 }  // namespace quorvel::utf8
+
+#else
+
+namespace quorvel::utf8 {
+
+bool IsValidFast(std::string_view text) {
+  return IsValid(text);
+}
+
+}  // namespace quorvel::utf8
+
+#endif

@@ -13,6 +13,7 @@
 
 #include "model/unt_translation.h"
 #include "ui/busy_guards.h"
+#include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
 
@@ -35,6 +36,7 @@ namespace quorvel {
 
 class RecoveryKeeper;
 class TListViewModel;
+class TranslatorLoop;
 
 class Tfrm_main : public QMainWindow {
   Q_OBJECT
@@ -82,12 +84,14 @@ class Tfrm_main : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class TranslatorLoop;
+
   // Layout, actions and settings.
   void CreateActions();
   void CreateMenus();
   void CreateLayout();
   void PlaceWindow();
-  QAction* MakeAction(const char* name, const char* caption, int icon, const char* category,
+  QAction* MakeAction(const char* name, const char* caption, IconId icon, const char* category,
                       void (Tfrm_main::*handler)());
   void OpenSettings();
   void FormCreate();
@@ -213,6 +217,8 @@ class Tfrm_main : public QMainWindow {
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
+  // Done and next, find, the state filter and the progress panel; a child of the window.
+  TranslatorLoop* loop_ = nullptr;
 
   bool programWrite_ = false;
   int commandDepth_ = 0;

@@ -1,5 +1,9 @@
 // quorvel-cli's exchange commands, run as a separate program the way a script runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
@@ -144,13 +148,33 @@ TEST(CliBatch, ImportPrintsTheCountThenTheErrorThatStoppedIt) {
   const Outcome outcome = RunCli({"batch-import", dir.path(), "--codepage", "utf-8"});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.out, "Done : 2 files\n");
-  EXPECT_EQ(outcome.err, "List index out of bounds (7)\n");
+  EXPECT_EQ(outcome.err, dir.File("b.xml") + ": List index out of bounds (7)\n");
   EXPECT_EQ(TMainFile(a).EntryAt(0).ItemText, "jedna");
 
   const Outcome missing = RunCli({"batch-import", dir.File("missing")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "Done : 0 files\n");
   EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos);
+}
+
+TEST(CliBatch, AnUnreadableSubfolderFailsTheRunAfterTheReadableTables) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string a = dir.Write("a.std", TwoEntries());
+  dir.Write("a.xml", Document(Block(0, "jedna")));
+  dir.Write("locked/c.std", TwoEntries());
+  dir.Write("locked/c.xml", Document(Block(0, "tri")));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    ASSERT_EQ(::chown(entry.path().c_str(), test::kUnprivilegedUser, test::kUnprivilegedUser), 0);
+  ASSERT_EQ(::chown(dir.path().c_str(), test::kUnprivilegedUser, test::kUnprivilegedUser), 0);
+  ASSERT_EQ(::chmod(dir.File("locked").c_str(), 0), 0);
+  test::ProcessOptions asUser;
+  asUser.uid = test::kUnprivilegedUser;
+  const Outcome outcome = test::RunProcess(QUORVEL_CLI, {"batch-import", dir.path()}, asUser);
+  EXPECT_EQ(outcome.out, "Done : 1 files\n");
+  EXPECT_EQ(outcome.err, "Cannot open file \"" + dir.path() + "/locked/\". Permission denied\n");
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(TMainFile(a).EntryAt(0).ItemText, "jedna");
 }
 
 }  // namespace

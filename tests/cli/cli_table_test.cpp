@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/run_process.h"
 #include "support/table_builder.h"
@@ -41,6 +42,14 @@ TEST(CliSave, DamagedTableReportsIndexAndGoesOn) {
   EXPECT_FALSE(test::Exists(dir.File("out.std")));
 }
 
+TEST(CliSave, ATargetThatCannotBeCreatedIsNamed) {
+  test::TempDir dir;
+  std::string table = dir.Write("t.std", TableBuilder().Text("a").Build());
+  auto r = RunProcess(kCli, {"save", table, "-o", "/nonexistent/dir/o.std"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Cannot create file \"/nonexistent/dir/o.std\". No such file or directory\n");
+}
+
 TEST(CliInfo, PrintsHeaderCountAndSize) {
   test::TempDir dir;
   std::string bytes = TableBuilder().Version(5).Unk01(2).Text("one").Text("two").Build();
@@ -49,6 +58,30 @@ TEST(CliInfo, PrintsHeaderCountAndSize) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "file: " + table + "\nversion: 5\nunk01: 2\nitem count: 2\nentries: 2\nsize: " +
                        std::to_string(bytes.size()) + "\n");
+}
+
+TEST(CliInfo, RefusesADeviceInsteadOfReadingItForever) {
+  test::TempDir dir;
+  const std::string link = dir.File("zero.std");
+  ASSERT_EQ(::symlink("/dev/zero", link.c_str()), 0);
+  for (const std::string& path : {std::string("/dev/zero"), link}) {
+    test::ProcessOptions options;
+    options.timeoutSeconds = 30;
+    auto r = RunProcess(kCli, {"info", path}, options);
+    EXPECT_EQ(r.exitCode, 1) << path;
+    EXPECT_EQ(r.err, "Cannot open file \"" + path + "\". Not a regular file\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST(CliInfo, DamagedTablePrintsWhatItReadAndFails) {
+  test::TempDir dir;
+  std::string full = TableBuilder().Text("a").Text("b").Build();
+  std::string table = dir.Write("short.std", full.substr(0, 10 + 20 + 3));
+  auto r = RunProcess(kCli, {"info", table});
+  EXPECT_EQ(r.err, "index = 1\n");
+  EXPECT_EQ(r.out, "file: " + table + "\nversion: 1\nunk01: 0\nitem count: 2\nentries: 1\nsize: 33\n");
+  EXPECT_EQ(r.exitCode, 1);
 }
 
 struct Failure {
@@ -87,10 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {"info", "/nonexistent/x.std"},
                 1,
                 "Cannot open file \"/nonexistent/x.std\". No such file or directory\n"},
-        Failure{"UnwritableTarget",
+        Failure{"DeviceAsTable",
                 {"save", "/dev/null", "-o", "/nonexistent/dir/o.std"},
                 1,
-                "Cannot create file \"/nonexistent/dir/o.std\". No such file or directory\n"}),
+                "Cannot open file \"/dev/null\". Not a regular file\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliHelp, HelpAndVersionGoToStdout) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
@@ -152,8 +154,9 @@ TEST(BatchImport, AFailingTableStopsTheRunAndStaysOpen) {
   ASSERT_TRUE(result.error);
   try {
     std::rethrow_exception(result.error);
-  } catch (const ListIndexError& e) {
-    EXPECT_STREQ(e.what(), "List index out of bounds (99)");
+  } catch (const std::exception& e) {
+    // The message names the XML file it came from.
+    EXPECT_EQ(std::string(e.what()), dir.File("b.xml") + ": List index out of bounds (99)");
   }
   EXPECT_TRUE(result.tableLeftOpen);
   EXPECT_EQ(front.opened, (std::vector<std::string>{a, b}));
@@ -177,6 +180,37 @@ TEST(BatchRuns, ATableThatCannotBeOpenedStopsTheRun) {
   EXPECT_TRUE(result.error);
   EXPECT_FALSE(result.tableLeftOpen);
   EXPECT_FALSE(test::Exists(dir.File("a.xml")));
+}
+
+// A subfolder the user cannot read does not hide its tables silently: the tables that can be
+// found are processed, and then the folder is reported as the run's error.
+TEST(BatchRuns, AnUnreadableSubfolderIsReportedAfterTheRun) {
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  dir.Write("a.std", Table("one"));
+  dir.Write("sub/b.std", Table("two"));
+  dir.Write("locked/c.std", Table("three"));
+  dir.Write("locked/inner/d.std", Table("four"));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    ASSERT_EQ(::lchown(entry.path().c_str(), test::kUnprivilegedUser, test::kUnprivilegedUser), 0);
+  ASSERT_EQ(::chown(dir.path().c_str(), test::kUnprivilegedUser, test::kUnprivilegedUser), 0);
+  ASSERT_EQ(::chmod(dir.File("locked").c_str(), 0), 0);
+
+  const std::string outcome = test::RunAsUser(test::kUnprivilegedUser, [&] {
+    Front front;
+    const BatchResult result = BatchExport(dir.path(), front.Hooks());
+    std::string report = std::to_string(result.files) + " files, " + std::to_string(front.closed) + " closed";
+    try {
+      if (result.error) std::rethrow_exception(result.error);
+    } catch (const std::exception& e) {
+      report += "; " + std::string(e.what());
+    }
+    return report;
+  });
+  EXPECT_EQ(outcome,
+            "2 files, 2 closed; Cannot open file \"" + dir.File("locked/") + "\". Permission denied");
+  EXPECT_TRUE(test::Exists(dir.File("a.xml")));
+  EXPECT_TRUE(test::Exists(dir.File("sub/b.xml")));
 }
 
 TEST(BatchRuns, AnEmptyTreeFindsNothingAndAMissingFolderIsAnError) {

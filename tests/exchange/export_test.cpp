@@ -192,7 +192,8 @@ TEST(SavePatchesXML, ATargetThatCannotBeCreatedIsAFileError) {
   EXPECT_FALSE(test::Exists(dir.File("missing")));
 }
 
-// Exits with 0 when the save fails with a file error, as a write past the limit must make it.
+// Exits with 0 when the save fails with the error a write past the limit must give: the file
+// could not be written, and why.
 [[noreturn]] void SaveUnderAFileSizeLimit(const TMainFile& file, const std::string& path) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{4096, 4096};
@@ -200,7 +201,7 @@ TEST(SavePatchesXML, ATargetThatCannotBeCreatedIsAFileError) {
   try {
     SavePatchesXML(file, path, true);
   } catch (const FileError& e) {
-    std::exit(std::string(e.what()).find("Cannot create file") != std::string::npos ? 0 : 2);
+    std::exit(std::string(e.what()) == "Cannot write file \"" + path + "\". File too large" ? 0 : 2);
   }
   std::exit(3);
 }

@@ -241,6 +241,87 @@ INSTANTIATE_TEST_SUITE_P(
                    "\nLine: "}),
     [](const ::testing::TestParamInfo<ImportCase>& info) { return std::string(info.param.name); });
 
+// Documents whose fault the message must name in the user's terms, not the parser's. Nothing
+// is stored from any of them.
+struct MessageCase {
+  const char* name;
+  std::string xml;
+  std::string firstLine;  // of the error message
+};
+
+std::ostream& operator<<(std::ostream& out, const MessageCase& c) {
+  return out << c.name;
+}
+
+class ImportMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ImportMessages, SayWhatIsWrong) {
+  const MessageCase& c = GetParam();
+  TMainFile file = TenEntries();
+  try {
+    LoadPatchesXMLFromMemory(file, c.xml);
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.substr(0, message.find('\n')), c.firstLine);
+  }
+  EXPECT_FALSE(file.Modified());
+  EXPECT_TRUE(Stored(file).empty());
+}
+
+std::string BinaryJunk(std::size_t size) {
+  std::string bytes;
+  std::uint32_t state = 2463534242u;
+  for (std::size_t i = 0; i < size; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    bytes.push_back(static_cast<char>(state & 0xFF));
+  }
+  return bytes;
+}
+
+std::string Nested(int depth) {
+  std::string xml = "<strings>";
+  for (int i = 0; i < depth; ++i) xml += "<a>";
+  for (int i = 0; i < depth; ++i) xml += "</a>";
+  return xml + "</strings>";
+}
+
+const std::string kUtf8Says =
+    " but is written in UTF-8 (line 4). Save it as windows-1250, or change its declaration to UTF-8.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportMessages,
+    testing::Values(
+        MessageCase{"Utf8DeclaredWindows1250",
+                    Document("\r\n" + kGoodBlock +
+                             "\r\n<block ID=\"2\"><Translation>\xC5\xBD"
+                             "ena</Translation></block>"),
+                    "The file declares windows-1250" + kUtf8Says},
+        // The second byte of "Ř" in UTF-8 is one Windows-1250 leaves undefined.
+        MessageCase{"Utf8WithBytesWindows1250Lacks",
+                    Document("\r\n" + kGoodBlock +
+                             "\r\n<block ID=\"2\"><Translation>\xC5\x98"
+                             "eka</Translation></block>"),
+                    "The file declares windows-1250" + kUtf8Says},
+        MessageCase{
+            "Utf8DeclaredIso88592",
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<strings>\n<block ID=\"2\">"
+            "<Translation>\xC4\x8D</Translation></block></strings>",
+            "The file declares iso-8859-2 but is written in UTF-8 (line 3). Save it as iso-8859-2, or "
+            "change its declaration to UTF-8."},
+        MessageCase{"ByteUndefinedInWindows1250",
+                    Document("\r\n" + kGoodBlock +
+                             "\r\n<block ID=\"2\"><Translation>P\xF8\xED\x81</Translation></block>"),
+                    "Byte 0x81 on line 4 is not windows-1250 text"},
+        MessageCase{"BinaryJunk", BinaryJunk(16 * 1024), "The file is not an XML file"},
+        MessageCase{"BinaryJunkStartingWithZero", std::string(1, '\0') + BinaryJunk(16 * 1024),
+                    "The file is not an XML file"},
+        MessageCase{"PlainText", "Translations:\n1 = ok\n", "The file is not an XML file"},
+        MessageCase{"NestedTooDeeply", Nested(300), "Elements are nested too deeply (more than 256 levels)"}),
+    [](const ::testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
 TEST(ImportErrors, NotWellFormedNamesTheReasonTheLineAndItsStart) {
   // Windows-1250 bytes; the quoted line comes back as UTF-8.
   const std::string xml =

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "exchange/line_break_tags.h"
 #include "exchange/xml_exchange.h"
 
 namespace quorvel {

@@ -26,6 +26,22 @@ TEST(CodePage, HoldsWhatThePageHas) {
   EXPECT_EQ(cyrillic->Narrow("Жř", scratch), "Жr");
 }
 
+// ASCII is skipped sixteen bytes at a time (with vector instructions where there are any), so
+// a character is placed before, at and after the edges of those blocks.
+TEST(CodePage, NarrowFindsACharacterWhereverItSits) {
+  auto page = CodePage::Default();
+  for (std::size_t at : {0, 1, 14, 15, 16, 17, 31, 32, 40}) {
+    const std::string before(at, 'a');
+    const std::string after(20, 'b');
+    std::string scratch;
+    const std::string held = before + "ř" + after;
+    EXPECT_EQ(page->Narrow(held, scratch).data(), held.data()) << "held at " << at;
+    EXPECT_EQ(page->Narrow(before + "ñ" + after, scratch), before + "n" + after) << "lacking at " << at;
+    EXPECT_EQ(page->Narrow(before + "ř" + after + "日", scratch), before + "ř" + after + "?")
+        << "late at " << at;
+  }
+}
+
 TEST(FoldDiacritics, AllThirtyLettersAndNothingElse) {
   EXPECT_EQ(FoldDiacritics("ÁÉÍÓÚÝáéíóúýČčĎďĚěŇňŘřŠšŤťŮůŽž"), "AEIOUYaeiouyCcDdEeNnRrSsTtUuZz");
   EXPECT_EQ(FoldDiacritics("äôľĺŕ ñ 日"), "äôľĺŕ ñ 日");

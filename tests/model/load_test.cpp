@@ -1,5 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -95,6 +100,58 @@ TEST(Load, AFifoNobodyWritesToReadsAsEmptyInsteadOfWaiting) {
   EXPECT_EQ(file.FileSize(), 0);
   EXPECT_EQ(file.EntriesHeld(), 0u);
   EXPECT_EQ(TMainFile::PeekEntryCount(fifo), 0u);
+}
+
+// A device has no end, or holds no table: it is refused before anything is read from it.
+TEST(Load, RefusesWhatIsNeitherARegularFileNorAFifo) {
+  test::TempDir dir;
+  ASSERT_EQ(::symlink("/dev/null", dir.File("null.std").c_str()), 0);
+  std::vector<std::string> paths{"/dev/null", dir.File("null.std")};
+  if (::mknod(dir.File("block.std").c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0)
+    paths.push_back(dir.File("block.std"));
+  for (const std::string& path : paths) {
+    try {
+      TMainFile file(path);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + path + "\". Not a regular file");
+    }
+  }
+}
+
+// However a file grows while it is read, reading stops at the limit with an error.
+TEST(Load, ReadingStopsAtTheLimit) {
+  constexpr std::size_t kLimit = 1u << 20;
+  test::TempDir dir;
+  const std::string sparse = dir.File("sparse.std");
+  ASSERT_EQ(::truncate(dir.Write("sparse.std", "").c_str(), kLimit + 1), 0);
+  const std::string exact = dir.Write("exact.std", std::string(kLimit, 'x'));
+  EXPECT_EQ(FileBuffer::ReadFile(exact, kLimit).size(), kLimit);
+
+  // A FIFO whose writer never stops; the test holds a writing end too, so reads wait for data.
+  const std::string fifo = dir.File("endless.std");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writeEnd = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writeEnd, 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const std::string chunk(65536, 'z');
+    for (;;)
+      if (::write(writeEnd, chunk.data(), chunk.size()) < 0) ::_exit(0);
+  }
+  ::close(writeEnd);
+  for (const std::string& path : {sparse, fifo}) {
+    try {
+      FileBuffer::ReadFile(path, kLimit);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot read file \"" + path +
+                    "\". It holds more than 1048576 bytes, more than a string table can hold");
+    }
+  }
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
 }
 
 // Damaged and unusual tables: each gives the documented result or a message, never a crash.

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ProgramStart,
 TEST(Program, TableNamedWithARelativePathIsShownAndKeptAbsolute) {
   TempDir dir;
   SmallTable(dir);
-  const auto result = RunProcess(QUORVEL_FIRST_ROW, {"small.std"}, dir.path());
+  const auto result = RunProcess(QUORVEL_FIRST_ROW, {"small.std"}, {.cwd = dir.path()});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   // The status bar's file panel, then the file the settings keep.
   EXPECT_EQ(result.out, "File - " + dir.File("small.std") + "\n" + dir.File("small.std") + "\n");

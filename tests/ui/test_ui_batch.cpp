@@ -133,13 +133,13 @@ class BatchTest : public EditorTest {
 
   void aFailingTableStopsTheRunAfterTheDoneBox() {
     const QString table = sandbox_->Table("game/a.std", {"alpha"});
-    sandbox_->dir().Write("game/a.xml", Xml("5", "far away"));
+    const std::string xml = sandbox_->dir().Write("game/a.xml", Xml("5", "far away"));
     Run("act_batch_process_in");
     const auto& boxes = editor_->prompts().boxes;
     QCOMPARE(boxes.size(), std::size_t(2));
-    QCOMPARE(boxes[0].text, u"Done : 1 files"_s);
-    QCOMPARE(boxes[1].kind, u"error"_s);
-    QCOMPARE(boxes[1].text, u"List index out of bounds (5)"_s);
+    QCOMPARE(boxes[0].text, QString("Done : 1 files"));
+    QCOMPARE(boxes[1].kind, QString("error"));
+    QCOMPARE(boxes[1].text, QString::fromStdString(xml + ": List index out of bounds (5)"));
     // The failing table stays loaded, not counted as changed, and can be closed.
     Tfrm_main& w = editor_->window();
     QVERIFY(w.MainFile);
