@@ -69,6 +69,9 @@ void PrintLoadMessage(const std::string& message);
 // Loads a table, reporting load messages on stderr.
 TMainFile LoadTable(const std::string& path);
 
+// Imports the XML files into `file` in order, as the import command does.
+void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress);
+
 // Commands. Each receives the arguments after its name and returns the exit status;
 // errors are thrown and turned into messages by main.
 int RunSave(const std::vector<std::string>& raw);
@@ -77,6 +80,8 @@ int RunExport(const std::vector<std::string>& raw);
 int RunImport(const std::vector<std::string>& raw);
 int RunBatchExport(const std::vector<std::string>& raw);
 int RunBatchImport(const std::vector<std::string>& raw);
+int RunFind(const std::vector<std::string>& raw);
+int RunStats(const std::vector<std::string>& raw);
 int RunCheck(const std::vector<std::string>& raw);
 
 }  // namespace quorvel::cli

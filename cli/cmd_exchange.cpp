@@ -9,14 +9,14 @@
 
 namespace quorvel::cli {
 
-namespace {
-
 void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress) {
   for (const std::string& xml : xmlFiles) {
     progress.SetLabel("Importing " + xml);
     LoadPatchesXML(file, xml, progress.Callback());
   }
 }
+
+namespace {
 
 // Prints the count, then the error that stopped the run, as the editor shows them.
 int FinishRun(const BatchResult& result) {

@@ -29,6 +29,15 @@ Commands:
         Write an XML file with every entry beside each table under FOLDER.
   batch-import FOLDER [--ascii] [--codepage NAME] [--strict]
         Patch each table under FOLDER from the XML file of the same name beside it.
+  find TABLE TEXT [IN.xml...] [--in original|translation|both] [--match-case]
+        Print "ID<TAB>original<TAB>translation" for every entry whose text contains TEXT,
+        ignoring letter case and diacritics unless --match-case (default: --in both).
+        The XML files are applied in memory first; nothing is written. Backslash, tab,
+        CR and LF are printed as \\, \t, \r and \n. Exit status as grep's: 0 when
+        something matched, 1 when nothing did, 2 on a failure or a usage error.
+  stats TABLE [IN.xml...]
+        Print the entries, how many are translated and what is left to translate in
+        words and characters, with the XML files applied in memory first.
   check TABLE [IN.xml...] [--ascii] [--codepage NAME]
         Import the XML files in memory (nothing is written) and print one line per
         warning, "TABLE:ID: warning: message", in ID order, then "N warnings in M
@@ -48,7 +57,7 @@ Options:
   -h, --help       show this help
   --version        show the version
 
-Exit status: 0 on success, 1 when the command failed, 2 on a usage error.
+Exit status: 0 on success, 1 when the command failed, 2 on a usage error (find: as above).
 )";
 
 using Command = int (*)(const std::vector<std::string>&);
@@ -65,6 +74,8 @@ constexpr CommandEntry kCommands[] = {
     {"import", quorvel::cli::RunImport},
     {"batch-export", quorvel::cli::RunBatchExport},
     {"batch-import", quorvel::cli::RunBatchImport},
+    {"find", quorvel::cli::RunFind},
+    {"stats", quorvel::cli::RunStats},
     {"check", quorvel::cli::RunCheck},
 };
 

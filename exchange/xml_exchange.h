@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +29,22 @@ void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all
                     const ProgressFn& progress = {});
 // The bytes SavePatchesXML writes. Throws what SavePatchesXML throws for a failed build.
 std::string PatchesXMLBytes(const TMainFile& file, bool all);
+
+// One block of a document written by SaveTranslationBlocksXML.
+struct TranslationBlock {
+  std::int32_t id = 0;
+  std::int32_t itemId = 0;
+  std::string_view translation;
+};
+
+// Writes an XML translation file (atomically) of `count` blocks that carry a translation and no
+// original, so that an import stores each translation exactly as given (an empty one as empty).
+// `rootAttributes` (already escaped, starting with a space) are written into the `strings`
+// element; the import ignores them. `block(i)` gives the i-th block. Throws FileError when the
+// target cannot be written, XmlError (after writing the blocks before it) for a text no XML file
+// can carry.
+void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
+                              const std::function<TranslationBlock(std::size_t)>& block);
 
 // Reads an XML translation file and stores each block's text into `file` through SetString.
 // The whole document is read and checked before anything is stored: nothing is stored unless

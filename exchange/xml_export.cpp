@@ -223,7 +223,59 @@ std::exception_ptr WriteDocument(const TMainFile& file, bool all, const Progress
   return failure;
 }
 
+std::exception_ptr WriteBlocks(std::string_view rootAttributes, std::size_t count,
+                               const std::function<TranslationBlock(std::size_t)>& block,
+                               DocumentWriter& out) {
+  std::exception_ptr failure;
+  out.Raw(kDeclaration);
+  out.Raw("<strings");
+  out.Raw(rootAttributes);
+  out.Raw(count == 0 ? "/>\r\n" : ">\r\n");
+  if (count == 0) {
+    out.Flush();
+    return failure;
+  }
+  try {
+    for (std::size_t i = 0; i < count; ++i) {
+      const TranslationBlock b = block(i);
+      if (char32_t bad = ForbiddenCharacter(b.translation))
+        throw XmlError("Entry " + std::to_string(b.id) + " holds the character U+" + Hex(bad) +
+                       ", which an XML file cannot carry");
+      out.Raw("  <block ID=\"");
+      out.Number(b.id);
+      out.Raw("\">\r\n    <ItemID>");
+      out.Number(b.itemId);
+      if (b.translation.empty()) {
+        out.Raw("</ItemID>\r\n    <Translation/>\r\n  </block>\r\n");
+      } else {
+        out.Raw("</ItemID>\r\n    <Translation>");
+        out.Text(b.translation);
+        out.Raw("</Translation>\r\n  </block>\r\n");
+      }
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  out.Raw("</strings>\r\n");
+  out.Flush();
+  return failure;
+}
+
 }  // namespace
+
+void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
+                              const std::function<TranslationBlock(std::size_t)>& block) {
+  AtomicFile target(fileName);
+  std::exception_ptr failure;
+  try {
+    DocumentWriter writer(target);
+    failure = WriteBlocks(rootAttributes, count, block, writer);
+    target.Commit();
+  } catch (const std::system_error& e) {
+    throw FileError::CannotWrite(fileName, e.code().value());
+  }
+  if (failure) std::rethrow_exception(failure);
+}
 
 void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all,
                     const ProgressFn& progress) {

@@ -189,6 +189,36 @@ void TMainFile::BuildView(std::string_view type) {
       FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
 }
 
+void TMainFile::BuildView(std::string_view type, const std::function<bool(const TMainEntry&)>& keep) {
+  BuildView(type);
+  if (!keep) return;
+  if (FViewAll) {
+    FViewAll = false;
+    for (const TMainEntry& entry : FEntries)
+      if (keep(entry)) FViewItems.push_back(static_cast<std::uint32_t>(entry.ID));
+    return;
+  }
+  std::erase_if(FViewItems, [&](std::uint32_t id) { return !keep(FEntries[id]); });
+}
+
+std::int64_t TMainFile::ViewRowOf(std::int32_t id) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) return -1;
+  if (FViewAll) return id;
+  auto it = std::lower_bound(FViewItems.begin(), FViewItems.end(), static_cast<std::uint32_t>(id));
+  if (it == FViewItems.end() || *it != static_cast<std::uint32_t>(id)) return -1;
+  return it - FViewItems.begin();
+}
+
+void TMainFile::RemoveViewRow(std::int64_t row) {
+  if (row < 0 || static_cast<std::uint64_t>(row) >= ViewCount()) throw ListIndexError(row);
+  if (FViewAll) {
+    FViewAll = false;
+    FViewItems.resize(FEntries.size());
+    for (std::size_t i = 0; i < FEntries.size(); ++i) FViewItems[i] = static_cast<std::uint32_t>(i);
+  }
+  FViewItems.erase(FViewItems.begin() + row);
+}
+
 std::size_t TMainFile::ViewCount() const {
   return FViewAll ? FEntries.size() : FViewItems.size();
 }
@@ -208,6 +238,10 @@ std::string_view TMainFile::GetFakeString(std::int32_t id) const {
 bool TMainFile::HasFakeString(std::int32_t id) const {
   return id >= 0 && static_cast<std::size_t>(id) < FakeStrings.size() &&
          FakeStrings[static_cast<std::size_t>(id)].data != nullptr;
+}
+
+bool TMainFile::IsTranslated(std::int32_t id) const {
+  return HasFakeString(id) && FakeStrings[static_cast<std::size_t>(id)].size > 0;
 }
 
 std::optional<TFakeEntry> TMainFile::GetFakeEntry(std::int32_t id) const {
@@ -234,6 +268,7 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
 
   Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
   if (!slot.data) ++FFakeCount;
+  const bool wasTranslated = slot.data && slot.size > 0;
   // Where an empty translation points; never written, as its capacity is 0.
   static char empty = 0;
   // A text that fits where the previous one was reuses its room, so typing does not grow the
@@ -247,6 +282,20 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
   slot.size = target ? static_cast<std::uint32_t>(NormalizeLineBreaks(text, target)) : 0;
   slot.data = target ? target : &empty;
   slot.capacity = target ? capacity : 0;
+  const bool translated = slot.size > 0;
+  if (translated != wasTranslated) translated ? ++FTranslatedCount : --FTranslatedCount;
+}
+
+void TMainFile::ClearString(std::int32_t id) {
+  FModified = true;
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) throw ListIndexError(id);
+  FEntries[static_cast<std::size_t>(id)].Edited = false;
+  if (!HasFakeString(id)) return;
+  Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
+  if (slot.size > 0) --FTranslatedCount;
+  --FFakeCount;
+  // Its room stays in the arena unused until the model goes; clearing is rare.
+  slot = Slot{};
 }
 
 void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {

@@ -119,14 +119,25 @@ class TMainFile {
   const TMainEntry* GetEntry(std::int32_t id) const;
 
   void BuildView(std::string_view type);
+  // The view of the entries of `type` (empty: every type) that `keep` accepts, in ID order.
+  void BuildView(std::string_view type, const std::function<bool(const TMainEntry&)>& keep);
   std::size_t ViewCount() const;
   // Throws ListIndexError for a row outside the view.
   const TMainEntry& ViewItemAt(std::int64_t row) const;
+  // The row of the view that shows entry `id`, or -1. Logarithmic: the view is in ID order.
+  std::int64_t ViewRowOf(std::int32_t id) const;
+  // Takes one row out of the view; throws ListIndexError for a row outside it.
+  void RemoveViewRow(std::int64_t row);
 
   // The translation of `id`; empty when it has none. Valid until the next SetString of that id.
   std::string_view GetFakeString(std::int32_t id) const;
   // Whether a translation (possibly empty) was stored for `id`.
   bool HasFakeString(std::int32_t id) const;
+  // Whether `id` has a translation that is not empty: what counts as translated.
+  bool IsTranslated(std::int32_t id) const;
+  // The entries held that count as translated; kept as translations come and go, so asking is
+  // free.
+  std::size_t TranslatedCount() const { return FTranslatedCount; }
   std::optional<TFakeEntry> GetFakeEntry(std::int32_t id) const;
   // Nothing ever fills the plain string list: always empty.
   std::string_view GetString(std::int32_t id) const;
@@ -134,6 +145,10 @@ class TMainFile {
   // Stores a translation (line breaks normalised); throws ListIndexError for an unknown id,
   // with the model already marked as modified.
   void SetString(std::int32_t id, std::string_view text);
+  // Takes the translation of `id` out: the entry is neither translated nor edited any more and
+  // a save writes its original text. Marks the model as modified even when there was none.
+  // Throws ListIndexError for an unknown id.
+  void ClearString(std::int32_t id);
   // Marks the model as modified and reports, through `onMessage`, that the ID was not found.
   void SetStringByID(const std::string& id, std::string_view text, const MessageFn& onMessage);
 
@@ -169,6 +184,7 @@ class TMainFile {
   std::vector<Slot, LargeAllocator<Slot>> FakeStrings;  // one slot per entry, made on the first SetString
   TextArena FakeTexts;
   std::size_t FFakeCount = 0;
+  std::size_t FTranslatedCount = 0;
 };
 
 }  // namespace quorvel

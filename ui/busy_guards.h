@@ -8,22 +8,31 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "model/unt_translation.h"
-#include "ui/ufrm_main.h"
 
 namespace quorvel {
 
+// Sets the busy state through `setBusy` for the guard's lifetime.
 class BusyGuard {
  public:
-  explicit BusyGuard(Tfrm_main& window) : window_(window) { window_.SetBusy(true); }
-  ~BusyGuard() { window_.SetBusy(false); }
+  explicit BusyGuard(std::function<void(bool)> setBusy) : setBusy_(std::move(setBusy)) { setBusy_(true); }
+  ~BusyGuard() { setBusy_(false); }
   BusyGuard(const BusyGuard&) = delete;
   BusyGuard& operator=(const BusyGuard&) = delete;
 
  private:
-  Tfrm_main& window_;
+  std::function<void(bool)> setBusy_;
+};
+
+// How often a long command lets the window process its input: every `intervalMs` milliseconds,
+// looking at the clock every `everyCalls` entries (so a million-entry save does not crawl).
+struct YieldPolicy {
+  int everyCalls = 256;
+  int intervalMs = 20;
 };
 
 class WaitCursor {
@@ -58,8 +67,8 @@ class ProgressPanel {
 // process its pending input, throttled so that per-entry calls stay cheap.
 class UiProgress {
  public:
-  UiProgress(const Tfrm_main& window, QProgressBar* bar)
-      : state_(std::make_shared<State>(bar, window.yieldEveryCalls_, window.yieldIntervalMs_)) {}
+  UiProgress(QProgressBar* bar, const YieldPolicy& policy)
+      : state_(std::make_shared<State>(bar, policy.everyCalls, policy.intervalMs)) {}
 
   void operator()(std::size_t done, std::size_t total) const {
     State& s = *state_;

@@ -7,6 +7,7 @@
 
 #include "quorvel_version.h"
 #include "ui/messages.h"
+#include "ui/quit_signals.h"
 #include "ui/table_preload.h"
 #include "ui/translations.h"
 #include "ui/ufrm_main.h"
@@ -82,6 +83,9 @@ int RunEditor(int& argc, char** argv, const EditorHooks& hooks) {
   // The installed icon when there is one, the program's own copy otherwise (a build tree).
   QGuiApplication::setWindowIcon(
       QIcon::fromTheme(QStringLiteral(QUORVEL_APP_ID), QIcon(QStringLiteral(":/icons/quorvel.svg"))));
+  // SIGTERM, SIGHUP and SIGINT keep the unsaved translations and the settings.
+  QuitSignals quitSignals;
+  QObject::connect(&quitSignals, &QuitSignals::Received, &window, [&window] { window.QuitKeepingWork(); });
   if (hooks.windowCreated) hooks.windowCreated(window);
   window.show();
   if (!file.isEmpty())

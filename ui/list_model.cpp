@@ -9,15 +9,24 @@
 namespace quorvel {
 
 namespace {
-constexpr std::array<const char*, 4> kCaptions = {QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID"), "*",
-                                                  QT_TRANSLATE_NOOP("quorvel::TListViewModel", "Type"),
-                                                  QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID Name")};
-// After the four columns above: a warning sign for entries with warnings.
-constexpr int kWarningsColumn = 4;
+constexpr std::array<const char*, kTextColumns> kCaptions = {
+    QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID"), "*",
+    QT_TRANSLATE_NOOP("quorvel::TListViewModel", "Type"),
+    QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID Name")};
+
+ListColumn ColumnAt(int section) {
+  return static_cast<ListColumn>(section);
+}
+
 }  // namespace
 
-TListViewModel::TListViewModel(const std::unique_ptr<TMainFile>& file, QObject* parent)
-    : QAbstractTableModel(parent), file_(file) {}
+TListViewModel::TListViewModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void TListViewModel::SetFile(const TMainFile* file) {
+  beginResetModel();
+  file_ = file;
+  endResetModel();
+}
 
 void TListViewModel::SetWarningsOf(std::function<QString(const TMainEntry&)> warningsOf) {
   warningsOf_ = std::move(warningsOf);
@@ -30,29 +39,43 @@ void TListViewModel::SetRowCount(int rows) {
   endResetModel();
 }
 
+void TListViewModel::RemoveRow(int row, const std::function<void()>& takeOut) {
+  if (row < 0 || row >= rows_) return;
+  beginRemoveRows({}, row, row);
+  takeOut();
+  --rows_;
+  endRemoveRows();
+}
+
 const TMainEntry* TListViewModel::EntryOf(int row) const {
   // After a failed open the row count can exceed the view; such rows draw empty.
   if (!file_ || row < 0 || static_cast<std::size_t>(row) >= file_->ViewCount()) return nullptr;
   return &file_->ViewItemAt(row);
 }
 
-QString TListViewModel::CellText(const TMainEntry& entry, int column) {
+QString TListViewModel::CellText(const TMainEntry& entry, ListColumn column) {
   switch (column) {
-    case 0:
+    case ListColumn::Id:
       return QString::number(entry.ID);
-    case 1:
+    case ListColumn::Edited:
       return entry.Edited ? QStringLiteral("*") : QString();
-    case 2:
+    case ListColumn::Type:
       return QString::number(entry.ItemType);
-    default:
+    case ListColumn::Text:
       return OneLine(entry.ItemText);
+    case ListColumn::Warnings:
+    case ListColumn::Count:
+      break;
   }
+  return {};
 }
 
-std::array<QString, 4> TListViewModel::ListView_IDData(int row) const {
-  const TMainEntry* entry = EntryOf(row);
-  if (!entry) return {};
-  return {CellText(*entry, 0), CellText(*entry, 1), CellText(*entry, 2), CellText(*entry, 3)};
+std::array<QString, kTextColumns> TListViewModel::ListView_IDData(int row) const {
+  std::array<QString, kTextColumns> texts;
+  if (const TMainEntry* entry = EntryOf(row))
+    for (int column = 0; column < kTextColumns; ++column)
+      texts[static_cast<std::size_t>(column)] = CellText(*entry, ColumnAt(column));
+  return texts;
 }
 
 bool TListViewModel::ListView_IDCustomDrawItem(int row) const {
@@ -65,7 +88,7 @@ int TListViewModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TListViewModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kWarningsColumn + 1;
+  return parent.isValid() ? 0 : kListColumns;
 }
 
 QVariant TListViewModel::data(const QModelIndex& index, int role) const {
@@ -74,20 +97,21 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
       // Only the cell being drawn is asked for, not the whole row.
       const TMainEntry* entry = EntryOf(index.row());
-      if (index.column() == kWarningsColumn)
+      if (ColumnAt(index.column()) == ListColumn::Warnings)
         return entry && warningsOf_ && !warningsOf_(*entry).isEmpty() ? QStringLiteral("⚠") : QString();
-      return entry ? CellText(*entry, index.column()) : QString();
+      return entry ? CellText(*entry, ColumnAt(index.column())) : QString();
     }
     case Qt::ToolTipRole: {
       const TMainEntry* entry = EntryOf(index.row());
-      if (index.column() == kWarningsColumn && entry && warningsOf_) return warningsOf_(*entry);
+      if (ColumnAt(index.column()) == ListColumn::Warnings && entry && warningsOf_) return warningsOf_(*entry);
       return {};
     }
     case Qt::ForegroundRole:
       if (ListView_IDCustomDrawItem(index.row())) return QBrush(QColor(255, 0, 0));
       return {};
     case Qt::TextAlignmentRole:
-      if (index.column() == 1 || index.column() == kWarningsColumn) return int(Qt::AlignCenter);
+      if (ColumnAt(index.column()) == ListColumn::Edited || ColumnAt(index.column()) == ListColumn::Warnings)
+        return int(Qt::AlignCenter);
       return int(Qt::AlignLeft | Qt::AlignVCenter);
     default:
       return {};
@@ -95,8 +119,8 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section > kWarningsColumn) return {};
-  if (section == kWarningsColumn) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= kListColumns) return {};
+  if (ColumnAt(section) == ListColumn::Warnings) {
     if (role == Qt::DisplayRole) return QStringLiteral("⚠");
     if (role == Qt::ToolTipRole) return tr("Warnings");
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
@@ -106,7 +130,8 @@ QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, in
     return QCoreApplication::translate("quorvel::TListViewModel",
                                        kCaptions[static_cast<std::size_t>(section)]);
   if (role == Qt::TextAlignmentRole)
-    return int((section == 1 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    return int((ColumnAt(section) == ListColumn::Edited ? Qt::AlignHCenter : Qt::AlignLeft) |
+               Qt::AlignVCenter);
   return {};
 }
 

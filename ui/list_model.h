@@ -1,33 +1,45 @@
-// The rows behind `ListView_ID`. It holds no texts, only a row count and the window's model
-// slot, and asks the model for a row when the view draws it, so a table of any size opens and
+// The rows behind `ListView_ID`. It holds no texts, only a row count and the table it shows,
+// and asks the table for a row when the view draws it, so a table of any size opens and
 // scrolls at the cost of the visible rows.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <array>
 #include <functional>
-#include <memory>
 
 #include "model/unt_translation.h"
 
 namespace quorvel {
 
+// The list's columns, left to right; new columns go before Count. The first four are the
+// list's own; Warnings shows a warning sign for an entry whose translation has warnings.
+enum class ListColumn { Id, Edited, Type, Text, Warnings, Count };
+
+inline constexpr int kListColumns = static_cast<int>(ListColumn::Count);
+// The columns that show an entry's own texts.
+inline constexpr int kTextColumns = static_cast<int>(ListColumn::Warnings);
+
 class TListViewModel final : public QAbstractTableModel {
   Q_OBJECT
  public:
-  // `file` is the window's MainFile: whatever table it holds at drawing time is asked.
-  explicit TListViewModel(const std::unique_ptr<TMainFile>& file, QObject* parent = nullptr);
+  explicit TListViewModel(QObject* parent = nullptr);
 
-  // The row count is set explicitly (not read from the model), so the list can stay empty while
+  // The table whose view the rows show; null when none is. The caller keeps it alive while it
+  // is set, and sets it again (or null) before it goes.
+  void SetFile(const TMainFile* file);
+
+  // The row count is set explicitly (not read from the table), so the list can stay empty while
   // a batch run holds a table.
   void SetRowCount(int rows);
+  // Takes row `row` out of the list; `takeOut` removes it from the table's view meanwhile.
+  void RemoveRow(int row, const std::function<void()>& takeOut);
 
-  // The warnings of an entry as one text, empty when it has none: the last column shows a
+  // The warnings of an entry as one text, empty when it has none: the Warnings column shows a
   // warning sign for them, and the text as its tool tip.
   void SetWarningsOf(std::function<QString(const TMainEntry&)> warningsOf);
 
   // The four texts of row `row`: ID, edited mark, type, original text on one line.
-  std::array<QString, 4> ListView_IDData(int row) const;
+  std::array<QString, kTextColumns> ListView_IDData(int row) const;
   // Whether the row is drawn in red: its edited mark reads "*".
   bool ListView_IDCustomDrawItem(int row) const;
 
@@ -39,9 +51,9 @@ class TListViewModel final : public QAbstractTableModel {
 
  private:
   const TMainEntry* EntryOf(int row) const;
-  static QString CellText(const TMainEntry& entry, int column);
+  static QString CellText(const TMainEntry& entry, ListColumn column);
 
-  const std::unique_ptr<TMainFile>& file_;
+  const TMainFile* file_ = nullptr;
   int rows_ = 0;
   std::function<QString(const TMainEntry&)> warningsOf_;
 };

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace quorvel {
@@ -17,10 +18,28 @@ void Preset(QFileDialog& dialog, const FileDialogSetup& setup) {
   if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
 }
 
+// Several files may be chosen, and a typed name need not exist: opening it then fails with the
+// editor's own message, as for any file that cannot be read.
+class OpenDialog final : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    for (const QString& file : chosen) {
+      if (!QFileInfo::exists(file)) {
+        QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 class QtPrompts final : public Prompts {
  public:
   QStringList OpenFiles(QWidget* parent, const FileDialogSetup& setup) override {
-    QFileDialog dialog(parent);
+    OpenDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     Preset(dialog, setup);
@@ -42,27 +61,25 @@ class QtPrompts final : public Prompts {
   }
 
   QMessageBox::StandardButton Confirm(QWidget* parent, const QString& caption, const QString& text,
-                                      QMessageBox::StandardButtons buttons) override {
+                                      QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override {
     QMessageBox box(QMessageBox::Question, caption, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
   }
 
   int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
              int defaultButton, int escapeButton) override {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::NoButton, parent);
-    QList<QAbstractButton*> added;
-    for (int i = 0; i < buttons.size(); ++i) {
-      const QMessageBox::ButtonRole role = i == escapeButton    ? QMessageBox::RejectRole
-                                           : i == defaultButton ? QMessageBox::AcceptRole
-                                                                : QMessageBox::ActionRole;
-      added.append(box.addButton(buttons[i], role));
-    }
-    if (defaultButton >= 0 && defaultButton < added.size())
-      box.setDefaultButton(static_cast<QPushButton*>(added[defaultButton]));
-    if (escapeButton >= 0 && escapeButton < added.size()) box.setEscapeButton(added[escapeButton]);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+      made.append(
+          box.addButton(buttons[i], i == escapeButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (defaultButton >= 0 && defaultButton < made.size()) box.setDefaultButton(made[defaultButton]);
+    if (escapeButton >= 0 && escapeButton < made.size()) box.setEscapeButton(made[escapeButton]);
     box.exec();
-    const int chosen = static_cast<int>(added.indexOf(box.clickedButton()));
-    return chosen < 0 ? escapeButton : chosen;
+    const qsizetype chosen = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return chosen >= 0 ? static_cast<int>(chosen) : escapeButton;
   }
 
   void Error(QWidget* parent, const QString& caption, const QString& text) override {

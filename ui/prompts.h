@@ -31,11 +31,13 @@ class Prompts {
   virtual QString SaveFile(QWidget* parent, const FileDialogSetup& setup) = 0;
   // The chosen folder; empty when nothing usable was chosen.
   virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) = 0;
-  // A question with a question icon; closing the box answers with the escape button.
-  virtual QMessageBox::StandardButton Confirm(QWidget* parent, const QString& caption, const QString& text,
-                                              QMessageBox::StandardButtons buttons) = 0;
-  // A question with buttons of its own captions, `defaultButton` pressed by Enter; returns the
-  // index of the button chosen, `escapeButton` when the box is closed.
+  // A question with a question icon; closing the box answers with the escape button. Return
+  // presses `defaultButton` (when given).
+  virtual QMessageBox::StandardButton Confirm(
+      QWidget* parent, const QString& caption, const QString& text, QMessageBox::StandardButtons buttons,
+      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+  // A question with buttons of the editor's own, captioned `buttons`: the index of the button
+  // chosen. Return presses `defaultButton`; closing the box chooses `escapeButton`.
   virtual int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
                      int defaultButton, int escapeButton) = 0;
   // A message with the error icon and one OK button.

@@ -14,7 +14,7 @@ class TClickLabel : public QLabel {
   Q_OBJECT
  public:
   using QLabel::QLabel;
- signals:
+ Q_SIGNALS:
   void clicked();
 
  protected:

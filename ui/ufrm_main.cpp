@@ -19,9 +19,12 @@
 #include <QVBoxLayout>
 
 #include "ui/busy_guards.h"
+#include "ui/icons.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
+#include "ui/recovery_keeper.h"
 #include "ui/translations.h"
+#include "ui/translator_loop.h"
 #include "ui/ufrm_about.h"
 #include "ui/ui_text.h"
 
@@ -34,17 +37,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kIconCount = 17;
 constexpr char kRuleProperty[] = "ruleEnabled";
-const char* const kIconFiles[kIconCount] = {"new_page",        "open_folder", "closed_folder", "disk",
-                                            "page_down_arrow", "into_page",   "out_of_page",   "first",
-                                            "previous",        "next",        "last",          "tick",
-                                            "cross",           "bent_down",   "door",          "info",
-                                            "double_right"};
-
-QIcon Icon(int index) {
-  return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kIconFiles[index])));
-}
 
 QLabel* MakeHeader(const char* name, const char* text, QWidget* parent) {
   auto* label = new QLabel(QCoreApplication::translate("quorvel::Tfrm_main", text), parent);
@@ -104,6 +97,8 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   CreateMenus();
   CreateZoomActions();
   EnableFileDrops();
+  loop_ = new TranslatorLoop(*this);
+  PlaceWindow();
 
   // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -114,17 +109,19 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   } catch (const std::exception& error) {
     ShowError(error);
   }
+  StartRecovery();
   ActionList1Update();
 }
 
 Tfrm_main::~Tfrm_main() {
   // The list asks the model while it draws; it must not outlive it.
   listModel_->SetRowCount(0);
+  listModel_->SetFile(nullptr);
 }
 
-QAction* Tfrm_main::MakeAction(const char* name, const char* caption, int icon, const char* category,
+QAction* Tfrm_main::MakeAction(const char* name, const char* caption, IconId icon, const char* category,
                                void (Tfrm_main::*handler)()) {
-  auto* action = new QAction(Icon(icon), tr(caption), this);
+  auto* action = new QAction(IconOf(icon), tr(caption), this);
   action->setObjectName(QLatin1String(name));
   action->setProperty("category", QString::fromUtf8(category));
   action->setIconVisibleInMenu(true);
@@ -136,44 +133,51 @@ QAction* Tfrm_main::MakeAction(const char* name, const char* caption, int icon, 
 
 void Tfrm_main::CreateActions() {
   act_open_about =
-      MakeAction("act_open_about", QT_TR_NOOP("About"), 15, "", &Tfrm_main::act_open_aboutExecute);
-  act_import_xml = MakeAction("act_import_xml", QT_TR_NOOP("Import from XML"), 5, "Data",
+      MakeAction("act_open_about", QT_TR_NOOP("About"), IconId::Info, "", &Tfrm_main::act_open_aboutExecute);
+  act_import_xml = MakeAction("act_import_xml", QT_TR_NOOP("Import from XML"), IconId::IntoPage, "Data",
                               &Tfrm_main::act_import_xmlExecute);
-  act_export_xml =
-      MakeAction("act_export_xml", QT_TR_NOOP("Export to XML"), 6, "Data", &Tfrm_main::act_export_xmlExecute);
-  act_konec = MakeAction("act_konec", QT_TR_NOOP("Quit"), 14, "Soubor", &Tfrm_main::act_konecExecute);
-  act_open_file =
-      MakeAction("act_open_file", QT_TR_NOOP("Open file"), 1, "Soubor", &Tfrm_main::act_open_fileExecute);
+  act_export_xml = MakeAction("act_export_xml", QT_TR_NOOP("Export to XML"), IconId::OutOfPage, "Data",
+                              &Tfrm_main::act_export_xmlExecute);
+  act_konec =
+      MakeAction("act_konec", QT_TR_NOOP("Quit"), IconId::Door, "Soubor", &Tfrm_main::act_konecExecute);
+  act_open_file = MakeAction("act_open_file", QT_TR_NOOP("Open file"), IconId::OpenFolder, "Soubor",
+                             &Tfrm_main::act_open_fileExecute);
   act_open_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  act_close_file =
-      MakeAction("act_close_file", QT_TR_NOOP("Close file"), 2, "Soubor", &Tfrm_main::act_close_fileExecute);
-  act_save_file =
-      MakeAction("act_save_file", QT_TR_NOOP("Save"), 3, "Soubor", &Tfrm_main::act_save_fileExecute);
+  act_close_file = MakeAction("act_close_file", QT_TR_NOOP("Close file"), IconId::ClosedFolder, "Soubor",
+                              &Tfrm_main::act_close_fileExecute);
+  act_save_file = MakeAction("act_save_file", QT_TR_NOOP("Save"), IconId::Disk, "Soubor",
+                             &Tfrm_main::act_save_fileExecute);
   act_save_file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  act_save_file_ascii = MakeAction("act_save_file_ascii", QT_TR_NOOP("Save (ASCII)"), 3, "Soubor",
+  act_save_file_ascii = MakeAction("act_save_file_ascii", QT_TR_NOOP("Save (ASCII)"), IconId::Disk, "Soubor",
                                    &Tfrm_main::act_save_file_asciiExecute);
-  act_save_as_file = MakeAction("act_save_as_file", QT_TR_NOOP("Save as ..."), 4, "Soubor",
-                                &Tfrm_main::act_save_as_fileExecute);
-  act_first = MakeAction("act_first", QT_TR_NOOP("First"), 7, "Databaze", &Tfrm_main::act_firstExecute);
-  act_prev = MakeAction("act_prev", QT_TR_NOOP("Previous"), 8, "Databaze", &Tfrm_main::act_prevExecute);
-  act_next = MakeAction("act_next", QT_TR_NOOP("Next"), 9, "Databaze", &Tfrm_main::act_nextExecute);
-  act_last = MakeAction("act_last", QT_TR_NOOP("Last"), 10, "Databaze", &Tfrm_main::act_lastExecute);
-  act_post = MakeAction("act_post", QT_TR_NOOP("Save"), 11, "Databaze", nullptr);
+  act_save_as_file = MakeAction("act_save_as_file", QT_TR_NOOP("Save as ..."), IconId::PageDownArrow,
+                                "Soubor", &Tfrm_main::act_save_as_fileExecute);
+  act_first =
+      MakeAction("act_first", QT_TR_NOOP("First"), IconId::First, "Databaze", &Tfrm_main::act_firstExecute);
+  act_prev = MakeAction("act_prev", QT_TR_NOOP("Previous"), IconId::Previous, "Databaze",
+                        &Tfrm_main::act_prevExecute);
+  act_next =
+      MakeAction("act_next", QT_TR_NOOP("Next"), IconId::Next, "Databaze", &Tfrm_main::act_nextExecute);
+  act_last =
+      MakeAction("act_last", QT_TR_NOOP("Last"), IconId::Last, "Databaze", &Tfrm_main::act_lastExecute);
+  act_post = MakeAction("act_post", QT_TR_NOOP("Save"), IconId::Tick, "Databaze", nullptr);
   act_post->setStatusTip(QStringLiteral("Uložení záznamu"));
   act_post->setToolTip(QStringLiteral("Uložení záznamu"));
-  act_cancel = MakeAction("act_cancel", QT_TR_NOOP("Storno"), 12, "Databaze", nullptr);
+  act_cancel = MakeAction("act_cancel", QT_TR_NOOP("Storno"), IconId::Cross, "Databaze", nullptr);
   act_cancel->setStatusTip(QStringLiteral("Zrušit záznam"));
   act_cancel->setToolTip(QStringLiteral("Zrušit záznam"));
-  act_save_as_file_ascii = MakeAction("act_save_as_file_ascii", QT_TR_NOOP("Save as ... (ASCII)"), 4,
-                                      "Soubor", &Tfrm_main::act_save_as_file_asciiExecute);
-  act_export_all_xml = MakeAction("act_export_all_xml", QT_TR_NOOP("Export everything to XML"), 16, "Data",
-                                  &Tfrm_main::act_export_all_xmlExecute);
-  act_batch_process_in =
-      MakeAction("act_batch_process_in", QT_TR_NOOP("Batch import from XML"), 6, "Soubor", nullptr);
-  act_batch_process_out = MakeAction("act_batch_process_out", QT_TR_NOOP("Batch export to XML"), 6, "Soubor",
-                                     &Tfrm_main::act_batch_process_outExecute);
-  act_batch_process_in_ascii = MakeAction("act_batch_process_in_ascii",
-                                          QT_TR_NOOP("Batch read from XML (ASCII)"), 6, "Soubor", nullptr);
+  act_save_as_file_ascii =
+      MakeAction("act_save_as_file_ascii", QT_TR_NOOP("Save as ... (ASCII)"), IconId::PageDownArrow, "Soubor",
+                 &Tfrm_main::act_save_as_file_asciiExecute);
+  act_export_all_xml = MakeAction("act_export_all_xml", QT_TR_NOOP("Export everything to XML"),
+                                  IconId::DoubleRight, "Data", &Tfrm_main::act_export_all_xmlExecute);
+  act_batch_process_in = MakeAction("act_batch_process_in", QT_TR_NOOP("Batch import from XML"),
+                                    IconId::OutOfPage, "Soubor", nullptr);
+  act_batch_process_out = MakeAction("act_batch_process_out", QT_TR_NOOP("Batch export to XML"),
+                                     IconId::OutOfPage, "Soubor", &Tfrm_main::act_batch_process_outExecute);
+  act_batch_process_in_ascii =
+      MakeAction("act_batch_process_in_ascii", QT_TR_NOOP("Batch read from XML (ASCII)"), IconId::OutOfPage,
+                 "Soubor", nullptr);
   // One handler serves both batch imports; it tells them apart by the action that invoked it.
   for (QAction* action : {act_batch_process_in, act_batch_process_in_ascii})
     connect(action, &QAction::triggered, this,
@@ -218,6 +222,8 @@ void Tfrm_main::CreateLayout() {
   ToolBar1->setIconSize(QSize(16, 16));
   ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  // 22 pixels high: the 16-pixel icons and the type list still fit within the style's margins.
+  ToolBar1->setFixedHeight(22);
   ToolBar1->addActions({act_open_file, act_close_file});
   ToolBar1->addSeparator();
   ToolBar1->addActions({act_save_file, act_save_as_file});
@@ -265,7 +271,7 @@ void Tfrm_main::CreateLayout() {
   QVBoxLayout* listColumn = TightColumn(pnl_list_view);
   ListView_ID = new QTableView(pnl_list_view);
   ListView_ID->setObjectName(QStringLiteral("ListView_ID"));
-  listModel_ = new TListViewModel(MainFile, this);
+  listModel_ = new TListViewModel(this);
   ListView_ID->setModel(listModel_);
   ListView_ID->setSelectionMode(QAbstractItemView::SingleSelection);
   ListView_ID->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -281,16 +287,19 @@ void Tfrm_main::CreateLayout() {
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   header->setMinimumSectionSize(20);
-  header->resizeSection(0, 50);
-  header->resizeSection(1, 20);
-  header->setSectionResizeMode(1, QHeaderView::Fixed);
-  header->resizeSection(2, 50);
-  header->resizeSection(3, 200);
+  const auto column = [](ListColumn c) { return static_cast<int>(c); };
+  header->resizeSection(column(ListColumn::Id), 50);
+  header->resizeSection(column(ListColumn::Edited), 20);
+  header->setSectionResizeMode(column(ListColumn::Edited), QHeaderView::Fixed);
+  header->resizeSection(column(ListColumn::Type), 50);
+  header->resizeSection(column(ListColumn::Text), 200);
   // The text column takes whatever room the list panel has beyond the fixed columns.
   header->setStretchLastSection(true);
   // Per-column lower bounds, which the header itself only knows for all columns at once.
-  connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
-    const int minimum = section == 0 ? 50 : section == 3 ? 150 : 0;
+  connect(header, &QHeaderView::sectionResized, this, [header, column](int section, int, int size) {
+    const int minimum = section == column(ListColumn::Id)     ? 50
+                        : section == column(ListColumn::Text) ? 150
+                                                              : 0;
     if (size < minimum) header->resizeSection(section, minimum);
   });
   // The selection stays visible, in its usual colours, when the list loses the focus.
@@ -357,6 +366,10 @@ void Tfrm_main::CreateLayout() {
   Splitter1->setStretchFactor(1, 1);
 
   setMinimumSize(350, 350);
+}
+
+void Tfrm_main::PlaceWindow() {
+  // The client area below the menu bar is 777 x 618; the bar's height is known once it is filled.
   resize(777, 618 + menuBar()->sizeHint().height());
   FitToScreen();
 }
@@ -384,6 +397,7 @@ void Tfrm_main::ActionList1Update() {
   SetRule(act_prev, ready && r > 0);
   SetRule(act_next, ready && r < n - 1);
   SetRule(act_last, ready && r < n - 1);
+  if (loop_) loop_->Update();
 }
 
 void Tfrm_main::SetRule(QAction* action, bool enabled) {
@@ -411,8 +425,7 @@ int Tfrm_main::SelectedRow() const {
 }
 
 void Tfrm_main::SetYieldThrottle(int everyCalls, int intervalMs) {
-  yieldEveryCalls_ = everyCalls;
-  yieldIntervalMs_ = intervalMs;
+  yieldPolicy_ = {everyCalls, intervalMs};
 }
 
 // --- Commands and errors ----------------------------------------------------------------------
@@ -429,6 +442,11 @@ void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
     ShowUnknownError();
   }
   --commandDepth_;
+  // Whatever changed the table (typing, an import, a restore) is kept by the next autosave.
+  if (editCount_ != editsSeenByRecovery_) {
+    editsSeenByRecovery_ = editCount_;
+    recovery_->Edited();
+  }
   ActionList1Update();
   // A close that was allowed while a command ran ends the program once that command is done.
   if (closePending_ && commandDepth_ == 0) {
@@ -461,8 +479,12 @@ QString Tfrm_main::FileText() const {
 
 bool Tfrm_main::ConfirmDiscard() {
   if (!MainFile || !MainFile->Modified()) return true;
-  return prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
-                           QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // Return keeps the work.
+  if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
+                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+    return false;
+  recovery_->Forget();
+  return true;
 }
 
 void Tfrm_main::act_open_aboutExecute() {

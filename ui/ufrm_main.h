@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "model/unt_translation.h"
+#include "ui/busy_guards.h"
+#include "ui/icons.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
 
@@ -32,8 +34,10 @@ class QStatusBar;
 
 namespace quorvel {
 
+class RecoveryKeeper;
 class TListViewModel;
 class LostCharacterMarks;
+class TranslatorLoop;
 
 class Tfrm_main : public QMainWindow {
   Q_OBJECT
@@ -70,19 +74,25 @@ class Tfrm_main : public QMainWindow {
   // the clock every `everyCalls` entries (so a million-entry save does not crawl).
   void SetYieldThrottle(int everyCalls, int intervalMs);
 
+  // Autosave of the open table's unsaved translations (see ufrm_main_recovery.cpp).
+  RecoveryKeeper& Recovery() { return *recovery_; }
+  // The answer to SIGTERM, SIGHUP and SIGINT: the recovery file is written, then the program
+  // quits with its settings written and without the close question.
+  void QuitKeepingWork();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class BusyGuard;
-  friend class UiProgress;
+  friend class TranslatorLoop;
 
   // Layout, actions and settings.
   void CreateActions();
   void CreateMenus();
   void CreateLayout();
-  QAction* MakeAction(const char* name, const char* caption, int icon, const char* category,
+  void PlaceWindow();
+  QAction* MakeAction(const char* name, const char* caption, IconId icon, const char* category,
                       void (Tfrm_main::*handler)());
   void OpenSettings();
   void FormCreate();
@@ -99,6 +109,11 @@ class Tfrm_main : public QMainWindow {
   void SetStatus(int panel, const QString& text);
   QString FileText() const;
   void SetBusy(bool busy);
+  // The busy state for the span of one command, and the progress callback of a long one.
+  std::function<void(bool)> BusySetter() {
+    return [this](bool busy) { SetBusy(busy); };
+  }
+  UiProgress Progress(QProgressBar* bar) const { return UiProgress(bar, yieldPolicy_); }
   void SetRule(QAction* action, bool enabled);
   bool ConfirmDiscard();
 
@@ -154,6 +169,9 @@ class Tfrm_main : public QMainWindow {
   // Asks before a save that would lose characters; false ends the command.
   bool ConfirmSaveLosses(bool toASCII);
   void ShowEntriesWithWarnings(std::int32_t firstEntry);
+  // Recovery files.
+  void StartRecovery();
+  void OfferRecovery();
 
  public:
   // Components, named as their objectName.
@@ -212,6 +230,8 @@ class Tfrm_main : public QMainWindow {
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
   LostCharacterMarks* lostMarks_ = nullptr;
+  // Done and next, find, the state filter and the progress panel; a child of the window.
+  TranslatorLoop* loop_ = nullptr;
 
   bool programWrite_ = false;
   int commandDepth_ = 0;
@@ -219,8 +239,9 @@ class Tfrm_main : public QMainWindow {
   bool closePending_ = false;
   // Counts stored edits, so a save can tell whether the user typed while it was writing.
   std::uint64_t editCount_ = 0;
-  int yieldEveryCalls_ = 256;
-  int yieldIntervalMs_ = 20;
+  YieldPolicy yieldPolicy_;
+  RecoveryKeeper* recovery_ = nullptr;
+  std::uint64_t editsSeenByRecovery_ = 0;
 
   // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom
   // (ufrm_main_zoom.cpp).

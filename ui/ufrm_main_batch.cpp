@@ -32,7 +32,7 @@ void Tfrm_main::RunBatch(bool import, bool toASCII) {
   BatchResult result;
   {
     WaitCursor cursor;
-    BusyGuard busy(*this);
+    BusyGuard busy(BusySetter());
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
     BatchHooks hooks;
     hooks.open = [this, &openedByRun](const std::string& path) -> TMainFile& {
@@ -42,7 +42,7 @@ void Tfrm_main::RunBatch(bool import, bool toASCII) {
       return *MainFile;
     };
     hooks.close = [this] { CloseMainFile(); };
-    hooks.progress = UiProgress(*this, ProgressBar1).Fn();
+    hooks.progress = Progress(ProgressBar1).Fn();
     hooks.table = [this](std::size_t, std::size_t, const std::string&) { ProgressBar1->setValue(0); };
     hooks.save = SaveOptions();
     hooks.save.progress = hooks.progress;

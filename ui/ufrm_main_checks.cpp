@@ -29,9 +29,9 @@ void Tfrm_main::CreateChecks() {
   // The text column stretches; the warning sign after it keeps a narrow fixed width.
   QHeaderView* header = ListView_ID->horizontalHeader();
   header->setStretchLastSection(false);
-  header->setSectionResizeMode(3, QHeaderView::Stretch);
-  header->resizeSection(4, 22);
-  header->setSectionResizeMode(4, QHeaderView::Fixed);
+  header->setSectionResizeMode(static_cast<int>(ListColumn::Text), QHeaderView::Stretch);
+  header->resizeSection(static_cast<int>(ListColumn::Warnings), 22);
+  header->setSectionResizeMode(static_cast<int>(ListColumn::Warnings), QHeaderView::Fixed);
   // Connected after the commit, so the strip sees the translation just stored.
   connect(memo_new, &QPlainTextEdit::textChanged, this, [this] { RefreshWarnings(); });
 }

@@ -83,7 +83,7 @@ void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
       QMessageBox::Yes)
     return;
   WaitCursor cursor;
-  BusyGuard busy(*this);
+  BusyGuard busy(BusySetter());
   struct ListPaused {
     QTableView* list;
     explicit ListPaused(QTableView* l) : list(l) { list->setUpdatesEnabled(false); }
@@ -107,7 +107,7 @@ void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
   SetStatus(0, msg::Tr(msg::kLoading));
   for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    LoadPatchesXML(*MainFile, ToPath(path), UiProgress(*this, ProgressBar1).Fn());
+    LoadPatchesXML(*MainFile, ToPath(path), Progress(ProgressBar1).Fn());
     ++refresh.imported;
   }
 }

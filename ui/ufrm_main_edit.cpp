@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ui/list_model.h"
+#include "ui/translator_loop.h"
 #include "ui/ufrm_main.h"
 
 namespace quorvel {
@@ -23,8 +24,10 @@ void Tfrm_main::CommitTranslation() {
   const QString text = memo_new->toPlainText();
   // An emptied memo is never stored; the mark stays set.
   if (text.isEmpty()) return;
-  MainFile->SetString(MainFile->ViewItemAt(r).ID, text.toStdString());
+  const std::int32_t id = MainFile->ViewItemAt(r).ID;
+  MainFile->SetString(id, text.toStdString());
   ++editCount_;
+  loop_->TranslationStored(id);
   memo_new->document()->setModified(false);
   act_save_file->setEnabled(false);
 }

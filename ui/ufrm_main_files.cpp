@@ -9,7 +9,9 @@
 #include "ui/busy_guards.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
+#include "ui/recovery_keeper.h"
 #include "ui/translations.h"
+#include "ui/translator_loop.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -55,6 +57,8 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
     SetStatus(0, QString::fromUtf8(msg::kNoCounts));
     throw;
   }
+  recovery_->Begin();
+  OfferRecovery();
 }
 
 void Tfrm_main::ShowModelMessage(const std::string& message) {
@@ -72,6 +76,7 @@ void Tfrm_main::OpenMainFile(const QString& path) {
     MainFile = std::make_unique<TMainFile>(ToPath(path),
                                            [this](const std::string& message) { ShowModelMessage(message); });
   }
+  listModel_->SetFile(MainFile.get());
   SetStatus(1, FileText());
   // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
   // rows counted here are the list's, not the model's default view of every entry.
@@ -120,7 +125,7 @@ void Tfrm_main::BuildTypesCombo() {
 }
 
 void Tfrm_main::BuildTypesView(const QString& AType) {
-  MainFile->BuildView(AType.toStdString());
+  loop_->BuildView(AType.toStdString());  // with the state and find filters
   listModel_->SetRowCount(static_cast<int>(MainFile->ViewCount()));
   if (listModel_->rowCount() > 0) SelectRow(0);
   RefreshStr();
@@ -165,6 +170,7 @@ void Tfrm_main::RefreshStr() {
     reg_LastEntry = MainFile->ViewItemAt(r).ID;
   }
   if (MainFile) SetStatus(0, QStringLiteral("%1/%2").arg(MainFile->ViewCount()).arg(MainFile->Count()));
+  loop_->EntryShown(shown ? MainFile->ViewItemAt(r).ID : -1);
 }
 
 void Tfrm_main::act_close_fileExecute() {
@@ -174,8 +180,11 @@ void Tfrm_main::act_close_fileExecute() {
 }
 
 void Tfrm_main::CloseMainFile() {
+  recovery_->End();
   listModel_->SetRowCount(0);
+  listModel_->SetFile(nullptr);
   MainFile.reset();
+  loop_->TableClosed();
   Opened = false;
   PutMemoText(memo_new, QString());
   PutMemoText(memo_org, QString());

@@ -3,6 +3,7 @@
 
 #include "ui/busy_guards.h"
 #include "ui/messages.h"
+#include "ui/recovery_keeper.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -26,21 +27,23 @@ TSaveOptions Tfrm_main::SaveOptions() {
   // Without a "CodePage" setting (or when the settings could not be read) the default applies.
   options.codePage =
       codePageName_.isEmpty() ? CodePage::Default() : CodePage::ForName(codePageName_.toStdString());
-  options.progress = UiProgress(*this, nullptr).Fn();
+  options.progress = Progress(nullptr).Fn();
   return options;
 }
 
 void Tfrm_main::FinishSave(std::uint64_t editsBefore) {
   // A translation typed while the file was being written may have missed it: the table then
   // stays modified, so closing still warns.
-  if (editCount_ == editsBefore) MainFile->SetModified(false);
+  if (editCount_ != editsBefore) return;
+  MainFile->SetModified(false);
+  recovery_->Forget();
 }
 
 void Tfrm_main::Save(bool toASCII) {
   if (!ConfirmSaveLosses(toASCII)) return;
   const TSaveOptions options = SaveOptions();
   WaitCursor cursor;
-  BusyGuard busy(*this);
+  BusyGuard busy(BusySetter());
   struct FinalPart {
     Tfrm_main& window;
     ~FinalPart() { window.SetStatus(1, window.FileText()); }
@@ -68,7 +71,7 @@ void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
 
   const TSaveOptions options = SaveOptions();
   WaitCursor cursor;
-  BusyGuard busy(*this);
+  BusyGuard busy(BusySetter());
   struct FinalPart {
     Tfrm_main& window;
     ~FinalPart() {

@@ -28,9 +28,9 @@ void Tfrm_main::ExportXml(bool all) {
   const QString target = WithDefaultExtension(chosen, dlg_save.defaultSuffix);
 
   WaitCursor cursor;
-  BusyGuard busy(*this);
+  BusyGuard busy(BusySetter());
   ProgressPanel panel(pnl_progress, ProgressBar1, static_cast<std::size_t>(std::max(MainFile->Count(), 0)));
-  SavePatchesXML(*MainFile, ToPath(target), all, UiProgress(*this, ProgressBar1).Fn());
+  SavePatchesXML(*MainFile, ToPath(target), all, Progress(ProgressBar1).Fn());
 }
 
 void Tfrm_main::act_import_xmlExecute() {
@@ -43,7 +43,7 @@ void Tfrm_main::act_import_xmlExecute() {
   dlg_open.fileName = ExistingOrWithExtension(chosen.first(), dlg_open.defaultSuffix);
 
   WaitCursor cursor;
-  BusyGuard busy(*this);
+  BusyGuard busy(BusySetter());
   struct ListPaused {
     QTableView* list;
     explicit ListPaused(QTableView* l) : list(l) { list->setUpdatesEnabled(false); }
@@ -55,7 +55,7 @@ void Tfrm_main::act_import_xmlExecute() {
   {
     SetStatus(0, msg::Tr(msg::kLoading));
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    LoadPatchesXML(*MainFile, ToPath(dlg_open.fileName), UiProgress(*this, ProgressBar1).Fn());
+    LoadPatchesXML(*MainFile, ToPath(dlg_open.fileName), Progress(ProgressBar1).Fn());
   }
   ++editCount_;
   RefreshStr();

@@ -24,9 +24,12 @@ class SilentPrompts final : public quorvel::Prompts {
   QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
   QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
   QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&,
-                                      QMessageBox::StandardButtons) override {
+  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
+                                      QMessageBox::StandardButton) override {
     return QMessageBox::Yes;
+  }
+  int Choose(QWidget*, const QString&, const QString&, const QStringList&, int, int escape) override {
+    return escape;
   }
   void Error(QWidget*, const QString&, const QString& text) override {
     std::fprintf(stderr, "error: %s\n", qPrintable(text));
@@ -59,7 +62,7 @@ double NsPerKeystroke(const QString& folder, std::uint64_t count, int keystrokes
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QPlainTextEdit* memo = window.memo_new;
   // The first translation of a table makes its slots; that is not a keystroke's steady cost.
-  for (const char c : std::string("Preklad ")) Key(memo, Qt::Key_unknown, QString(QChar(c)));
+  for (const char c : std::string("Preklad ")) Key(memo, Qt::Key_unknown, QString(QLatin1Char(c)));
 
   QElapsedTimer clock;
   clock.start();

@@ -33,7 +33,7 @@ class FailOnAnyBox : public quorvel::Prompts {
     FailWith(QStringLiteral("folder dialog"));
   }
   QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString& text,
-                                      QMessageBox::StandardButtons) override {
+                                      QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
     FailWith(text);
   }
   int Choose(QWidget*, const QString&, const QString& text, const QStringList&, int, int) override {
@@ -45,7 +45,8 @@ class FailOnAnyBox : public quorvel::Prompts {
   void OpenUrl(const QUrl&) override {}
 };
 
-// Ends the program once the list has painted a row of the opened table.
+// Ends the program once the list has painted a row of the opened table, printing what the
+// status bar shows of the file and the file the settings would keep.
 class QuitAfterFirstRow : public QObject {
  public:
   explicit QuitAfterFirstRow(const quorvel::Tfrm_main& window) : window_(window), list_(window.ListView_ID) {
@@ -59,7 +60,9 @@ class QuitAfterFirstRow : public QObject {
         list_->model()->rowCount() > 0)
       // Runs once this paint is done. What is measured ends with the paint, so the program
       // leaves at once instead of tearing the window and the table down first.
-      QTimer::singleShot(0, qApp, [] {
+      QTimer::singleShot(0, qApp, [this] {
+        std::printf("%s\n%s\n", window_.StatusText(1).toLocal8Bit().constData(),
+                    window_.LastFile().toLocal8Bit().constData());
         std::fflush(nullptr);
         std::_Exit(0);
       });

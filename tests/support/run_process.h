@@ -21,6 +21,8 @@ struct ProcessOptions {
   unsigned timeoutSeconds = 0;
   // Runs the program as this user and group (when not -1), without supplementary groups.
   uid_t uid = static_cast<uid_t>(-1);
+  // Runs the program in this folder when not empty.
+  std::string cwd;
 };
 
 // Runs `program` with `args` (no shell), standard input from /dev/null.

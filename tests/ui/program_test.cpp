@@ -3,6 +3,7 @@
 // and fails at once, with the text, when it would show a message box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,11 +48,57 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ProgramStart,
                                          StartCase{"QtOptionWithValueFirst", {"-style", "fusion"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Program, TableNamedWithARelativePathIsShownAndKeptAbsolute) {
+  TempDir dir;
+  SmallTable(dir);
+  const auto result = RunProcess(QUORVEL_FIRST_ROW, {"small.std"}, {.cwd = dir.path()});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The status bar's file panel, then the file the settings keep.
+  EXPECT_EQ(result.out, "File - " + dir.File("small.std") + "\n" + dir.File("small.std") + "\n");
+}
+
 TEST(Program, TableThatFailsToOpenEndsWithTheErrorText) {
   TempDir dir;
   const auto result = RunProcess(QUORVEL_FIRST_ROW, {dir.File("missing.std")});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("missing.std"), std::string::npos) << result.err;
+}
+
+// The editor is killed after edits and an autosave; started again on the same table, it offers
+// the unsaved translations, and "Restore" brings them back.
+TEST(Program, KilledEditorGetsItsTranslationsBack) {
+  TempDir dir;
+  const std::string table = SmallTable(dir);
+  // Settings of this test's own, with an autosave one second after a change.
+  dir.Write("config/Orvandel/Dungeon Siege 3 Quorvel.conf", "[%General]\nAutosaveSeconds=1\n");
+  ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+
+  const auto killed = RunProcess(QUORVEL_RECOVERY_PROBE, {"edit", table});
+  EXPECT_EQ(killed.exitCode, -1) << "not killed: " << killed.err;
+  const auto restored = RunProcess(QUORVEL_RECOVERY_PROBE, {"restore", table});
+  EXPECT_EQ(restored.exitCode, 0) << restored.err;
+  EXPECT_EQ(restored.out, "prvn\xC3\xAD\ndruh\xC3\xA1\nmodified\n");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_STATE_HOME");
+}
+
+// SIGTERM: the work goes to a recovery file, the settings are written, and the editor ends by
+// itself without asking.
+TEST(Program, TerminatedEditorKeepsItsWorkAndSettings) {
+  TempDir dir;
+  const std::string table = SmallTable(dir);
+  ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+  ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  const auto ended = RunProcess(QUORVEL_RECOVERY_PROBE, {"term", table});
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  const std::string settings = test::ReadAll(dir.File("config/Orvandel/Dungeon Siege 3 Quorvel.conf"));
+  EXPECT_NE(settings.find("LastFile=" + table), std::string::npos) << settings;
+  const auto restored = RunProcess(QUORVEL_RECOVERY_PROBE, {"restore", table});
+  EXPECT_EQ(restored.exitCode, 0) << restored.err;
+  EXPECT_EQ(restored.out, "prvn\xC3\xAD\ndruh\xC3\xA1\nmodified\n");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_STATE_HOME");
 }
 
 }  // namespace

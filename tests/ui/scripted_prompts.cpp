@@ -49,26 +49,10 @@ QString ScriptedPrompts::ChooseFolder(QWidget*, const QString& title, const QStr
   return answer;
 }
 
-int ScriptedPrompts::Choose(QWidget*, const QString& caption, const QString& text, const QStringList& buttons,
-                            int defaultButton, int escapeButton) {
-  boxes.push_back({QStringLiteral("choose"), caption, text, buttons, defaultButton});
-  if (chooseAnswers.empty()) {
-    unexpected.append(QStringLiteral("choice: ") + text);
-    return escapeButton;
-  }
-  const QString answer = chooseAnswers.front();
-  chooseAnswers.pop_front();
-  const int index = static_cast<int>(buttons.indexOf(answer));
-  if (index < 0) {
-    unexpected.append(QStringLiteral("answer not offered: ") + answer);
-    return escapeButton;
-  }
-  return index;
-}
-
 QMessageBox::StandardButton ScriptedPrompts::Confirm(QWidget*, const QString& caption, const QString& text,
-                                                     QMessageBox::StandardButtons buttons) {
-  boxes.push_back({QStringLiteral("confirm"), caption, text});
+                                                     QMessageBox::StandardButtons buttons,
+                                                     QMessageBox::StandardButton defaultButton) {
+  boxes.push_back({QStringLiteral("confirm"), caption, text, defaultButton, {}, -1});
   if (confirmAnswers.empty()) {
     unexpected.append(QStringLiteral("confirmation: ") + text);
     return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
@@ -79,12 +63,29 @@ QMessageBox::StandardButton ScriptedPrompts::Confirm(QWidget*, const QString& ca
   return answer;
 }
 
+int ScriptedPrompts::Choose(QWidget*, const QString& caption, const QString& text, const QStringList& buttons,
+                            int defaultButton, int escapeButton) {
+  boxes.push_back({QStringLiteral("choose"), caption, text, QMessageBox::NoButton, buttons, defaultButton});
+  if (chooseAnswers.empty()) {
+    unexpected.append(QStringLiteral("question: ") + text);
+    return escapeButton;
+  }
+  const QString answer = chooseAnswers.front();
+  chooseAnswers.pop_front();
+  const qsizetype index = buttons.indexOf(answer);
+  if (index < 0) {
+    unexpected.append(QStringLiteral("answer not offered: ") + answer);
+    return escapeButton;
+  }
+  return static_cast<int>(index);
+}
+
 void ScriptedPrompts::Error(QWidget*, const QString& caption, const QString& text) {
-  boxes.push_back({QStringLiteral("error"), caption, text});
+  boxes.push_back({QStringLiteral("error"), caption, text, QMessageBox::NoButton, {}, -1});
 }
 
 void ScriptedPrompts::Information(QWidget*, const QString& caption, const QString& text) {
-  boxes.push_back({QStringLiteral("information"), caption, text});
+  boxes.push_back({QStringLiteral("information"), caption, text, QMessageBox::NoButton, {}, -1});
 }
 
 void ScriptedPrompts::Exec(QDialog& dialog) {

@@ -21,8 +21,9 @@ class ScriptedPrompts final : public Prompts {
     QString kind;  // "confirm", "choose", "error" or "information"
     QString caption;
     QString text;
-    QStringList buttons = {};  // Choose's captions, in order
-    int defaultButton = -1;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;  // of a "confirm"
+    QStringList buttons;                                                // of a "choose"
+    int defaultChoice = -1;                                             // of a "choose"
   };
 
   // Answers, used in order. A prompt without a scripted answer is recorded in `unexpected` and
@@ -31,7 +32,7 @@ class ScriptedPrompts final : public Prompts {
   std::deque<QString> saveAnswers;
   std::deque<QString> folderAnswers;
   std::deque<QMessageBox::StandardButton> confirmAnswers;
-  // Answers to Choose, by button caption.
+  // Captions of the buttons to press in a Choose box.
   std::deque<QString> chooseAnswers;
   // Runs when the editor shows a dialog of its own (instead of waiting on it).
   std::function<void(QDialog&)> onExec;
@@ -52,7 +53,8 @@ class ScriptedPrompts final : public Prompts {
   QString SaveFile(QWidget* parent, const FileDialogSetup& setup) override;
   QString ChooseFolder(QWidget* parent, const QString& title, const QString& start) override;
   QMessageBox::StandardButton Confirm(QWidget* parent, const QString& caption, const QString& text,
-                                      QMessageBox::StandardButtons buttons) override;
+                                      QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override;
   int Choose(QWidget* parent, const QString& caption, const QString& text, const QStringList& buttons,
              int defaultButton, int escapeButton) override;
   void Error(QWidget* parent, const QString& caption, const QString& text) override;

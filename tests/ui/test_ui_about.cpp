@@ -7,13 +7,15 @@
 #include "ui/ui_text.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
 class AboutTest : public QObject {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
 
   void aboutShowsANewBoxWithTitleAndVersionEachTime() {
@@ -25,8 +27,8 @@ class AboutTest : public QObject {
       auto* about = qobject_cast<Tfrm_about*>(&dialog);
       QVERIFY(about);
       QCOMPARE(about->parent(), &e.window());
-      QCOMPARE(about->windowTitle(), QString("About"));
-      seen.append(about->lblName->text() + "|" + about->lbl_Verze->text());
+      QCOMPARE(about->windowTitle(), u"About"_s);
+      seen.append(about->lblName->text() + u"|"_s + about->lbl_Verze->text());
       boxes.push_back(&dialog);
       QTest::mouseClick(about->Button1, Qt::LeftButton);
       QCOMPARE(about->result(), int(QDialog::Accepted));
@@ -34,9 +36,9 @@ class AboutTest : public QObject {
     e.Action("act_open_about")->trigger();
     e.Action("act_open_about")->trigger();
     QCOMPARE(e.prompts().dialogsShown, 2);
-    const QString expected = "Dungeon Siege 3 Quorvel|" + VersionLine(QUORVEL_VERSION);
+    const QString expected = u"Dungeon Siege 3 Quorvel|"_s + VersionLine(QStringLiteral(QUORVEL_VERSION));
     QCOMPARE(seen, QStringList({expected, expected}));
-    QVERIFY(VersionLine(QUORVEL_VERSION).startsWith("Version: "));
+    QVERIFY(VersionLine(QStringLiteral(QUORVEL_VERSION)).startsWith(u"Version: "_s));
   }
 
   void linksOpenTheirOwnText() {
@@ -46,7 +48,7 @@ class AboutTest : public QObject {
     QTest::mouseClick(about.Label3, Qt::LeftButton);
     QTest::mouseClick(about.Image1, Qt::LeftButton);
     QCOMPARE(prompts.urls.size(), std::size_t(3));
-    QCOMPARE(prompts.urls[0].toString(), "mailto:" + about.Label4->text());
+    QCOMPARE(prompts.urls[0].toString(), u"mailto:"_s + about.Label4->text());
     QCOMPARE(prompts.urls[1].toString(), about.Label3->text());
     QVERIFY(prompts.urls[2].isValid());
     QVERIFY(!about.Image1->pixmap().isNull());

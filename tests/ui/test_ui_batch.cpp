@@ -7,6 +7,8 @@
 
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -36,8 +38,8 @@ class BatchTest : public EditorTest {
     Tfrm_main& w = editor_->window();
     QVERIFY(!w.MainFile);
     QCOMPARE(editor_->RowCount(), 0);
-    QCOMPARE(w.StatusText(0), QString("0/0"));
-    QCOMPARE(w.StatusText(1), QString("No file"));
+    QCOMPARE(w.StatusText(0), u"0/0"_s);
+    QCOMPARE(w.StatusText(1), u"No file"_s);
     QVERIFY(w.pnl_progress->isHidden());
     QVERIFY(!w.PROGRESS);
     QVERIFY(!QApplication::overrideCursor());
@@ -45,11 +47,11 @@ class BatchTest : public EditorTest {
 
   QStringList Infos() const {
     QStringList texts;
-    for (const auto& box : editor_->prompts().BoxesOf("information")) texts.append(box.text);
+    for (const auto& box : editor_->prompts().BoxesOf(u"information"_s)) texts.append(box.text);
     return texts;
   }
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() {
     StartEditor();
@@ -59,9 +61,9 @@ class BatchTest : public EditorTest {
 
   void aFolderWithoutTablesReportsNone() {
     Run("act_batch_process_out");
-    QCOMPARE(editor_->prompts().folderTitles, std::vector<QString>{"Select a folder"});
-    QCOMPARE(Infos(), QStringList{"Done : 0 files"});
-    QCOMPARE(editor_->prompts().BoxesOf("information")[0].caption, QString("Dungeon Siege 3 Quorvel"));
+    QCOMPARE(editor_->prompts().folderTitles, std::vector<QString>{u"Select a folder"_s});
+    QCOMPARE(Infos(), QStringList{u"Done : 0 files"_s});
+    QCOMPARE(editor_->prompts().BoxesOf(u"information"_s)[0].caption, u"Dungeon Siege 3 Quorvel"_s);
     VerifyEndState();
   }
 
@@ -76,7 +78,7 @@ class BatchTest : public EditorTest {
     sandbox_->Table("game/sub/b.std", {"beta", "gamma"});
     sandbox_->dir().Write("game/a.xml", "old");
     Run("act_batch_process_out");
-    QCOMPARE(Infos(), QStringList{"Done : 2 files"});
+    QCOMPARE(Infos(), QStringList{u"Done : 2 files"_s});
     QVERIFY(ReadFile(sandbox_->Path("game/a.xml")).find("<Original>alpha</Original>") != std::string::npos);
     QVERIFY(ReadFile(sandbox_->Path("game/sub/b.xml")).find("<Original>gamma</Original>") !=
             std::string::npos);
@@ -97,8 +99,8 @@ class BatchTest : public EditorTest {
       panelShown = editor_->window().pnl_progress->isVisibleTo(&editor_->window());
     });
     Run("act_batch_process_out");
-    QCOMPARE(counts, QString("0\\2"));
-    QCOMPARE(file, "File - " + table);
+    QCOMPARE(counts, u"0\\2"_s);
+    QCOMPARE(file, u"File - "_s + table);
     QCOMPARE(rows, 0);
     QVERIFY(panelShown);
     VerifyEndState();
@@ -111,7 +113,7 @@ class BatchTest : public EditorTest {
     const std::string before1 = ReadFile(plain1), before2 = ReadFile(plain2);
     sandbox_->dir().Write("game/a.xml", Xml("0", "Alfa"));
     Run("act_batch_process_in");
-    QCOMPARE(Infos(), QStringList{"Done : 3 files"});
+    QCOMPARE(Infos(), QStringList{u"Done : 3 files"_s});
     QVERIFY(ReadFile(withXml).find("Alfa") != std::string::npos);
     QCOMPARE(ReadFile(plain1), before1);
     QCOMPARE(ReadFile(plain2), before2);
@@ -151,27 +153,27 @@ class BatchTest : public EditorTest {
   void unsavedTranslationsAreNotDroppedWithoutAsking() {
     sandbox_->Table("game/a.std", {"alpha"});
     editor_->Open(sandbox_->Table("mine.std", {"mine"}));
-    editor_->Type("changed");
+    editor_->Type(u"changed"_s);
     editor_->prompts().confirmAnswers = {QMessageBox::No};
     editor_->Action("act_batch_process_out")->trigger();
     QVERIFY(editor_->prompts().folderTitles.empty());
-    QCOMPARE(editor_->Stored(0), QString("changed"));
+    QCOMPARE(editor_->Stored(0), u"changed"_s);
 
     editor_->prompts().confirmAnswers = {QMessageBox::Yes};
     Run("act_batch_process_out");
-    QCOMPARE(Infos(), QStringList{"Done : 1 files"});
+    QCOMPARE(Infos(), QStringList{u"Done : 1 files"_s});
     VerifyEndState();
   }
 
   void aRunThatFindsNothingLeavesTheOpenTableAlone() {
     editor_->Open(sandbox_->Table("mine.std", {"mine"}));
-    editor_->Type("changed");
+    editor_->Type(u"changed"_s);
     editor_->prompts().confirmAnswers = {QMessageBox::Yes};
     Run("act_batch_process_in");
-    QCOMPARE(Infos(), QStringList{"Done : 0 files"});
+    QCOMPARE(Infos(), QStringList{u"Done : 0 files"_s});
     QVERIFY(editor_->window().MainFile);
     QVERIFY(editor_->window().MainFile->Modified());
-    QCOMPARE(editor_->Stored(0), QString("changed"));
+    QCOMPARE(editor_->Stored(0), u"changed"_s);
   }
 };
 

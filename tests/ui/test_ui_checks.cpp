@@ -168,7 +168,7 @@ class ChecksTest : public EditorTest {
     QCOMPARE(box.kind, QString("choose"));
     QCOMPARE(box.text, kLossQuestion);
     QCOMPARE(box.buttons, QStringList({"Save anyway", "Show entries", "Cancel"}));
-    QCOMPARE(box.defaultButton, 0);
+    QCOMPARE(box.defaultChoice, 0);
     QCOMPARE(ReadFile(path), expected.SaveToBytes(false));
     QVERIFY(!e.window().MainFile->Modified());
   }

@@ -22,7 +22,8 @@ const QStringList kFolders = {QStringLiteral(QUORVEL_BUILD_TRANSLATIONS)};
 
 QStringList MenuTitles(Tfrm_main& window) {
   QStringList titles;
-  for (const QAction* menu : window.menuBar()->actions()) titles.append(menu->text());
+  // Without the mnemonic marks (every title has one).
+  for (const QAction* menu : window.menuBar()->actions()) titles.append(QString(menu->text()).remove('&'));
   return titles;
 }
 
@@ -44,6 +45,7 @@ class CzechTest : public QObject {
     QCOMPARE(InstallTranslations(LanguageSetting(), kFolders), QString("cs"));
     Editor e;
     QCOMPARE(MenuTitles(e.window()).first(), QString("Soubor"));
+    QCOMPARE(e.window().menuBar()->actions().first()->text(), QString("&Soubor"));
     QVERIFY(MenuTitles(e.window()).contains("Nápověda"));
     QCOMPARE(e.Action("act_open_file")->text(), QString("Otevřít soubor"));
     QCOMPARE(e.window().StatusText(1), QString("Žádný soubor"));

@@ -6,6 +6,8 @@
 
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -18,7 +20,7 @@ class EditTest : public EditorTest {
     return *editor_;
   }
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() { StartEditor(); }
   void cleanup() { FinishEditor(); }
@@ -27,59 +29,59 @@ class EditTest : public EditorTest {
     Editor& e = OpenThree();
     e.Select(1);
     QVERIFY(!e.window().MainFile->Modified());
-    const QStringList expected = {"a", "ab", "abc"};
+    const QStringList expected = {u"a"_s, u"ab"_s, u"abc"_s};
     for (int i = 0; i < expected.size(); ++i) {
       QTest::keyClick(e.window().memo_new, expected[i].back().toLatin1());
       QCOMPARE(e.Stored(1), expected[i]);
       QVERIFY(e.window().MainFile->EntryAt(1).Edited);
       QVERIFY(e.window().MainFile->Modified());
     }
-    QCOMPARE(e.Row(1), (QStringList{"1", "*", "0", "one"}));
+    QCOMPARE(e.Row(1), (QStringList{u"1"_s, u"*"_s, u"0"_s, u"one"_s}));
     QVERIFY(e.RowIsRed(1));
-    QCOMPARE(e.Row(0), (QStringList{"0", "", "0", "zero"}));
+    QCOMPARE(e.Row(0), (QStringList{u"0"_s, u""_s, u"0"_s, u"zero"_s}));
     QVERIFY(!e.RowIsRed(0));
     QVERIFY(!e.window().memo_new->document()->isModified());
   }
 
   void deletingKeepsTheLastNonEmptyText() {
     Editor& e = OpenThree();
-    e.Type("abc");
+    e.Type(u"abc"_s);
     e.Key(Qt::Key_Backspace);
-    QCOMPARE(e.Stored(0), QString("ab"));
+    QCOMPARE(e.Stored(0), u"ab"_s);
     e.Key(Qt::Key_Backspace);
     e.Key(Qt::Key_Backspace);
-    QCOMPARE(e.Stored(0), QString("a"));
+    QCOMPARE(e.Stored(0), u"a"_s);
     QCOMPARE(e.Translation(), QString());
     // The emptied memo was not stored, so its mark stays set until the next refresh.
     QVERIFY(e.window().memo_new->document()->isModified());
 
     e.Select(1);
-    e.Type("xyz");
+    e.Type(u"xyz"_s);
     e.Key(Qt::Key_A, Qt::ControlModifier);
     e.Key(Qt::Key_Delete);
-    QCOMPARE(e.Stored(1), QString("xyz"));
+    QCOMPARE(e.Stored(1), u"xyz"_s);
   }
 
   void lineBreaksAreStoredAsLf() {
     Editor& e = OpenThree();
-    e.Type("one");
+    e.Type(u"one"_s);
     e.Key(Qt::Key_Return);
-    e.Type("two");
+    e.Type(u"two"_s);
     QCOMPARE(e.window().MainFile->GetFakeString(0), std::string_view("one\ntwo"));
     e.Select(2);
     QCOMPARE(e.Translation(), QString());
     e.Select(0);
-    QCOMPARE(e.Translation(), QString("one\ntwo"));
+    QCOMPARE(e.Translation(), u"one\ntwo"_s);
     QCOMPARE(e.window().memo_new->document()->blockCount(), 2);
   }
 
   void undoIsAnEditToo() {
     Editor& e = OpenThree();
-    e.Type("ab");
+    e.Type(u"ab"_s);
     e.Key(Qt::Key_Z, Qt::ControlModifier);
     // Each stored keystroke is its own undo step, and undoing it stores the text again.
-    QCOMPARE(e.Translation(), QString("a"));
-    QCOMPARE(e.Stored(0), QString("a"));
+    QCOMPARE(e.Translation(), u"a"_s);
+    QCOMPARE(e.Stored(0), u"a"_s);
   }
 
   void browsingStoresNothing() {
@@ -92,7 +94,7 @@ class EditTest : public EditorTest {
     e.window().MainFile->SetString(1, "eins");
     e.window().MainFile->SetModified(false);
     e.Select(1);
-    QCOMPARE(e.Translation(), QString("eins"));
+    QCOMPARE(e.Translation(), u"eins"_s);
     e.Select(0);
     QVERIFY(!e.window().MainFile->Modified());
     QVERIFY(!e.window().MainFile->EntryAt(0).Edited);
@@ -101,25 +103,25 @@ class EditTest : public EditorTest {
   void storedTranslationComesBackOnReturn() {
     Editor& e = OpenThree();
     e.Select(2);
-    e.Type("deux");
+    e.Type(u"deux"_s);
     e.Select(0);
-    QCOMPARE(e.Original(), QString("zero"));
+    QCOMPARE(e.Original(), u"zero"_s);
     QCOMPARE(e.Translation(), QString());
     e.Select(2);
-    QCOMPARE(e.Original(), QString("two"));
-    QCOMPARE(e.Translation(), QString("deux"));
+    QCOMPARE(e.Original(), u"two"_s);
+    QCOMPARE(e.Translation(), u"deux"_s);
     QCOMPARE(e.window().LastEntry(), 2);
-    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QCOMPARE(e.window().StatusText(0), u"3/3"_s);
   }
 
   void typingWithoutATableOrRowStoresNothing() {
     Editor& e = *editor_;
-    e.Type("loose");
+    e.Type(u"loose"_s);
     QVERIFY(!e.window().MainFile);
     QVERIFY(e.prompts().Errors().isEmpty());
 
     e.Open(sandbox_->Table("empty.std", {}));
-    e.Type("nothing to attach to");
+    e.Type(u"nothing to attach to"_s);
     QVERIFY(!e.window().MainFile->Modified());
     QVERIFY(e.prompts().Errors().isEmpty());
   }
@@ -131,10 +133,10 @@ class EditTest : public EditorTest {
     for (int index : {0, 1}) {
       e.Select(2);
       combo->setCurrentIndex(index);
-      emit combo->activated(index);
+      Q_EMIT combo->activated(index);
       QCOMPARE(e.RowCount(), 3);  // .std entries carry no type, so every choice lists them all
       QCOMPARE(e.window().SelectedRow(), 0);
-      QCOMPARE(e.Original(), QString("zero"));
+      QCOMPARE(e.Original(), u"zero"_s);
     }
   }
 
@@ -160,7 +162,7 @@ class EditTest : public EditorTest {
       e.window().ListView_ID->selectionModel()->clearSelection();
     e.Action(action.toLatin1().constData())->trigger();
     QCOMPARE(e.window().SelectedRow(), to);
-    QCOMPARE(e.Original(), QStringList({"zero", "one", "two"})[to]);
+    QCOMPARE(e.Original(), QStringList({u"zero"_s, u"one"_s, u"two"_s})[to]);
     QCOMPARE(e.window().LastEntry(), to);
   }
 
@@ -173,7 +175,7 @@ class EditTest : public EditorTest {
     e.Open(sandbox_->Table("en.std", {"a long original text"}));
     QPlainTextEdit* memo = e.window().memo_org;
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
-    QTRY_COMPARE(memo->textCursor().selectedText(), QString("a long original text"));
+    QTRY_COMPARE(memo->textCursor().selectedText(), u"a long original text"_s);
   }
 };
 

@@ -1,7 +1,10 @@
 // Opening, listing and closing tables.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -12,13 +15,15 @@
 #include "support/table_builder.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
 class FilesTest : public EditorTest {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() { StartEditor(); }
   void cleanup() { FinishEditor(); }
@@ -28,25 +33,25 @@ class FilesTest : public EditorTest {
     const QString path = sandbox_->Table("en.std", {"Sword", "Line one\r\nLine two", "Shield"});
     e.Open(path);
     const FileDialogSetup& dialog = e.prompts().openSetups.at(0);
-    QCOMPARE(dialog.filter, QString("STD soubory (*.std)"));
-    QCOMPARE(dialog.defaultSuffix, QString("std"));
+    QCOMPARE(dialog.filter, u"STD soubory (*.std)"_s);
+    QCOMPARE(dialog.defaultSuffix, u"std"_s);
 
     QCOMPARE(e.RowCount(), 3);
-    QCOMPARE(e.Row(0), (QStringList{"0", "", "0", "Sword"}));
-    QCOMPARE(e.Row(1), (QStringList{"1", "", "0", QString::fromUtf8("Line one\u21B5Line two")}));
-    QCOMPARE(e.Row(2), (QStringList{"2", "", "0", "Shield"}));
+    QCOMPARE(e.Row(0), (QStringList{u"0"_s, u""_s, u"0"_s, u"Sword"_s}));
+    QCOMPARE(e.Row(1), (QStringList{u"1"_s, u""_s, u"0"_s, QString::fromUtf8("Line one\u21B5Line two")}));
+    QCOMPARE(e.Row(2), (QStringList{u"2"_s, u""_s, u"0"_s, u"Shield"_s}));
     for (int row = 0; row < 3; ++row) QVERIFY(!e.RowIsRed(row));
     QCOMPARE(e.window().SelectedRow(), 0);
     QCOMPARE(e.window().ListView_ID->currentIndex().row(), 0);
-    QCOMPARE(e.window().StatusText(1), "File - " + path);
-    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + path);
+    QCOMPARE(e.window().StatusText(0), u"3/3"_s);
     QComboBox* combo = e.window().cmb_types;
     QCOMPARE(combo->count(), 2);
-    QCOMPARE(combo->itemText(0), QString("--- All types ---"));
+    QCOMPARE(combo->itemText(0), u"--- All types ---"_s);
     QCOMPARE(combo->itemText(1), QString());
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(combo->maxVisibleItems(), 2);
-    QCOMPARE(e.Original(), QString("Sword"));
+    QCOMPARE(e.Original(), u"Sword"_s);
     QCOMPARE(e.Translation(), QString());
     QCOMPARE(e.window().LastFile(), path);
     QVERIFY(e.window().Opened);
@@ -55,7 +60,7 @@ class FilesTest : public EditorTest {
     QVERIFY(e.Action("act_close_file")->isEnabled());
 
     e.Select(1);
-    QCOMPARE(e.Original(), QString("Line one\nLine two"));
+    QCOMPARE(e.Original(), u"Line one\nLine two"_s);
     QCOMPARE(e.window().LastEntry(), 1);
   }
 
@@ -66,7 +71,7 @@ class FilesTest : public EditorTest {
     QCOMPARE(e.window().SelectedRow(), -1);
     QCOMPARE(e.Original(), QString());
     QCOMPARE(e.Translation(), QString());
-    QCOMPARE(e.window().StatusText(0), QString("0/0"));
+    QCOMPARE(e.window().StatusText(0), u"0/0"_s);
     QCOMPARE(e.window().cmb_types->count(), 1);
   }
 
@@ -77,8 +82,8 @@ class FilesTest : public EditorTest {
     QVERIFY(!e.window().MainFile);
     QVERIFY(!e.window().Opened);
     QVERIFY(!e.window().PROGRESS);
-    QCOMPARE(e.window().StatusText(0), QString("0/0"));
-    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QCOMPARE(e.window().StatusText(0), u"0/0"_s);
+    QCOMPARE(e.window().StatusText(1), u"No file"_s);
     QVERIFY(e.Action("act_open_file")->isEnabled());
   }
 
@@ -87,10 +92,10 @@ class FilesTest : public EditorTest {
     // The header promises three records; the file holds one.
     const std::string bytes = Header(1, 0, 3) + RecordBytes({1000, 1, 1, 34, 0}) + "x";
     e.Open(QString::fromStdString(sandbox_->dir().Write("damaged.std", bytes)));
-    QCOMPARE(e.prompts().Errors(), QStringList{"index = 1"});
+    QCOMPARE(e.prompts().Errors(), QStringList{u"index = 1"_s});
     QVERIFY(e.window().MainFile);
     QCOMPARE(e.RowCount(), 1);
-    QCOMPARE(e.window().StatusText(0), QString("1/3"));
+    QCOMPARE(e.window().StatusText(0), u"1/3"_s);
   }
 
   void longCountsShowWhole() {
@@ -98,11 +103,11 @@ class FilesTest : public EditorTest {
     // The header's count is shown as it stands, however large.
     const std::string bytes = Header(1, 0, 2147483647) + RecordBytes({1000, 1, 1, 34, 0}) + "x";
     e.Open(QString::fromStdString(sandbox_->dir().Write("huge.std", bytes)));
-    QCOMPARE(e.prompts().Errors(), QStringList{"index = 1"});
+    QCOMPARE(e.prompts().Errors(), QStringList{u"index = 1"_s});
     e.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.window()));
     auto* panel = e.window().StatusPanels[0];
-    QCOMPARE(panel->text(), QString("1/2147483647"));
+    QCOMPARE(panel->text(), u"1/2147483647"_s);
     QVERIFY(panel->width() >= panel->sizeHint().width());
     QVERIFY(panel->width() >= 80);
   }
@@ -111,7 +116,7 @@ class FilesTest : public EditorTest {
     Editor& e = *editor_;
     const QString path = sandbox_->Table("fr.std", {"Oui"});
     e.Open(sandbox_->Path("fr"));
-    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + path);
     QCOMPARE(e.window().LastFile(), path);
   }
 
@@ -122,7 +127,7 @@ class FilesTest : public EditorTest {
     e.prompts().openAnswers.push_back({first, second});
     e.Action("act_open_file")->trigger();
     QCOMPARE(e.RowCount(), 1);
-    QCOMPARE(e.window().StatusText(1), "File - " + first);
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + first);
   }
 
   void cancellingTheDialogChangesNothing() {
@@ -130,7 +135,7 @@ class FilesTest : public EditorTest {
     e.prompts().openAnswers.push_back({});
     e.Action("act_open_file")->trigger();
     QVERIFY(!e.window().MainFile);
-    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QCOMPARE(e.window().StatusText(1), u"No file"_s);
     QVERIFY(e.prompts().boxes.empty());
   }
 
@@ -141,7 +146,7 @@ class FilesTest : public EditorTest {
     e.Action("act_close_file")->trigger();
     e.prompts().openAnswers.push_back({});
     e.Action("act_open_file")->trigger();
-    QCOMPARE(e.prompts().openSetups.at(1).fileName, QString("de.std"));
+    QCOMPARE(e.prompts().openSetups.at(1).fileName, u"de.std"_s);
     QCOMPARE(e.prompts().openSetups.at(1).initialDir, QString::fromStdString(sandbox_->dir().path()));
   }
 
@@ -155,8 +160,8 @@ class FilesTest : public EditorTest {
     QCOMPARE(e.RowCount(), 0);
     QCOMPARE(e.Original(), QString());
     QCOMPARE(e.Translation(), QString());
-    QCOMPARE(e.window().StatusText(0), QString("0/0"));
-    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QCOMPARE(e.window().StatusText(0), u"0/0"_s);
+    QCOMPARE(e.window().StatusText(1), u"No file"_s);
     QCOMPARE(e.window().cmb_types->count(), 2);
     QVERIFY(e.Action("act_open_file")->isEnabled());
     QVERIFY(e.prompts().boxes.empty());  // nothing unsaved: no question
@@ -165,20 +170,20 @@ class FilesTest : public EditorTest {
   void closingWithUnsavedTranslationsAsksFirst() {
     Editor& e = *editor_;
     e.Open(sandbox_->Table("en.std", {"a", "b"}));
-    e.Type("neu");
+    e.Type(u"neu"_s);
     e.prompts().confirmAnswers = {QMessageBox::No};
     e.Action("act_close_file")->trigger();
     QVERIFY(e.window().MainFile);
-    QCOMPARE(e.Stored(0), QString("neu"));
+    QCOMPARE(e.Stored(0), u"neu"_s);
     QCOMPARE(e.RowCount(), 2);
 
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     e.Action("act_close_file")->trigger();
     QVERIFY(!e.window().MainFile);
-    const auto confirms = e.prompts().BoxesOf("confirm");
+    const auto confirms = e.prompts().BoxesOf(u"confirm"_s);
     QCOMPARE(confirms.size(), std::size_t(2));
-    QCOMPARE(confirms[1].caption, QString("Confirmation"));
-    QCOMPARE(confirms[1].text, QString("Data changed. Discard changes?"));
+    QCOMPARE(confirms[1].caption, u"Confirmation"_s);
+    QCOMPARE(confirms[1].text, u"Data changed. Discard changes?"_s);
   }
 
   void aTableNamedAtStartOpensLikeOpenFile_data() {
@@ -196,21 +201,21 @@ class FilesTest : public EditorTest {
     const QString path = sandbox_->Table("start.std", {"one", "two"});
     openAtStart(e, path);
     QCOMPARE(e.RowCount(), 2);
-    QCOMPARE(e.Original(), QString("one"));
+    QCOMPARE(e.Original(), u"one"_s);
     QCOMPARE(e.window().LastFile(), path);
-    QCOMPARE(e.window().StatusText(0), QString("2/2"));
+    QCOMPARE(e.window().StatusText(0), u"2/2"_s);
     QVERIFY(!e.window().PROGRESS);
 
     Editor missing;
     openAtStart(missing, sandbox_->Path("nothing.std"));
     QCOMPARE(missing.prompts().Errors().size(), 1);
-    QVERIFY(missing.prompts().Errors()[0].contains("nothing.std"));
-    QCOMPARE(missing.window().StatusText(1), QString("No file"));
+    QVERIFY(missing.prompts().Errors()[0].contains(u"nothing.std"_s));
+    QCOMPARE(missing.window().StatusText(1), u"No file"_s);
 
     Editor damaged;
     const std::string bytes = Header(1, 0, 2) + RecordBytes({1000, 1, 1, 30, 0});
     openAtStart(damaged, QString::fromStdString(sandbox_->dir().Write("damaged.std", bytes)));
-    QCOMPARE(damaged.prompts().Errors(), QStringList{"index = 1"});
+    QCOMPARE(damaged.prompts().Errors(), QStringList{u"index = 1"_s});
     QCOMPARE(damaged.RowCount(), 1);
   }
 
@@ -236,7 +241,7 @@ class FilesTest : public EditorTest {
     struct {
       bool seen = false, busy = false, openEnabled = true, waitCursor = false;
       int rows = -1;
-      QString original = "unset";
+      QString original = u"unset"_s;
     } during;
     QTimer::singleShot(0, [&] {
       during.seen = true;
@@ -260,14 +265,14 @@ class FilesTest : public EditorTest {
     QVERIFY(!e.window().PROGRESS);
     if (readFails) {
       QCOMPARE(e.prompts().Errors().size(), 1);
-      QVERIFY(e.prompts().Errors()[0].startsWith("Cannot open file \"" + path + "\"."));
+      QVERIFY(e.prompts().Errors()[0].startsWith(u"Cannot open file \""_s + path + u"\"."_s));
       QCOMPARE(e.RowCount(), 0);
-      QCOMPARE(e.window().StatusText(1), QString("No file"));
+      QCOMPARE(e.window().StatusText(1), u"No file"_s);
     } else {
       QCOMPARE(e.RowCount(), 3);
-      QCOMPARE(e.Row(2), (QStringList{"2", "", "0", "three"}));
-      QCOMPARE(e.Original(), QString("one"));
-      QCOMPARE(e.window().StatusText(0), QString("3/3"));
+      QCOMPARE(e.Row(2), (QStringList{u"2"_s, u""_s, u"0"_s, u"three"_s}));
+      QCOMPARE(e.Original(), u"one"_s);
+      QCOMPARE(e.window().StatusText(0), u"3/3"_s);
     }
   }
 
@@ -277,11 +282,36 @@ class FilesTest : public EditorTest {
     for (int i = 0; i < 5000; ++i) builder.Text("entry " + std::to_string(i));
     e.Open(QString::fromStdString(sandbox_->dir().Write("big.std", builder.Build())));
     QCOMPARE(e.RowCount(), 5000);
-    QCOMPARE(e.Row(4999), (QStringList{"4999", "", "0", "entry 4999"}));
+    QCOMPARE(e.Row(4999), (QStringList{u"4999"_s, u""_s, u"0"_s, u"entry 4999"_s}));
     e.Select(4999);
-    e.Type("last");
-    QCOMPARE(e.Row(4999)[1], QString("*"));
-    QCOMPARE(e.window().StatusText(0), QString("5000/5000"));
+    e.Type(u"last"_s);
+    QCOMPARE(e.Row(4999)[1], u"*"_s);
+    QCOMPARE(e.window().StatusText(0), u"5000/5000"_s);
+  }
+
+  void openDialogAcceptsATypedNameThatDoesNotExist() {
+    const QString folder = sandbox_->Path("");
+    std::shared_ptr<Prompts> real = MakeQtPrompts();
+    QString typed;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+      QVERIFY(name);
+      name->setText(u"nothing.std"_s);
+      QTest::keyClick(name, Qt::Key_Return);
+      // Still open would mean the dialog refused the name itself.
+      if (dialog->isVisible()) {
+        typed = u"refused"_s;
+        dialog->reject();
+      }
+    });
+    FileDialogSetup setup;
+    setup.initialDir = folder;
+    setup.filter = u"STD soubory (*.std)"_s;
+    const QStringList chosen = real->OpenFiles(nullptr, setup);
+    QCOMPARE(typed, QString());
+    QCOMPARE(chosen, QStringList{QDir(folder).filePath(u"nothing.std"_s)});
   }
 };
 

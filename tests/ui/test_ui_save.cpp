@@ -13,6 +13,8 @@
 #include "support/table_builder.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -52,7 +54,7 @@ class FileSizeLimit {
 class SaveTest : public EditorTest {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() { StartEditor(); }
   void cleanup() { FinishEditor(); }
@@ -67,7 +69,7 @@ class SaveTest : public EditorTest {
     e.Action("act_save_file")->trigger();
     QCOMPARE(ReadFile(path), expected);
     QVERIFY(!e.window().MainFile->Modified());
-    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + path);
     QVERIFY(!e.window().PROGRESS);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(e.prompts().boxes.empty());
@@ -121,17 +123,17 @@ class SaveTest : public EditorTest {
     QFETCH(QString, proposed);
     Editor& e = *editor_;
     e.Open(sandbox_->Table(table.toStdString(), {"a"}));
-    e.Type("b");
+    e.Type(u"b"_s);
     e.prompts().saveAnswers.push_back({});
     e.Action(action.toLatin1().constData())->trigger();
     const FileDialogSetup& dialog = e.prompts().saveSetups.at(0);
     QCOMPARE(dialog.fileName, sandbox_->Path(proposed.toStdString()));
-    QCOMPARE(dialog.filter, QString("STD soubory (*.std)"));
-    QCOMPARE(dialog.defaultSuffix, QString("std"));
+    QCOMPARE(dialog.filter, u"STD soubory (*.std)"_s);
+    QCOMPARE(dialog.defaultSuffix, u"std"_s);
     // Cancelled: nothing written, nothing changed.
     QVERIFY(!QFile::exists(sandbox_->Path(proposed.toStdString())));
     QVERIFY(e.window().MainFile->Modified());
-    QCOMPARE(e.Translation(), QString("b"));
+    QCOMPARE(e.Translation(), u"b"_s);
   }
 
   void saveAsWithoutChangesAsksFirst() {
@@ -141,9 +143,9 @@ class SaveTest : public EditorTest {
     e.prompts().confirmAnswers = {QMessageBox::Cancel};
     e.Action("act_save_as_file")->trigger();
     QVERIFY(e.prompts().saveSetups.empty());
-    const auto confirm = e.prompts().BoxesOf("confirm");
+    const auto confirm = e.prompts().BoxesOf(u"confirm"_s);
     QCOMPARE(confirm.size(), std::size_t(1));
-    QCOMPARE(confirm[0].text, QString("No data changed. Are you sure you want to save it?"));
+    QCOMPARE(confirm[0].text, u"No data changed. Are you sure you want to save it?"_s);
 
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     e.prompts().saveAnswers = {sandbox_->Path("copy.std")};
@@ -156,13 +158,13 @@ class SaveTest : public EditorTest {
     const QString path = sandbox_->Table("en.std", {"one", "two"});
     const std::string original = ReadFile(path);
     e.Open(path);
-    e.Type("eins");
+    e.Type(u"eins"_s);
     e.prompts().saveAnswers = {sandbox_->Path("other")};  // the dialog adds the extension
     e.Action("act_save_as_file")->trigger();
     const QString copy = sandbox_->Path("other.std");
     QCOMPARE(ReadFile(copy), Expected(path.toStdString(), {{0, "eins"}}));
     QCOMPARE(ReadFile(path), original);
-    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + path);
     QCOMPARE(e.window().LastFile(), path);
     QVERIFY(!e.window().MainFile->Modified());
 
@@ -172,7 +174,7 @@ class SaveTest : public EditorTest {
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     e.prompts().saveAnswers = {copy};
     e.Action("act_save_as_file")->trigger();
-    QCOMPARE(e.Translation(), QString("eins"));
+    QCOMPARE(e.Translation(), u"eins"_s);
 
     // A following Save writes the opened file; closing asks nothing.
     e.Action("act_save_file")->trigger();
@@ -188,47 +190,47 @@ class SaveTest : public EditorTest {
     const QString path = QString::fromStdString(sandbox_->dir().Write("big.std", builder.Build()));
     const std::string original = ReadFile(path);
     e.Open(path);
-    e.Type("changed");
+    e.Type(u"changed"_s);
     {
       FileSizeLimit limit(4096);
       e.Action("act_save_file")->trigger();
     }
-    QCOMPARE(e.prompts().Errors(), QStringList{"Unable to save file."});
+    QCOMPARE(e.prompts().Errors(), QStringList{u"Unable to save file."_s});
     QCOMPARE(ReadFile(path), original);
     QVERIFY(e.window().MainFile->Modified());
-    QCOMPARE(e.window().StatusText(1), "File - " + path);
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + path);
     QVERIFY(!e.window().PROGRESS);
     QVERIFY(!QApplication::overrideCursor());
 
     e.window().show();
     e.prompts().confirmAnswers = {QMessageBox::No};
     QVERIFY(!e.window().close());
-    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(1));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).size(), std::size_t(1));
   }
 
   void aTargetThatCannotBeCreatedIsReported() {
     Editor& e = *editor_;
     e.Open(sandbox_->Table("en.std", {"a"}));
-    e.Type("b");
+    e.Type(u"b"_s);
     e.prompts().saveAnswers = {sandbox_->Path("no/such/folder/x.std")};
     e.Action("act_save_as_file")->trigger();
     QCOMPARE(e.prompts().Errors().size(), 1);
-    QVERIFY2(e.prompts().Errors()[0].contains("x.std"), qPrintable(e.prompts().Errors()[0]));
+    QVERIFY2(e.prompts().Errors()[0].contains(u"x.std"_s), qPrintable(e.prompts().Errors()[0]));
     QVERIFY(e.window().MainFile->Modified());
-    QCOMPARE(e.Translation(), QString("b"));
+    QCOMPARE(e.Translation(), u"b"_s);
   }
 
   void anUnknownCodePageFailsTheSaveAndWritesNothing() {
     {
-      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
       ini.beginGroup("General");
-      ini.setValue("CodePage", "no-such-page");
+      ini.setValue(u"CodePage"_s, u"no-such-page"_s);
     }
     Editor e;
     const QString path = sandbox_->Table("en.std", {"a"});
     const std::string original = ReadFile(path);
     e.Open(path);
-    e.Type("b");
+    e.Type(u"b"_s);
     e.Action("act_save_file")->trigger();
     QCOMPARE(e.prompts().Errors().size(), 1);
     QCOMPARE(ReadFile(path), original);
@@ -240,7 +242,7 @@ class SaveTest : public EditorTest {
     Editor& e = *editor_;
     const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
     e.Open(path);
-    e.Type("x");
+    e.Type(u"x"_s);
     e.window().SetYieldThrottle(1, 0);
     QString status;
     bool busy = false, waitCursor = false, quitEnabled = true, comboEnabled = true;
@@ -256,7 +258,7 @@ class SaveTest : public EditorTest {
       e.Action("act_save_as_file")->trigger();
     });
     e.Action("act_save_file")->trigger();
-    QCOMPARE(status, QString("Saving ..."));
+    QCOMPARE(status, u"Saving ..."_s);
     QVERIFY(busy);
     QVERIFY(waitCursor);
     QVERIFY(!quitEnabled);
@@ -271,12 +273,12 @@ class SaveTest : public EditorTest {
     Editor& e = *editor_;
     const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
     e.Open(path);
-    e.Type("x");
+    e.Type(u"x"_s);
     e.window().SetYieldThrottle(1, 0);
     // Typed once the writing has begun (the save lets the window work once before it starts).
-    QTimer::singleShot(0, &e.window(), [&] { QTimer::singleShot(0, &e.window(), [&] { e.Type("y"); }); });
+    QTimer::singleShot(0, &e.window(), [&] { QTimer::singleShot(0, &e.window(), [&] { e.Type(u"y"_s); }); });
     e.Action("act_save_file")->trigger();
-    QCOMPARE(e.Stored(0), QString("xy"));
+    QCOMPARE(e.Stored(0), u"xy"_s);
     QVERIFY(e.window().MainFile->Modified());
   }
 
@@ -285,7 +287,7 @@ class SaveTest : public EditorTest {
     e.window().show();
     const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
     e.Open(path);
-    e.Type("x");
+    e.Type(u"x"_s);
     e.window().SetYieldThrottle(1, 0);
     bool visibleAfterClose = false;
     QTimer::singleShot(0, &e.window(), [&] {

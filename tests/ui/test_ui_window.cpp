@@ -1,5 +1,6 @@
 // The main window as a whole: its actions and their enabling rules, menus and tool bar, status
 // texts, settings, the error box and the close query.
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -14,29 +15,31 @@
 #include "ui/ui_text.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
 namespace {
 
-const QStringList kGoverned = {"act_import_xml",
-                               "act_export_xml",
-                               "act_konec",
-                               "act_open_file",
-                               "act_close_file",
-                               "act_save_file",
-                               "act_save_file_ascii",
-                               "act_save_as_file",
-                               "act_first",
-                               "act_prev",
-                               "act_next",
-                               "act_last",
-                               "act_post",
-                               "act_cancel",
-                               "act_save_as_file_ascii",
-                               "act_export_all_xml"};
-const QStringList kAlwaysEnabled = {"act_open_about", "act_batch_process_in", "act_batch_process_out",
-                                    "act_batch_process_in_ascii"};
+const QStringList kGoverned = {u"act_import_xml"_s,
+                               u"act_export_xml"_s,
+                               u"act_konec"_s,
+                               u"act_open_file"_s,
+                               u"act_close_file"_s,
+                               u"act_save_file"_s,
+                               u"act_save_file_ascii"_s,
+                               u"act_save_as_file"_s,
+                               u"act_first"_s,
+                               u"act_prev"_s,
+                               u"act_next"_s,
+                               u"act_last"_s,
+                               u"act_post"_s,
+                               u"act_cancel"_s,
+                               u"act_save_as_file_ascii"_s,
+                               u"act_export_all_xml"_s};
+const QStringList kAlwaysEnabled = {u"act_open_about"_s, u"act_batch_process_in"_s,
+                                    u"act_batch_process_out"_s, u"act_batch_process_in_ascii"_s};
 
 QStringList EnabledActions(Editor& e) {
   QStringList enabled;
@@ -54,7 +57,7 @@ QStringList Sorted(QStringList list) {
 QStringList Entries(const QList<QAction*>& actions) {
   QStringList names;
   for (QAction* action : actions)
-    names.append(action->isSeparator() ? QString("-")
+    names.append(action->isSeparator() ? u"-"_s
                  : action->menu()      ? action->menu()->objectName()
                                        : action->objectName());
   return names;
@@ -68,23 +71,23 @@ class WindowTest : public QObject {
  private:
   std::unique_ptr<Sandbox> sandbox_;
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() { sandbox_ = std::make_unique<Sandbox>(); }
   void cleanup() { sandbox_.reset(); }
 
   void startsWithNoFile() {
     Editor e;
-    QCOMPARE(e.window().windowTitle(), QString("Dungeon Siege 3 Quorvel"));
-    QCOMPARE(e.window().StatusText(0), QString("0/0"));
-    QCOMPARE(e.window().StatusText(1), QString("No file"));
+    QCOMPARE(e.window().windowTitle(), u"Dungeon Siege 3 Quorvel"_s);
+    QCOMPARE(e.window().StatusText(0), u"0/0"_s);
+    QCOMPARE(e.window().StatusText(1), u"No file"_s);
     QVERIFY(!e.window().MainFile);
     QVERIFY(!e.window().Opened);
     QVERIFY(!e.window().PROGRESS);
     QCOMPARE(e.window().LastFile(), QString());
     QCOMPARE(e.window().XorTable(), QString());
     QCOMPARE(e.window().LastEntry(), 0);
-    QCOMPARE(EnabledActions(e), Sorted(kAlwaysEnabled + QStringList{"act_open_file", "act_konec"}));
+    QCOMPARE(EnabledActions(e), Sorted(kAlwaysEnabled + QStringList{u"act_open_file"_s, u"act_konec"_s}));
     QVERIFY(e.window().pnl_progress->isHidden());
     QVERIFY(e.prompts().boxes.empty());
   }
@@ -173,27 +176,38 @@ class WindowTest : public QObject {
   void menusAndToolBarHoldTheActionsInOrder() {
     Editor e;
     const QList<QAction*> menus = e.window().menuBar()->actions();
-    QCOMPARE(menus.size(), 4);
-    QCOMPARE(menus[0]->text(), QString("File"));
+    QCOMPARE(menus.size(), 6);
+    // Every title has its mnemonic: Alt+F opens "File".
+    QCOMPARE(menus[0]->text(), QString("&File"));
     QCOMPARE(
         Entries(menus[0]->menu()->actions()),
         QStringList({"act_open_file", "mnu_recent", "act_close_file", "-", "act_batch_process_in",
                      "act_batch_process_in_ascii", "-", "act_batch_process_out", "-", "act_save_file",
                      "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
-    QCOMPARE(menus[1]->text(), QString("Data"));
+    QCOMPARE(menus[1]->text(), QString("&Edit"));
     QCOMPARE(Entries(menus[1]->menu()->actions()),
-             QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
-    QCOMPARE(menus[2]->text(), QString("View"));
+             QStringList({"act_copy_original", "act_clear_translation", "act_revert_entry", "-", "act_find",
+                          "act_find_next", "act_find_prev"}));
+    QCOMPARE(menus[2]->text(), QString("&Go"));
     QCOMPARE(Entries(menus[2]->menu()->actions()),
+             QStringList({"act_done_next", "-", "act_next_untranslated", "act_prev_untranslated",
+                          "act_next_entry", "act_prev_entry", "-", "act_goto_entry"}));
+    QCOMPARE(menus[3]->text(), QString("&Data"));
+    QCOMPARE(Entries(menus[3]->menu()->actions()),
+             QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
+    QCOMPARE(menus[4]->text(), QString("&View"));
+    QCOMPARE(Entries(menus[4]->menu()->actions()),
              QStringList({"act_zoom_in", "act_zoom_out", "act_zoom_reset"}));
-    QCOMPARE(menus[3]->text(), QString("Help"));
-    QCOMPARE(Entries(menus[3]->menu()->actions()), QStringList({"act_open_about"}));
+    QCOMPARE(menus[5]->text(), QString("&Help"));
+    QCOMPARE(Entries(menus[5]->menu()->actions()), QStringList({"act_open_about"}));
 
     QStringList bar = Entries(e.window().ToolBar1->actions());
     bar.replace(bar.indexOf(QString()), "cmb_types");  // the combo's own entry has no name
+    bar.replace(bar.indexOf(QString()), "cmb_state");
+    // The state filter comes after the specified items.
     QCOMPARE(bar, QStringList({"act_open_file", "act_close_file", "-", "act_save_file", "act_save_as_file",
                                "-", "act_export_all_xml", "act_import_xml", "cmb_types", "-",
-                               "act_open_about", "-", "act_konec"}));
+                               "act_open_about", "-", "act_konec", "-", "cmb_state"}));
     QVERIFY(e.window().ToolBar1->widgetForAction(e.window().ToolBar1->actions()[8]) ==
             static_cast<QWidget*>(e.window().cmb_types));
   }
@@ -205,24 +219,24 @@ class WindowTest : public QObject {
           "Splitter2", "pnl_all", "pnl_edits", "pnl_org_texts", "StaticText1", "memo_org", "Splitter1",
           "pnl_mod_text", "StaticText2", "memo_new", "cmb_types"})
       QVERIFY2(e.window().findChild<QWidget*>(QLatin1String(name)), name);
-    QCOMPARE(e.window().StaticText1->text(), QString("Original Text"));
-    QCOMPARE(e.window().StaticText2->text(), QString("Translation"));
+    QCOMPARE(e.window().StaticText1->text(), u"Original Text"_s);
+    QCOMPARE(e.window().StaticText2->text(), u"Translation"_s);
     QAbstractItemModel* list = e.window().ListView_ID->model();
     QStringList captions;
     for (int column = 0; column < list->columnCount(); ++column)
       captions.append(list->headerData(column, Qt::Horizontal).toString());
-    QCOMPARE(captions, QStringList({"ID", "*", "Type", "ID Name"}));
+    QCOMPARE(captions, QStringList({u"ID"_s, u"*"_s, u"Type"_s, u"ID Name"_s}));
   }
 
   void rulesWithATableLoaded() {
     Editor e;
     e.Open(sandbox_->Table("en.std", {"a", "b", "c"}));
-    QCOMPARE(
-        EnabledActions(e),
-        Sorted(kAlwaysEnabled + QStringList{"act_import_xml", "act_export_xml", "act_konec", "act_close_file",
-                                            "act_save_file", "act_save_file_ascii", "act_save_as_file",
-                                            "act_next", "act_last", "act_post", "act_cancel",
-                                            "act_save_as_file_ascii", "act_export_all_xml"}));
+    QCOMPARE(EnabledActions(e),
+             Sorted(kAlwaysEnabled + QStringList{u"act_import_xml"_s, u"act_export_xml"_s, u"act_konec"_s,
+                                                 u"act_close_file"_s, u"act_save_file"_s,
+                                                 u"act_save_file_ascii"_s, u"act_save_as_file"_s,
+                                                 u"act_next"_s, u"act_last"_s, u"act_post"_s, u"act_cancel"_s,
+                                                 u"act_save_as_file_ascii"_s, u"act_export_all_xml"_s}));
     // Ctrl+O does nothing while a table is loaded.
     e.window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.window()));
@@ -268,7 +282,7 @@ class WindowTest : public QObject {
     Editor e;
     const QString path = sandbox_->Table("en.std", {"a", "b"});
     e.Open(path);
-    e.Type("x");
+    e.Type(u"x"_s);
     e.window().PROGRESS = true;
     e.window().ActionList1Update();
     QCOMPARE(EnabledActions(e), Sorted(kAlwaysEnabled));
@@ -319,25 +333,50 @@ class WindowTest : public QObject {
     QCOMPARE(WithFullStop(message), shown);
   }
 
+  void errorBoxShowsTheInnermostMessage_data() {
+    QTest::addColumn<QString>("inner");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("inner reason") << u"inner reason"_s << u"inner reason"_s;
+    // An empty innermost message says nothing: the one around it is shown.
+    QTest::newRow("empty inner") << QString() << u"outer"_s;
+  }
+
   void errorBoxShowsTheInnermostMessage() {
+    QFETCH(QString, inner);
+    QFETCH(QString, expected);
     try {
       try {
-        throw std::runtime_error("inner reason");
+        throw std::runtime_error(inner.toStdString());
       } catch (...) {
         std::throw_with_nested(std::runtime_error("outer"));
       }
     } catch (const std::exception& error) {
-      QCOMPARE(InnermostMessage(error), QString("inner reason"));
+      QCOMPARE(InnermostMessage(error), expected);
     }
-    try {
-      try {
-        throw std::runtime_error("");
-      } catch (...) {
-        std::throw_with_nested(std::runtime_error("outer"));
-      }
-    } catch (const std::exception& error) {
-      QCOMPARE(InnermostMessage(error), QString("outer"));
-    }
+  }
+
+  void windowHasItsClientAreaBelowTheMenuBar() {
+    Editor e;
+    e.window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window()));
+    const int menuHeight = e.window().menuBar()->height();
+    QCOMPARE(e.window().size(), QSize(777, 618 + menuHeight));
+    QCOMPARE(e.window().ToolBar1->height(), 22);
+  }
+
+  void listModelKeepsItsContractThroughACommandCycle() {
+    const QString path = sandbox_->Table("en.std", {"zero", "one", "two"});
+    Editor e;
+    QAbstractItemModelTester tester(e.window().ListView_ID->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    e.Open(path);
+    QCOMPARE(e.RowCount(), 3);
+    e.Select(1);
+    e.Type(u"x"_s);
+    e.window().BuildTypesView(QString());
+    e.prompts().confirmAnswers.push_back(QMessageBox::Yes);
+    e.Action("act_close_file")->trigger();
+    QCOMPARE(e.RowCount(), 0);
   }
 
   void errorOfACommandReachesTheErrorBox() {
@@ -345,10 +384,10 @@ class WindowTest : public QObject {
     e.Open(sandbox_->Path("missing.std"));
     QCOMPARE(e.prompts().boxes.size(), std::size_t(1));
     const ScriptedPrompts::Box box = e.prompts().boxes[0];
-    QCOMPARE(box.kind, QString("error"));
-    QCOMPARE(box.caption, QString("Dungeon Siege 3 Quorvel"));
-    QVERIFY2(box.text.contains("missing.std"), qPrintable(box.text));
-    QVERIFY(box.text.endsWith('.'));
+    QCOMPARE(box.kind, u"error"_s);
+    QCOMPARE(box.caption, u"Dungeon Siege 3 Quorvel"_s);
+    QVERIFY2(box.text.contains(u"missing.std"_s), qPrintable(box.text));
+    QVERIFY(box.text.endsWith(u'.'));
   }
 
   void firstStartWritesAllThreeSettingsOnClose() {
@@ -366,29 +405,29 @@ class WindowTest : public QObject {
 
   void settingsAreReadAndWrittenBack() {
     {
-      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
       ini.beginGroup("General");
-      ini.setValue("LastFile", "/old/place/fr.std");
-      ini.setValue("XorTable", "/keys/x, y.std");
+      ini.setValue(u"LastFile"_s, u"/old/place/fr.std"_s);
+      ini.setValue(u"XorTable"_s, u"/keys/x, y.std"_s);
       ini.setValue("LastEntry", 4);
     }
     const QString path = sandbox_->Table("en.std", {"a", "b", "c"});
     {
       Editor e;
-      QCOMPARE(e.window().LastFile(), QString("/old/place/fr.std"));
-      QCOMPARE(e.window().XorTable(), QString("/keys/x, y.std"));
+      QCOMPARE(e.window().LastFile(), u"/old/place/fr.std"_s);
+      QCOMPARE(e.window().XorTable(), u"/keys/x, y.std"_s);
       QCOMPARE(e.window().LastEntry(), 4);
       e.Open(path);
       // The open dialog was preset from the last file.
-      QCOMPARE(e.prompts().openSetups[0].fileName, QString("fr.std"));
-      QCOMPARE(e.prompts().openSetups[0].initialDir, QString("/old/place"));
+      QCOMPARE(e.prompts().openSetups[0].fileName, u"fr.std"_s);
+      QCOMPARE(e.prompts().openSetups[0].initialDir, u"/old/place"_s);
       e.Select(2);
       QVERIFY(e.window().close());
     }
     QSettings ini(sandbox_->SettingsFile(), QSettings::IniFormat);
     ini.beginGroup("General");
     QCOMPARE(ini.value("LastFile").toString(), path);
-    QCOMPARE(ini.value("XorTable").toString(), QString("/keys/x, y.std"));
+    QCOMPARE(ini.value("XorTable").toString(), u"/keys/x, y.std"_s);
     QCOMPARE(ini.value("LastEntry").toInt(), 2);
   }
 
@@ -403,7 +442,7 @@ class WindowTest : public QObject {
     QFETCH(QString, stored);
     QFETCH(int, read);
     {
-      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
       ini.beginGroup("General");
       ini.setValue("LastEntry", stored);
     }
@@ -413,7 +452,7 @@ class WindowTest : public QObject {
       QVERIFY(e.prompts().boxes.empty());
       QVERIFY(e.window().close());
     }
-    QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+    QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
     ini.beginGroup("General");
     const QVariant written = ini.value("LastEntry");
     QCOMPARE(written.typeId(), int(QMetaType::QString));
@@ -422,13 +461,13 @@ class WindowTest : public QObject {
 
   void aValueOfTheWrongKindIsReportedAndTheRestKeepsItsDefaults() {
     {
-      QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+      QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
       ini.beginGroup("General");
-      ini.setValue("LastFile", QStringList{"a", "b"});
-      ini.setValue("XorTable", "/keys/x.std");
+      ini.setValue(u"LastFile"_s, QStringList{u"a"_s, u"b"_s});
+      ini.setValue(u"XorTable"_s, u"/keys/x.std"_s);
     }
     Editor e;
-    QCOMPARE(e.prompts().Errors(), QStringList{"Invalid data type for 'LastFile'"});
+    QCOMPARE(e.prompts().Errors(), QStringList{u"Invalid data type for 'LastFile'"_s});
     QCOMPARE(e.window().XorTable(), QString());
     QCOMPARE(e.window().StatusText(0), QString());
     QCOMPARE(e.window().StatusText(1), QString());
@@ -437,7 +476,7 @@ class WindowTest : public QObject {
     // The window works all the same; saving falls back to the default code page.
     const QString path = sandbox_->Table("en.std", {"a"});
     e.Open(path);
-    e.Type("b");
+    e.Type(u"b"_s);
     e.Action("act_save_file")->trigger();
     QCOMPARE(e.prompts().Errors().size(), 1);
     QVERIFY(!e.window().MainFile->Modified());
@@ -453,7 +492,7 @@ class WindowTest : public QObject {
     QCOMPARE(e.prompts().Errors().size(), 1);
     QVERIFY(QDir().rmdir(sandbox_->SettingsFile()));
     const bool closed = e.window().close();
-    QVERIFY2(closed, qPrintable(e.prompts().Errors().join("|")));
+    QVERIFY2(closed, qPrintable(e.prompts().Errors().join(u"|"_s)));
   }
 
   void closeQueryAsksOnlyWhenThereAreUnsavedChanges() {
@@ -468,20 +507,20 @@ class WindowTest : public QObject {
     edited.window().show();
     edited.Open(path);
     QVERIFY(edited.window().close());  // a table without changes: no question
-    QVERIFY(edited.prompts().BoxesOf("confirm").empty());
+    QVERIFY(edited.prompts().BoxesOf(u"confirm"_s).empty());
 
     Editor changed;
     changed.window().show();
     changed.Open(path);
-    changed.Type("neu");
+    changed.Type(u"neu"_s);
     changed.prompts().confirmAnswers = {QMessageBox::No};
     QVERIFY(!changed.window().close());
     QVERIFY(changed.window().isVisible());
-    QCOMPARE(changed.Stored(0), QString("neu"));
-    const auto confirm = changed.prompts().BoxesOf("confirm");
+    QCOMPARE(changed.Stored(0), u"neu"_s);
+    const auto confirm = changed.prompts().BoxesOf(u"confirm"_s);
     QCOMPARE(confirm.size(), std::size_t(1));
-    QCOMPARE(confirm[0].caption, QString("Confirmation"));
-    QCOMPARE(confirm[0].text, QString("Data changed. Discard changes?"));
+    QCOMPARE(confirm[0].caption, u"Confirmation"_s);
+    QCOMPARE(confirm[0].text, u"Data changed. Discard changes?"_s);
 
     // Quit goes the same way; Yes ends without writing anything.
     changed.prompts().confirmAnswers = {QMessageBox::Yes};

@@ -8,6 +8,8 @@
 
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -37,7 +39,7 @@ class XmlTest : public EditorTest {
  private:
   QString table_;
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() {
     StartEditor();
@@ -57,19 +59,19 @@ class XmlTest : public EditorTest {
     QFETCH(int, blocks);
     Editor& e = *editor_;
     e.Select(1);
-    e.Type("beta");
+    e.Type(u"beta"_s);
     e.prompts().saveAnswers = {sandbox_->Path("out")};
     e.Action(action.toLatin1().constData())->trigger();
     const FileDialogSetup& dialog = e.prompts().saveSetups.at(0);
     QCOMPARE(dialog.fileName, sandbox_->Path("texts"));
-    QCOMPARE(dialog.filter, QString("XML soubory (*.xml)"));
-    QCOMPARE(dialog.defaultSuffix, QString("xml"));
+    QCOMPARE(dialog.filter, u"XML soubory (*.xml)"_s);
+    QCOMPARE(dialog.defaultSuffix, u"xml"_s);
     const std::string xml = ReadFile(sandbox_->Path("out.xml"));
     QCOMPARE(Blocks(xml), blocks);
     QVERIFY(xml.find("<Translation>beta</Translation>") != std::string::npos);
     // The export changes neither the table nor the window.
     QVERIFY(e.window().MainFile->Modified());
-    QCOMPARE(e.Translation(), QString("beta"));
+    QCOMPARE(e.Translation(), u"beta"_s);
     QVERIFY(e.window().pnl_progress->isHidden());
     QCOMPARE(e.window().ProgressBar1->value(), 0);
     QVERIFY(!e.window().PROGRESS);
@@ -102,7 +104,7 @@ class XmlTest : public EditorTest {
     e.prompts().openAnswers = {QStringList()};
     e.Action("act_import_xml")->trigger();
     QVERIFY(!e.window().MainFile->Modified());
-    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QCOMPARE(e.window().StatusText(0), u"3/3"_s);
     QVERIFY(e.prompts().boxes.empty());
   }
 
@@ -114,15 +116,15 @@ class XmlTest : public EditorTest {
     e.Action("act_import_xml")->trigger();
     const FileDialogSetup& dialog = e.prompts().openSetups.at(1);
     QCOMPARE(dialog.fileName, sandbox_->Path("texts"));
-    QCOMPARE(dialog.filter, QString("XML soubory (*.xml)"));
-    QCOMPARE(e.Stored(1), QString("beta\ntwo"));
-    QCOMPARE(e.Stored(2), QString("c"));  // an empty translation takes the original
-    QCOMPARE(e.Translation(), QString("beta\ntwo"));
-    QCOMPARE(e.Row(1)[1], QString("*"));
+    QCOMPARE(dialog.filter, u"XML soubory (*.xml)"_s);
+    QCOMPARE(e.Stored(1), u"beta\ntwo"_s);
+    QCOMPARE(e.Stored(2), u"c"_s);  // an empty translation takes the original
+    QCOMPARE(e.Translation(), u"beta\ntwo"_s);
+    QCOMPARE(e.Row(1)[1], u"*"_s);
     QVERIFY(e.RowIsRed(2));
     QVERIFY(!e.RowIsRed(0));
     QVERIFY(e.window().MainFile->Modified());
-    QCOMPARE(e.window().StatusText(0), QString("3/3"));
+    QCOMPARE(e.window().StatusText(0), u"3/3"_s);
     QVERIFY(e.window().pnl_progress->isHidden());
     QVERIFY(e.window().ListView_ID->updatesEnabled());
     QVERIFY(!e.window().PROGRESS);
@@ -142,7 +144,7 @@ class XmlTest : public EditorTest {
 
   void aBrokenFileIsReportedAndLeavesTheDisplay() {
     Editor& e = *editor_;
-    e.Type("kept");
+    e.Type(u"kept"_s);
     e.window().MainFile->SetModified(false);
     const QString xml = QString::fromStdString(sandbox_->dir().Write("bad.xml", "<strings><block ID=\"1\">"));
     e.prompts().openAnswers = {{xml}};
@@ -150,8 +152,8 @@ class XmlTest : public EditorTest {
     QCOMPARE(e.prompts().Errors().size(), 1);
     QVERIFY(!e.window().MainFile->Modified());
     QVERIFY(!e.window().MainFile->EntryAt(1).Edited);
-    QCOMPARE(e.Translation(), QString("kept"));
-    QCOMPARE(e.window().StatusText(0), QString("Loading ..."));
+    QCOMPARE(e.Translation(), u"kept"_s);
+    QCOMPARE(e.window().StatusText(0), u"Loading ..."_s);
     QVERIFY(e.window().pnl_progress->isHidden());
     QVERIFY(e.window().ListView_ID->updatesEnabled());
     QVERIFY(!e.window().PROGRESS);
@@ -168,8 +170,8 @@ class XmlTest : public EditorTest {
         "</strings>\r\n"));
     e.prompts().openAnswers = {{xml}};
     e.Action("act_import_xml")->trigger();
-    QCOMPARE(e.prompts().Errors(), QStringList{"List index out of bounds (9)"});
-    QCOMPARE(e.Stored(0), QString("alpha"));
+    QCOMPARE(e.prompts().Errors(), QStringList{u"List index out of bounds (9)"_s});
+    QCOMPARE(e.Stored(0), u"alpha"_s);
     QVERIFY(e.window().MainFile->Modified());
   }
 
@@ -178,16 +180,16 @@ class XmlTest : public EditorTest {
     e.prompts().openAnswers = {{sandbox_->Path("nowhere.xml")}};
     e.Action("act_import_xml")->trigger();
     QCOMPARE(e.prompts().Errors().size(), 1);
-    QVERIFY(e.prompts().Errors()[0].contains("nowhere.xml"));
+    QVERIFY(e.prompts().Errors()[0].contains(u"nowhere.xml"_s));
     QVERIFY(!e.window().MainFile->Modified());
   }
 
   void exportThenImportRoundTrips() {
     Editor& e = *editor_;
     e.Select(2);
-    e.Type("one");
+    e.Type(u"one"_s);
     e.Key(Qt::Key_Return);
-    e.Type("<BR> & two");
+    e.Type(u"<BR> & two"_s);
     e.prompts().saveAnswers = {sandbox_->Path("round.xml")};
     e.Action("act_export_xml")->trigger();
 
@@ -196,7 +198,7 @@ class XmlTest : public EditorTest {
     fresh.prompts().openAnswers = {{sandbox_->Path("round.xml")}};
     fresh.Action("act_import_xml")->trigger();
     // "<BR>" typed by the user comes back as a line break, as the file format has it.
-    QCOMPARE(fresh.Stored(2), QString("one\n\n & two"));
+    QCOMPARE(fresh.Stored(2), u"one\n\n & two"_s);
     QVERIFY(fresh.prompts().boxes.empty());
   }
 };

@@ -21,6 +21,8 @@ void InitTestApplication() {
 Sandbox::Sandbox() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromStdString(dir_.File("config")));
+  // Recovery files go to the sandbox too.
+  qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir_.File("state")));
 }
 
 QString Sandbox::SettingsFile() const {
@@ -114,7 +116,7 @@ void EditorTest::FinishEditor() {
   const QStringList unexpected = editor_->prompts().unexpected;
   editor_.reset();
   sandbox_.reset();
-  QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join("; ")));
+  QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1String("; "))));
 }
 
 }  // namespace quorvel::test

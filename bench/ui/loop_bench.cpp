@@ -1,0 +1,96 @@
+// What the translator's loop costs in the editor on a large table: a find over every entry that
+// matches nothing, once the first search has folded the originals, and switching the state
+// filter to "Untranslated". Prints milliseconds (best of several runs) against the 150 ms bar.
+//   bench_ui_loop TABLE [RUNS]
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/find_bar.h"
+#include "ui/ufrm_main.h"
+
+namespace {
+
+class SilentPrompts final : public quorvel::Prompts {
+ public:
+  explicit SilentPrompts(QString file) : file_(std::move(file)) {}
+  QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
+  QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
+  QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&,
+                                      QMessageBox::StandardButtons) override {
+    return QMessageBox::Yes;
+  }
+  void Error(QWidget*, const QString&, const QString& text) override {
+    std::fprintf(stderr, "error: %s\n", qPrintable(text));
+  }
+  void Information(QWidget*, const QString&, const QString&) override {}
+  void Exec(QDialog&) override {}
+  void OpenUrl(const QUrl&) override {}
+
+ private:
+  QString file_;
+};
+
+template <typename F>
+double BestMs(int runs, F&& run) {
+  double best = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    run();
+    best = std::min(best, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_ui_loop TABLE [RUNS]\n");
+    return 2;
+  }
+  const int runs = argc > 2 ? std::stoi(argv[2]) : 5;
+  quorvel::Tfrm_main window(std::make_shared<SilentPrompts>(QString::fromLocal8Bit(argv[1])));
+  window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
+  if (!window.MainFile) return 1;
+  auto* findNext = window.findChild<QAction*>(QStringLiteral("act_find_next"));
+  auto* bar = window.findChild<quorvel::TFindBar*>();
+  auto* states = window.findChild<QComboBox*>(QStringLiteral("cmb_state"));
+  const std::size_t entries = window.MainFile->EntriesHeld();
+
+  window.findChild<QAction*>(QStringLiteral("act_find"))->trigger();
+  bar->edt_find->setText(QStringLiteral("qqxzqqxz nikde"));
+  QElapsedTimer first;
+  first.start();
+  findNext->trigger();  // folds the originals once
+  const double firstMs = static_cast<double>(first.nsecsElapsed()) / 1e6;
+  const double findMs = BestMs(runs, [&] { findNext->trigger(); });
+
+  const auto choose = [&](int index) {
+    states->setCurrentIndex(index);
+    emit states->activated(index);
+  };
+  // Only the switch to "Untranslated" is timed; the switch back to "All entries" is not.
+  double filterMs = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    choose(0);
+    QElapsedTimer clock;
+    clock.start();
+    choose(1);
+    filterMs = std::min(filterMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  std::printf("entries: %zu\n", entries);
+  std::printf("find, first search (folds the originals): %.0f ms\n", firstMs);
+  std::printf("find matching nothing: %.1f ms (bar 150)\n", findMs);
+  std::printf("state filter to \"Untranslated\": %.1f ms (bar 150)\n", filterMs);
+  return findMs <= 150 && filterMs <= 150 ? 0 : 1;
+}

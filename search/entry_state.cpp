@@ -1,0 +1,20 @@
+#include "search/entry_state.h"
+
+namespace quorvel::search {
+
+bool InState(const TMainFile& file, const TMainEntry& entry, EntryState state) {
+  switch (state) {
+    case EntryState::Untranslated:
+      return !file.IsTranslated(entry.ID);
+    case EntryState::Translated:
+      return file.IsTranslated(entry.ID);
+    case EntryState::Edited:
+      return entry.Edited;
+    case EntryState::All:
+    case EntryState::Count:
+      break;
+  }
+  return true;
+}
+
+}  // namespace quorvel::search

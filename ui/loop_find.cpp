@@ -1,0 +1,148 @@
+// Finding text in the view, and the filters that make the view: the entry state and what was
+// found, together with the type filter of the tool bar.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <algorithm>
+
+#include "ui/busy_guards.h"
+#include "ui/find_bar.h"
+#include "ui/list_model.h"
+#include "ui/translator_loop.h"
+#include "ui/ufrm_main.h"
+
+namespace quorvel {
+
+namespace {
+
+bool SameQuery(const search::Query& a, const search::Query& b) {
+  return a.text == b.text && a.in == b.in && a.matchCase == b.matchCase;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
+  const search::Query query = find_bar->Query();
+  // The folded originals are made once per table, on the first search that can use them.
+  if (!originals_ && !query.matchCase && query.in != search::Field::Translation) {
+    WaitCursor wait;
+    originals_ = std::make_unique<search::FoldedOriginals>(*w_.MainFile);
+  }
+  return search::MatchFlags(*w_.MainFile, query, originals_.get());
+}
+
+void TranslatorLoop::act_findExecute() {
+  Say({});
+  find_bar->Open();
+  FindFilterChanged();
+}
+
+void TranslatorLoop::act_find_nextExecute() {
+  FindStep(true);
+}
+
+void TranslatorLoop::act_find_prevExecute() {
+  FindStep(false);
+}
+
+void TranslatorLoop::FindStep(bool forward) {
+  Say({});
+  if (!w_.MainFile) return;
+  if (find_bar->isHidden() || find_bar->edt_find->text().isEmpty()) {
+    find_bar->Open();
+    return;
+  }
+  const std::vector<std::uint8_t> flags = FindFlags();
+  const TMainFile& file = *w_.MainFile;
+  const int rows = std::min<int>(w_.listModel_->rowCount(), static_cast<int>(file.ViewCount()));
+  const int r = w_.SelectedRow();
+  const int start = forward ? r + 1 : (r < 0 ? rows - 1 : r - 1);
+  for (int step = 0; step < rows; ++step) {
+    const int unwrapped = forward ? start + step : start - step;
+    const int row = ((unwrapped % rows) + rows) % rows;
+    if (!flags[static_cast<std::size_t>(file.ViewItemAt(row).ID)]) continue;
+    if (unwrapped != row) Say(tr("Search wrapped"));
+    GoToRow(row);
+    return;
+  }
+  Say(tr("Not found"));
+}
+
+void TranslatorLoop::CloseFindBar() {
+  find_bar->hide();
+  FindFilterChanged();
+  w_.memo_new->setFocus(Qt::OtherFocusReason);
+}
+
+bool TranslatorLoop::FindFilterActive() const {
+  return !find_bar->isHidden() && find_bar->OnlyMatches();
+}
+
+void TranslatorLoop::FindFilterChanged() {
+  if (!w_.MainFile) return;
+  const bool active = FindFilterActive();
+  if (!active && !filterQuery_) return;
+  if (active && filterQuery_ && SameQuery(*filterQuery_, find_bar->Query())) return;
+  ApplyFilters();
+}
+
+void TranslatorLoop::cmb_stateChange() {
+  const auto state = static_cast<search::EntryState>(cmb_state->currentData().toInt());
+  if (state == state_) return;
+  state_ = state;
+  ApplyFilters();
+}
+
+void TranslatorLoop::ApplyFilters() {
+  if (!w_.MainFile) return;
+  const std::int32_t selected = SelectedId();
+  BuildView(type_);
+  w_.listModel_->SetRowCount(static_cast<int>(w_.MainFile->ViewCount()));
+  if (w_.listModel_->rowCount() > 0) {
+    const std::int64_t row = selected >= 0 ? w_.MainFile->ViewRowOf(selected) : -1;
+    w_.SelectRow(row >= 0 ? static_cast<int>(row) : 0);
+  }
+  w_.RefreshStr();
+}
+
+void TranslatorLoop::BuildView(const std::string& type) {
+  TMainFile& file = *w_.MainFile;
+  type_ = type;
+  staleId_ = -1;
+  filterMatcher_.reset();
+  filterQuery_.reset();
+  if (FindFilterActive()) {
+    filterQuery_ = find_bar->Query();
+    filterMatcher_ = std::make_unique<search::Matcher>(*filterQuery_);
+  }
+  if (state_ == search::EntryState::All && !filterQuery_) {
+    file.BuildView(type);
+    return;
+  }
+  const std::vector<std::uint8_t> found = filterQuery_ ? FindFlags() : std::vector<std::uint8_t>{};
+  const search::EntryState state = state_;
+  file.BuildView(type, [&](const TMainEntry& entry) {
+    return search::InState(file, entry, state) &&
+           (found.empty() || found[static_cast<std::size_t>(entry.ID)]);
+  });
+}
+
+bool TranslatorLoop::Keeps(const TMainEntry& entry) {
+  const TMainFile& file = *w_.MainFile;
+  return search::InState(file, entry, state_) && (!filterMatcher_ || filterMatcher_->Matches(file, entry));
+}
+
+void TranslatorLoop::DropStaleRow(std::int32_t shownId) {
+  if (staleId_ < 0 || staleId_ == shownId || !w_.MainFile) return;
+  const std::int32_t id = staleId_;
+  staleId_ = -1;
+  TMainFile& file = *w_.MainFile;
+  if (Keeps(file.EntryAt(id))) return;  // it fits again
+  const std::int64_t row = file.ViewRowOf(id);
+  if (row < 0 || row >= w_.listModel_->rowCount()) return;
+  w_.listModel_->RemoveRow(static_cast<int>(row), [&] { file.RemoveViewRow(row); });
+  w_.SetStatus(0, QStringLiteral("%1/%2").arg(file.ViewCount()).arg(file.Count()));
+}
+
+}  // namespace quorvel

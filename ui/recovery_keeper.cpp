@@ -1,0 +1,196 @@
+#include "ui/recovery_keeper.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QMetaObject>
+#include <ctime>
+#include <filesystem>
+
+namespace quorvel {
+
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+RecoveryKeeper::RecoveryKeeper(std::function<const TMainFile*()> table, QObject* parent)
+    : QObject(parent), table_(std::move(table)) {
+  timer_.setSingleShot(true);
+  connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::StartWrite);
+}
+
+RecoveryKeeper::~RecoveryKeeper() {
+  JoinWorker();
+}
+
+void RecoveryKeeper::SetInterval(int seconds) {
+  intervalMs_ = seconds > 0 ? seconds * 1000 : 0;
+  if (intervalMs_ == 0) timer_.stop();
+}
+
+void RecoveryKeeper::Begin() {
+  End();
+  startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
+  const TMainFile* table = table_();
+  stamped_ = table != nullptr;
+  if (table) stamp_ = recovery::StampOf(AbsolutePath(table->FileName()));
+}
+
+void RecoveryKeeper::Edited() {
+  dirty_ = true;
+  if (intervalMs_ > 0 && !timer_.isActive() && !copyRunning_ && !writing_) timer_.start(intervalMs_);
+}
+
+void RecoveryKeeper::Adopt(const std::string& file) {
+  adopted_.push_back(file);
+}
+
+void RecoveryKeeper::Forget() {
+  End();
+  if (!file_.empty()) recovery::Remove(file_);
+  file_.clear();
+  RemoveAdopted();
+  // The table on disk is now what the next change starts from (after "Save as", another one).
+  stamped_ = false;
+}
+
+void RecoveryKeeper::End() {
+  ++generation_;
+  timer_.stop();
+  copyRunning_ = false;
+  copying_ = nullptr;
+  snapshot_.reset();
+  dirty_ = false;
+}
+
+void RecoveryKeeper::WriteSoon() {
+  timer_.stop();
+  StartWrite();
+}
+
+void RecoveryKeeper::StartWrite() {
+  // A change made meanwhile keeps `dirty_` set; the next write is scheduled when this one ends.
+  if (copyRunning_ || writing_) return;
+  const TMainFile* table = table_();
+  if (!table || !table->Modified() || !dirty_) return;
+  dirty_ = false;
+  snapshot_ = std::make_shared<recovery::Snapshot>();
+  snapshot_->Begin();
+  copying_ = table;
+  copyRunning_ = true;
+  CopySlice();
+}
+
+void RecoveryKeeper::CopySlice() {
+  if (!copyRunning_) return;
+  const TMainFile* table = table_();
+  if (table != copying_) {  // closed (or another one opened) meanwhile: nothing to keep
+    copyRunning_ = false;
+    return;
+  }
+  // An entry changed after its slice was copied is in the next write: the change set `dirty_`.
+  if (!snapshot_->CopySome(*table, slice_)) {
+    QTimer::singleShot(0, this, &RecoveryKeeper::CopySlice);
+    return;
+  }
+  copyRunning_ = false;
+  copying_ = nullptr;
+  writing_ = true;
+  writingFile_ = FileForRun();
+  writingGeneration_ = generation_;
+  writeError_.clear();
+  // The worker touches nothing of the keeper but `writeError_`, which is read after the join.
+  worker_ = std::thread([this, snapshot = std::move(snapshot_), stamp = stamp_, file = writingFile_,
+                         writtenAt = static_cast<std::int64_t>(std::time(nullptr))]() mutable {
+    // The window's thread comes first when the two compete for a core.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    try {
+      recovery::Write(*snapshot, stamp, file, writtenAt);
+    } catch (const std::exception& e) {
+      writeError_ = *e.what() ? e.what() : "Unknown error";
+    }
+    // Freed here, so that joining the thread never waits on it.
+    snapshot.reset();
+    QMetaObject::invokeMethod(this, &RecoveryKeeper::WriteFinished, Qt::QueuedConnection);
+  });
+}
+
+bool RecoveryKeeper::TakeFinishedWrite() {
+  if (!writing_) return false;
+  JoinWorker();
+  writing_ = false;
+  if (writingGeneration_ != generation_) {
+    // Saved, discarded or closed while it was written.
+    if (writeError_.empty()) recovery::Remove(writingFile_);
+    return false;
+  }
+  if (!writeError_.empty()) {
+    dirty_ = true;  // tried again after the interval
+    Q_EMIT Failed(QString::fromStdString(writeError_));
+    return false;
+  }
+  file_ = writingFile_;
+  RemoveAdopted();
+  Q_EMIT Written(QString::fromStdString(file_));
+  return true;
+}
+
+void RecoveryKeeper::WriteFinished() {
+  if (!writing_) return;  // already taken in by WriteNow
+  TakeFinishedWrite();
+  if (dirty_ && intervalMs_ > 0 && !timer_.isActive()) timer_.start(intervalMs_);
+}
+
+bool RecoveryKeeper::WriteNow() {
+  TakeFinishedWrite();
+  const bool pending = dirty_ || copyRunning_;
+  timer_.stop();
+  copyRunning_ = false;
+  copying_ = nullptr;
+  const TMainFile* table = table_();
+  if (!table || !table->Modified() || !pending) return false;
+  try {
+    recovery::Snapshot snapshot;
+    snapshot.CopyAll(*table);
+    const std::string file = FileForRun();
+    recovery::Write(snapshot, stamp_, file, static_cast<std::int64_t>(std::time(nullptr)));
+    file_ = file;
+    dirty_ = false;
+    RemoveAdopted();
+    Q_EMIT Written(QString::fromStdString(file_));
+    return true;
+  } catch (const std::exception& e) {
+    Q_EMIT Failed(QString::fromStdString(e.what()));
+    return false;
+  }
+}
+
+void RecoveryKeeper::JoinWorker() {
+  if (worker_.joinable()) worker_.join();
+}
+
+std::string RecoveryKeeper::FileForRun() {
+  if (!file_.empty()) return file_;
+  if (!stamped_) {
+    const TMainFile* table = table_();
+    stamp_ = recovery::StampOf(AbsolutePath(table ? table->FileName() : std::string()));
+    stamped_ = true;
+  }
+  if (startedAtMs_ == 0) startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
+  return recovery::Directory() + "/" +
+         recovery::FileNameFor(stamp_.table, startedAtMs_, static_cast<long>(::getpid()));
+}
+
+void RecoveryKeeper::RemoveAdopted() {
+  for (const std::string& file : adopted_) recovery::Remove(file);
+  adopted_.clear();
+}
+
+}  // namespace quorvel

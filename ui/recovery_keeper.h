@@ -1,0 +1,92 @@
+// Autosave: keeps the recovery file of the open table up to date while it holds unsaved
+// changes. The copy of the translations is taken a slice at a time between events, and the file
+// is written on a worker thread, so that typing never waits on it.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/recovery.h"
+#include "model/unt_translation.h"
+
+namespace quorvel {
+
+class RecoveryKeeper : public QObject {
+  Q_OBJECT
+
+ public:
+  // `table` gives the open table, or null.
+  explicit RecoveryKeeper(std::function<const TMainFile*()> table, QObject* parent = nullptr);
+  ~RecoveryKeeper() override;
+
+  // Seconds from a change to the write that keeps it; 0 writes only when asked to (WriteNow).
+  void SetInterval(int seconds);
+  // Entries copied per slice of the snapshot (between two events).
+  void SetSliceSize(std::size_t entries) { slice_ = entries ? entries : 1; }
+
+  // A table was opened: a new editing run begins.
+  void Begin();
+  // The table was changed by the user.
+  void Edited();
+  // A restored recovery file: removed once this run has written its own, or when the changes
+  // are saved or discarded.
+  void Adopt(const std::string& file);
+  // The changes were saved or discarded: this run's file (and adopted ones) go, nothing is
+  // written until the next change.
+  void Forget();
+  // The table was closed.
+  void End();
+  // Starts a write now instead of waiting for the interval.
+  void WriteSoon();
+  // Writes on this thread, at once (the program is about to end). True when a file was written.
+  bool WriteNow();
+
+  // This run's recovery file (empty while none was written).
+  const std::string& File() const { return file_; }
+
+ Q_SIGNALS:
+  void Written(const QString& file);
+  void Failed(const QString& reason);
+
+ private:
+  void StartWrite();
+  void CopySlice();
+  void WriteFinished();
+  bool TakeFinishedWrite();
+  void JoinWorker();
+  std::string FileForRun();
+  void RemoveAdopted();
+
+  std::function<const TMainFile*()> table_;
+  QTimer timer_;
+  int intervalMs_ = 30000;
+  std::size_t slice_ = 16384;
+
+  recovery::Stamp stamp_;
+  bool stamped_ = false;
+  std::int64_t startedAtMs_ = 0;
+  std::string file_;
+  std::vector<std::string> adopted_;
+  // Set by a change, cleared once a write has taken it in.
+  bool dirty_ = false;
+  // Bumped by Forget and End: a write that was running then must not leave its file behind.
+  std::uint64_t generation_ = 0;
+
+  std::shared_ptr<recovery::Snapshot> snapshot_;
+  const TMainFile* copying_ = nullptr;  // the table a running copy reads
+  bool copyRunning_ = false;
+  std::thread worker_;
+  bool writing_ = false;
+  std::string writingFile_;
+  std::uint64_t writingGeneration_ = 0;
+  std::string writeError_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,144 @@
+// The translator's loop around the main window: moving to the next entry that needs work,
+// copying, clearing and reverting a translation, finding text, filtering the list by entry
+// state and by what was found, and showing how far the translation is. It owns the "Edit" and
+// "Go" menus, the state filter on the tool bar, the find bar and the progress panel; the window
+// calls it at a few points (see the hooks below) and it works on the window's own members.
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/entry_state.h"
+#include "search/find.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+
+namespace quorvel {
+
+class Tfrm_main;
+class TFindBar;
+struct TMainEntry;
+
+class TranslatorLoop final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TranslatorLoop(Tfrm_main& window);
+  ~TranslatorLoop() override;
+
+  // Hooks the window calls.
+  // From the enabling rules: sets the rules of the loop's actions.
+  void Update();
+  // In place of the model's BuildView: the view of `type` with the state and find filters.
+  void BuildView(const std::string& type);
+  // At the end of every RefreshStr; `id` is the entry shown, or -1.
+  void EntryShown(std::int32_t id);
+  // After a translation of entry `id` was stored from the memo.
+  void TranslationStored(std::int32_t id);
+  // When the table is closed: nothing found or remembered for it may outlive it.
+  void TableClosed();
+  // Whether `key` is one of the loop's shortcuts, which win over the memo's editing keys.
+  bool OwnsShortcut(const QKeySequence& key) const;
+
+  // The texts of the state filter, in its order.
+  static QString StateCaption(search::EntryState state);
+
+  QAction* act_done_next = nullptr;
+  QAction* act_next_untranslated = nullptr;
+  QAction* act_prev_untranslated = nullptr;
+  QAction* act_next_entry = nullptr;
+  QAction* act_prev_entry = nullptr;
+  QAction* act_goto_entry = nullptr;
+  QAction* act_copy_original = nullptr;
+  QAction* act_clear_translation = nullptr;
+  QAction* act_revert_entry = nullptr;
+  QAction* act_find = nullptr;
+  QAction* act_find_next = nullptr;
+  QAction* act_find_prev = nullptr;
+  QMenu* mnu_edit = nullptr;
+  QMenu* mnu_go = nullptr;
+  QComboBox* cmb_state = nullptr;
+  QLabel* pnl_translated = nullptr;
+  QLabel* lbl_message = nullptr;
+  TFindBar* find_bar = nullptr;
+
+ private:
+  QAction* MakeAction(const char* name, const QString& caption, const QList<QKeySequence>& keys,
+                      void (TranslatorLoop::*handler)());
+  void CreateActions();
+  void CreateMenus();
+  void CreateWidgets();
+
+  // Going (loop_go.cpp).
+  void act_done_nextExecute();
+  void act_next_untranslatedExecute();
+  void act_prev_untranslatedExecute();
+  void act_next_entryExecute();
+  void act_prev_entryExecute();
+  void act_goto_entryExecute();
+  // The nearest row after (forward) or before the selected one, wrapping once, whose entry has
+  // no translation; -1 when there is none.
+  int UntranslatedRow(bool forward) const;
+  // Selects `row`; the focus stays where it was, and in the memo the cursor goes to the end.
+  void GoToRow(int row);
+  void PutCursorAtEnd();
+
+  // Editing (loop_edit.cpp).
+  void act_copy_originalExecute();
+  void act_clear_translationExecute();
+  void act_revert_entryExecute();
+  std::int32_t SelectedId() const;
+
+  // Finding and filtering (loop_find.cpp).
+  void act_findExecute();
+  void act_find_nextExecute();
+  void act_find_prevExecute();
+  void FindStep(bool forward);
+  void CloseFindBar();
+  void FindFilterChanged();
+  search::Query CurrentQuery() const;
+  bool FindFilterActive() const;
+  // One flag per entry of the table: whether it matches the find bar's text.
+  std::vector<std::uint8_t> FindFlags();
+  void cmb_stateChange();
+  // Rebuilds the view with every filter, keeping the selected entry when it stays in view.
+  void ApplyFilters();
+  // Whether the entry belongs in the view by the state and find filters (not the type).
+  bool Keeps(const TMainEntry& entry);
+  // Takes out of the view the entry that left the filters while it was being edited.
+  void DropStaleRow(std::int32_t shownId);
+
+  void ShowProgress();
+  void Say(const QString& message);
+
+  Tfrm_main& w_;
+  // What the rules were last evaluated from: table loaded, busy, row, rows, entries held.
+  std::array<int, 5> lastInputs_ = {-1, -1, -1, -1, -1};
+  std::string type_;
+  search::EntryState state_ = search::EntryState::All;
+  // The entry that no longer fits the filters but stays listed until the selection leaves it.
+  std::int32_t staleId_ = -1;
+  // What "Revert entry" gives back: the entry's translation when it was last selected.
+  struct Snapshot {
+    std::int32_t id = -1;
+    bool had = false;
+    std::string text;
+  } revert_;
+  std::unique_ptr<search::FoldedOriginals> originals_;
+  // The find filter in force when the view was built (the bar's text may change meanwhile).
+  std::optional<search::Query> filterQuery_;
+  std::unique_ptr<search::Matcher> filterMatcher_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,106 @@
+// Autosave and recovery: the window tells its keeper when the table changes, is saved or is
+// discarded, asks about the recovery files of a table it opens, and writes the file at once when
+// the program is told to end (a signal, the end of the desktop session).
+#include <QApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTableView>
+#include <cstdio>
+
+#include "exchange/recovery.h"
+#include "ui/busy_guards.h"
+#include "ui/messages.h"
+#include "ui/recovery_keeper.h"
+#include "ui/ufrm_main.h"
+#include "ui/ui_text.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kDefaultAutosaveSeconds = 30;
+
+void Warn(const QString& text) {
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+void Tfrm_main::StartRecovery() {
+  recovery_ = new RecoveryKeeper([this]() -> const TMainFile* { return MainFile.get(); }, this);
+  int seconds = kDefaultAutosaveSeconds;
+  if (Ini) {
+    bool ok = false;
+    const int value = Ini->value(QStringLiteral("AutosaveSeconds"), kDefaultAutosaveSeconds).toInt(&ok);
+    if (ok && value >= 0) seconds = value;
+  }
+  recovery_->SetInterval(seconds);
+  // An autosave that fails is tried again later; the user is not interrupted by it.
+  connect(recovery_, &RecoveryKeeper::Failed, this,
+          [](const QString& reason) { Warn(tr("Autosave failed: %1").arg(reason)); });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::commitDataRequest, this, [this] { recovery_->WriteNow(); });
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { recovery_->WriteNow(); });
+  }
+}
+
+void Tfrm_main::QuitKeepingWork() {
+  recovery_->WriteNow();
+  try {
+    FormClose();
+  } catch (const std::exception& error) {
+    Warn(QString::fromStdString(error.what()));
+  }
+  closeApproved_ = true;
+  // Leaves every event loop, a dialog's included.
+  QCoreApplication::exit(0);
+}
+
+void Tfrm_main::OfferRecovery() {
+  const std::string table = ToPath(AbsoluteFilePath(FromPath(MainFile->FileName())));
+  const std::vector<recovery::FileInfo> found = recovery::Find(recovery::Directory(), table);
+  if (found.empty()) return;
+  const recovery::FileInfo& newest = found.front();
+
+  const QString when = QLocale::system().toString(QDateTime::fromSecsSinceEpoch(newest.writtenAt),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QStringList lines;
+  lines.append(tr("Unsaved translations of this table from %1 were found (%2 entries).")
+                   .arg(when)
+                   .arg(static_cast<qulonglong>(newest.entries)));
+  if (!(recovery::StampOf(table) == newest.stamp)) lines.append(tr("The table has changed since then."));
+  if (found.size() > 1)
+    lines.append(tr("%1 older recovery files of this table are kept as well.").arg(found.size() - 1));
+  lines.append(tr("Restore them?"));
+  enum { kRestore, kDiscard, kDecideLater };
+  const int answer =
+      prompts_->Choose(this, QString::fromUtf8(msg::kConfirmation), lines.join(QLatin1Char('\n')),
+                       {tr("Restore"), tr("Discard"), tr("Decide later")}, kRestore, kDecideLater);
+  if (answer == kDiscard) {
+    for (const recovery::FileInfo& file : found) recovery::Remove(file.file);
+    return;
+  }
+  if (answer != kRestore) return;
+
+  // Counted before it runs: a restore that stops part-way has still changed the table.
+  ++editCount_;
+  {
+    WaitCursor cursor;
+    BusyGuard busy(BusySetter());
+    ProgressPanel panel(pnl_progress, ProgressBar1, 0);
+    recovery::Restore(*MainFile, newest.file, Progress(ProgressBar1).Fn());
+  }
+  editsSeenByRecovery_ = editCount_;
+  MainFile->SetModified(true);
+  RefreshStr();
+  ListView_ID->viewport()->update();
+  // The restored file goes once this run has written its own.
+  recovery_->Adopt(newest.file);
+  recovery_->Edited();
+  recovery_->WriteSoon();
+}
+
+}  // namespace quorvel
