@@ -103,7 +103,8 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole: {
       const TMainEntry* entry = EntryOf(index.row());
-      if (ColumnAt(index.column()) == ListColumn::Warnings && entry && warningsOf_) return warningsOf_(*entry);
+      if (ColumnAt(index.column()) == ListColumn::Warnings && entry && warningsOf_)
+        return warningsOf_(*entry);
       return {};
     }
     case Qt::ForegroundRole:
