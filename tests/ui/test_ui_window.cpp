@@ -225,7 +225,8 @@ class WindowTest : public QObject {
     QStringList captions;
     for (int column = 0; column < list->columnCount(); ++column)
       captions.append(list->headerData(column, Qt::Horizontal).toString());
-    QCOMPARE(captions, QStringList({u"ID"_s, u"*"_s, u"Type"_s, u"ID Name"_s}));
+    // The list's four columns, then the warning sign of entries with warnings.
+    QCOMPARE(captions, QStringList({u"ID"_s, u"*"_s, u"Type"_s, u"ID Name"_s, u"⚠"_s}));
   }
 
   void rulesWithATableLoaded() {
