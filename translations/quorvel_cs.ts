@@ -2,6 +2,48 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>&apos;%1&apos; will be saved as &apos;%2&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::TFindBar</name>
+    <message>
+        <source>Find</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation type="unfinished">Překlad</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match case</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show only matches</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>quorvel::TListViewModel</name>
     <message>
         <source>ID</source>
@@ -14,6 +56,10 @@
     <message>
         <source>ID Name</source>
         <translation>Název ID</translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -184,6 +230,157 @@
     <message>
         <source>View</source>
         <translation>Zobrazení</translation>
+    </message>
+    <message>
+        <source>%1 characters in %2 entries cannot be written in %3 and will be replaced (first: entry %4, &apos;%5&apos; → &apos;%6&apos;).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save anyway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsaved translations of this table from %1 were found (%2 entries).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table has changed since then.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 older recovery files of this table are kept as well.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decide later</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::TranslatorLoop</name>
+    <message>
+        <source>Search wrapped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every entry has a translation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Entry ID (0 to %1):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done and next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next untranslated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous untranslated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Previous entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to entry…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy original</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear translation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Revert entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find previous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Untranslated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edited</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translated %1 of %2 (%3 %)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
