@@ -5,42 +5,42 @@
     <name>QObject</name>
     <message>
         <source>&apos;%1&apos; will be saved as &apos;%2&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; se uloží jako &apos;%2&apos;</translation>
     </message>
 </context>
 <context>
     <name>quorvel::TFindBar</name>
     <message>
         <source>Find</source>
-        <translation type="unfinished"></translation>
+        <translation>Najít</translation>
     </message>
     <message>
         <source>Find:</source>
-        <translation type="unfinished"></translation>
+        <translation>Najít:</translation>
     </message>
     <message>
         <source>Original</source>
-        <translation type="unfinished"></translation>
+        <translation>Originál</translation>
     </message>
     <message>
         <source>Translation</source>
-        <translation type="unfinished">Překlad</translation>
+        <translation>Překlad</translation>
     </message>
     <message>
         <source>Both</source>
-        <translation type="unfinished"></translation>
+        <translation>Obojí</translation>
     </message>
     <message>
         <source>Match case</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozlišovat velikost písmen</translation>
     </message>
     <message>
         <source>Show only matches</source>
-        <translation type="unfinished"></translation>
+        <translation>Zobrazit jen shody</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>Zavřít</translation>
     </message>
 </context>
 <context>
@@ -59,7 +59,7 @@
     </message>
     <message>
         <source>Warnings</source>
-        <translation type="unfinished"></translation>
+        <translation>Varování</translation>
     </message>
 </context>
 <context>
@@ -233,154 +233,154 @@
     </message>
     <message>
         <source>%1 characters in %2 entries cannot be written in %3 and will be replaced (first: entry %4, &apos;%5&apos; → &apos;%6&apos;).</source>
-        <translation type="unfinished"></translation>
+        <translation>Některé znaky nelze zapsat v kódování %3 a budou nahrazeny (znaků: %1, položek: %2; první: položka %4, &apos;%5&apos; → &apos;%6&apos;).</translation>
     </message>
     <message>
         <source>Save anyway</source>
-        <translation type="unfinished"></translation>
+        <translation>Přesto uložit</translation>
     </message>
     <message>
         <source>Show entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Zobrazit položky</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Zrušit</translation>
     </message>
     <message>
         <source>Autosave failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatické uložení selhalo: %1</translation>
     </message>
     <message>
         <source>Unsaved translations of this table from %1 were found (%2 entries).</source>
-        <translation type="unfinished"></translation>
+        <translation>Byly nalezeny neuložené překlady této tabulky z %1 (položek: %2).</translation>
     </message>
     <message>
         <source>The table has changed since then.</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabulka se od té doby změnila.</translation>
     </message>
     <message>
         <source>%1 older recovery files of this table are kept as well.</source>
-        <translation type="unfinished"></translation>
+        <translation>Uchovány jsou také starší soubory obnovy této tabulky (počet: %1).</translation>
     </message>
     <message>
         <source>Restore them?</source>
-        <translation type="unfinished"></translation>
+        <translation>Chcete je obnovit?</translation>
     </message>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Obnovit</translation>
     </message>
     <message>
         <source>Discard</source>
-        <translation type="unfinished"></translation>
+        <translation>Zahodit</translation>
     </message>
     <message>
         <source>Decide later</source>
-        <translation type="unfinished"></translation>
+        <translation>Rozhodnout později</translation>
     </message>
 </context>
 <context>
     <name>quorvel::TranslatorLoop</name>
     <message>
         <source>Search wrapped</source>
-        <translation type="unfinished"></translation>
+        <translation>Hledání pokračuje od opačného konce</translation>
     </message>
     <message>
         <source>Not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Nenalezeno</translation>
     </message>
     <message>
         <source>Every entry has a translation</source>
-        <translation type="unfinished"></translation>
+        <translation>Každá položka má překlad</translation>
     </message>
     <message>
         <source>Go to entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Přejít na položku</translation>
     </message>
     <message>
         <source>Entry ID (0 to %1):</source>
-        <translation type="unfinished"></translation>
+        <translation>ID položky (0 až %1):</translation>
     </message>
     <message>
         <source>Done and next</source>
-        <translation type="unfinished"></translation>
+        <translation>Hotovo a další</translation>
     </message>
     <message>
         <source>Next untranslated</source>
-        <translation type="unfinished"></translation>
+        <translation>Další nepřeložená</translation>
     </message>
     <message>
         <source>Previous untranslated</source>
-        <translation type="unfinished"></translation>
+        <translation>Předchozí nepřeložená</translation>
     </message>
     <message>
         <source>Next entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Další položka</translation>
     </message>
     <message>
         <source>Previous entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Předchozí položka</translation>
     </message>
     <message>
         <source>Go to entry…</source>
-        <translation type="unfinished"></translation>
+        <translation>Přejít na položku…</translation>
     </message>
     <message>
         <source>Copy original</source>
-        <translation type="unfinished"></translation>
+        <translation>Zkopírovat originál</translation>
     </message>
     <message>
         <source>Clear translation</source>
-        <translation type="unfinished"></translation>
+        <translation>Vymazat překlad</translation>
     </message>
     <message>
         <source>Revert entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Vrátit změny položky</translation>
     </message>
     <message>
         <source>Find…</source>
-        <translation type="unfinished"></translation>
+        <translation>Najít…</translation>
     </message>
     <message>
         <source>Find next</source>
-        <translation type="unfinished"></translation>
+        <translation>Najít další</translation>
     </message>
     <message>
         <source>Find previous</source>
-        <translation type="unfinished"></translation>
+        <translation>Najít předchozí</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Úpravy</translation>
     </message>
     <message>
         <source>Go</source>
-        <translation type="unfinished"></translation>
+        <translation>Přejít</translation>
     </message>
     <message>
         <source>All entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Všechny položky</translation>
     </message>
     <message>
         <source>Untranslated</source>
-        <translation type="unfinished"></translation>
+        <translation>Nepřeložené</translation>
     </message>
     <message>
         <source>Translated</source>
-        <translation type="unfinished"></translation>
+        <translation>Přeložené</translation>
     </message>
     <message>
         <source>Edited</source>
-        <translation type="unfinished"></translation>
+        <translation>Upravené</translation>
     </message>
     <message>
         <source>Show entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Zobrazit položky</translation>
     </message>
     <message>
         <source>Translated %1 of %2 (%3 %)</source>
-        <translation type="unfinished"></translation>
+        <translation>Přeloženo %1 z %2 (%3 %)</translation>
     </message>
 </context>
 <context>
