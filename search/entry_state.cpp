@@ -7,6 +7,7 @@ bool InState(const TMainFile& file, const TMainEntry& entry, EntryState state) {
     case EntryState::Untranslated:
       return !file.IsTranslated(entry.ID);
     case EntryState::Translated:
+    case EntryState::WithWarnings:
       return file.IsTranslated(entry.ID);
     case EntryState::Edited:
       return entry.Edited;

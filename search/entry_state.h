@@ -11,6 +11,9 @@ enum class EntryState {
   Untranslated,  // no translation, or an empty one
   Translated,    // a translation that is not empty
   Edited,        // changed since the table was opened
+  // A translation the checks warn about. The warnings depend on the save's code page, which only
+  // the caller knows, so InState requires just the translation they need; the caller adds the rest.
+  WithWarnings,
   Count
 };
 

@@ -375,6 +375,10 @@
         <translation>Upravené</translation>
     </message>
     <message>
+        <source>With warnings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Show entries</source>
         <translation>Zobrazit položky</translation>
     </message>

@@ -94,6 +94,16 @@ void TranslatorLoop::cmb_stateChange() {
   ApplyFilters();
 }
 
+void TranslatorLoop::ShowState(search::EntryState state) {
+  cmb_state->setCurrentIndex(cmb_state->findData(static_cast<int>(state)));
+  cmb_stateChange();
+}
+
+bool TranslatorLoop::InState(const TMainEntry& entry, search::EntryState state) const {
+  if (!search::InState(*w_.MainFile, entry, state)) return false;
+  return state != search::EntryState::WithWarnings || !w_.WarningsText(entry).isEmpty();
+}
+
 void TranslatorLoop::ApplyFilters() {
   if (!w_.MainFile) return;
   const std::int32_t selected = SelectedId();
@@ -123,14 +133,13 @@ void TranslatorLoop::BuildView(const std::string& type) {
   const std::vector<std::uint8_t> found = filterQuery_ ? FindFlags() : std::vector<std::uint8_t>{};
   const search::EntryState state = state_;
   file.BuildView(type, [&](const TMainEntry& entry) {
-    return search::InState(file, entry, state) &&
-           (found.empty() || found[static_cast<std::size_t>(entry.ID)]);
+    return InState(entry, state) && (found.empty() || found[static_cast<std::size_t>(entry.ID)]);
   });
 }
 
 bool TranslatorLoop::Keeps(const TMainEntry& entry) {
   const TMainFile& file = *w_.MainFile;
-  return search::InState(file, entry, state_) && (!filterMatcher_ || filterMatcher_->Matches(file, entry));
+  return InState(entry, state_) && (!filterMatcher_ || filterMatcher_->Matches(file, entry));
 }
 
 void TranslatorLoop::DropStaleRow(std::int32_t shownId) {

@@ -115,8 +115,7 @@ void TranslatorLoop::act_goto_entryExecute() {
       const QSignalBlocker quiet(w_.cmb_types);
       w_.cmb_types->setCurrentIndex(0);
     }
-    if (state_ != search::EntryState::All &&
-        !search::InState(*w_.MainFile, w_.MainFile->EntryAt(id), state_)) {
+    if (state_ != search::EntryState::All && !InState(w_.MainFile->EntryAt(id), state_)) {
       state_ = search::EntryState::All;
       cmb_state->setCurrentIndex(static_cast<int>(state_));
     }

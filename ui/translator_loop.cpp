@@ -140,6 +140,8 @@ QString TranslatorLoop::StateCaption(search::EntryState state) {
       return tr("Translated");
     case search::EntryState::Edited:
       return tr("Edited");
+    case search::EntryState::WithWarnings:
+      return tr("With warnings");
     case search::EntryState::Count:
       break;
   }

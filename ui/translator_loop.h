@@ -51,6 +51,9 @@ class TranslatorLoop final : public QObject {
   // Whether `key` is one of the loop's shortcuts, which win over the memo's editing keys.
   bool OwnsShortcut(const QKeySequence& key) const;
 
+  // Narrows the view to the entries in `state`, as if it were chosen in the state filter.
+  void ShowState(search::EntryState state);
+
   // The texts of the state filter, in its order.
   static QString StateCaption(search::EntryState state);
 
@@ -116,6 +119,8 @@ class TranslatorLoop final : public QObject {
   void ApplyFilters();
   // Whether the entry belongs in the view by the state and find filters (not the type).
   bool Keeps(const TMainEntry& entry);
+  // Whether the entry is in `state`, with the warnings as the list's warning column shows them.
+  bool InState(const TMainEntry& entry, search::EntryState state) const;
   // Takes out of the view the entry that left the filters while it was being edited.
   void DropStaleRow(std::int32_t shownId);
 

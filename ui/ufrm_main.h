@@ -168,7 +168,8 @@ class Tfrm_main : public QMainWindow {
   void RefreshWarnings();
   // Asks before a save that would lose characters; false ends the command.
   bool ConfirmSaveLosses(bool toASCII);
-  void ShowEntriesWithWarnings(std::int32_t firstEntry);
+  // Narrows the list to the entries with warnings.
+  void ShowEntriesWithWarnings();
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();

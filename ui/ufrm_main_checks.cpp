@@ -10,6 +10,7 @@
 #include "ui/list_model.h"
 #include "ui/lost_character_marks.h"
 #include "ui/messages.h"
+#include "ui/translator_loop.h"
 #include "ui/ufrm_main.h"
 
 namespace quorvel {
@@ -92,19 +93,13 @@ bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {
       prompts_->Choose(this, QString::fromUtf8(msg::kConfirmation), text,
                        {tr("Save anyway"), tr("Show entries"), tr("Cancel")}, kSaveAnyway, kCancel);
   if (answer == kSaveAnyway) return true;
-  if (answer == kShowEntries) ShowEntriesWithWarnings(losses.firstEntry);
+  if (answer == kShowEntries) ShowEntriesWithWarnings();
   return false;
 }
 
-void Tfrm_main::ShowEntriesWithWarnings(std::int32_t firstEntry) {
-  // Until the list can be narrowed to the entries with warnings, go to the first one.
-  for (std::size_t row = 0; row < MainFile->ViewCount(); ++row) {
-    if (MainFile->ViewItemAt(static_cast<std::int64_t>(row)).ID != firstEntry) continue;
-    SelectRow(static_cast<int>(row));
-    RefreshStr();
-    ListView_ID->setFocus();
-    return;
-  }
+void Tfrm_main::ShowEntriesWithWarnings() {
+  loop_->ShowState(search::EntryState::WithWarnings);
+  ListView_ID->setFocus();
 }
 
 }  // namespace quorvel

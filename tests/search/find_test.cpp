@@ -99,6 +99,7 @@ TEST(InState, FollowsTranslationsAndEdits) {
       {EntryState::Untranslated, {true, true, false, false}},
       {EntryState::Translated, {false, false, true, true}},
       {EntryState::Edited, {false, true, true, true}},
+      {EntryState::WithWarnings, {false, false, true, true}},  // the editor adds the checks
   };
   for (const Case& c : cases)
     for (int id = 0; id < 4; ++id)

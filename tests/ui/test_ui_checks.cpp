@@ -2,6 +2,7 @@
 // and the question a save asks when it would lose characters.
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -46,6 +47,23 @@ void SetCodePage(const char* name) {
   QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
   ini.beginGroup("General");
   ini.setValue("CodePage", name);
+}
+
+QComboBox* States(Editor& e) {
+  return e.window().findChild<QComboBox*>(QStringLiteral("cmb_state"));
+}
+
+void ChooseState(Editor& e, const QString& caption) {
+  const int index = States(e)->findText(caption);
+  QVERIFY(index >= 0);
+  States(e)->setCurrentIndex(index);
+  emit States(e)->activated(index);
+}
+
+QList<int> ListedIds(Editor& e) {
+  QList<int> ids;
+  for (int row = 0; row < e.RowCount(); ++row) ids.append(e.Row(row)[0].toInt());
+  return ids;
 }
 
 const QString kLossQuestion = QString::fromUtf8(
@@ -197,12 +215,60 @@ class ChecksTest : public EditorTest {
     QVERIFY(e.window().MainFile->Modified());
     QVERIFY(!e.window().PROGRESS);
     if (answer == "Show entries") {
-      // The first entry that loses a character is shown.
-      QCOMPARE(e.window().SelectedRow(), 1);
-      QCOMPARE(e.Original(), QString::fromUtf8("Señor"));
+      // Only the translation warns: the untranslated original that loses 'ñ' is not listed.
+      QCOMPARE(States(e)->currentText(), QString("With warnings"));
+      QCOMPARE(ListedIds(e), QList<int>({2}));
+      QCOMPARE(e.Original(), QString("plain"));
     } else {
+      QCOMPARE(States(e)->currentText(), QString("All entries"));
+      QCOMPARE(e.RowCount(), 3);
       QCOMPARE(e.window().SelectedRow(), 2);
     }
+  }
+
+  void showEntriesListsExactlyTheEntriesWithWarnings() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"Gold: %d", "Sir", "Señor", "One\r\ntwo", "plain", "x "});
+    e.Open(path);
+    const QStringList translations = {"Zlato: %s", "Pane", "", "Jedna dva", "日本", "y "};
+    for (int id = 0; id < translations.size(); ++id) {
+      if (translations[id].isEmpty()) continue;
+      e.Select(id);
+      e.Type(translations[id]);
+    }
+    e.Select(1);
+    e.prompts().chooseAnswers.push_back("Show entries");
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(States(e)->currentText(), QString("With warnings"));
+    QCOMPARE(ListedIds(e), QList<int>({0, 3, 4}));
+    QCOMPARE(e.window().SelectedRow(), 0);  // entry 1 left the view: the first row
+    QAbstractItemModel* list = e.window().ListView_ID->model();
+    for (int row = 0; row < e.RowCount(); ++row)
+      QCOMPARE(list->data(list->index(row, 4), Qt::DisplayRole).toString(), QString("⚠"));
+    QCOMPARE(e.window().StatusText(0), QString("3/6"));
+
+    // A fixed entry stays while it is being worked on and leaves with the selection.
+    e.Key(Qt::Key_A, Qt::ControlModifier);
+    e.Type("Zlato: %d");
+    QCOMPARE(ListedIds(e), QList<int>({0, 3, 4}));
+    e.Select(2);
+    QCOMPARE(ListedIds(e), QList<int>({3, 4}));
+    QCOMPARE(e.Original(), QString("plain"));
+
+    // Chosen in the tool bar, the filter is the same one.
+    ChooseState(e, "All entries");
+    QCOMPARE(e.RowCount(), 6);
+    ChooseState(e, "With warnings");
+    QCOMPARE(ListedIds(e), QList<int>({3, 4}));
+  }
+
+  void theStateFilterOffersWarnings() {
+    Editor& e = *editor_;
+    QStringList items;
+    for (int i = 0; i < States(e)->count(); ++i) items.append(States(e)->itemText(i));
+    QCOMPARE(items, QStringList({"All entries", "Untranslated", "Translated", "Edited", "With warnings"}));
   }
 
   void cleanTextAsksNothing() {
