@@ -376,7 +376,7 @@
     </message>
     <message>
         <source>With warnings</source>
-        <translation type="unfinished"></translation>
+        <translation>S varováním</translation>
     </message>
     <message>
         <source>Show entries</source>
