@@ -51,7 +51,7 @@ class CzechTest : public QObject {
     QCOMPARE(e.window().StatusText(1), QString("Žádný soubor"));
     QCOMPARE(e.window().StaticText2->text(), QString("Překlad"));
     QCOMPARE(e.window().mnu_recent->title(), QString("Otevřít nedávný"));
-    // The texts the specification gives in Czech stay as they are.
+    // Texts the English interface already shows in Czech stay as they are.
     QCOMPARE(e.Action("act_cancel")->text(), QString("Storno"));
 
     e.prompts().openAnswers.push_back({sandbox.Table("a.std", {"alpha"})});
