@@ -276,6 +276,8 @@ class Tfrm_main : public QMainWindow {
   void EnableFileDrops();
   bool FileDropFilter(QObject* watched, QEvent* event);
   void ImportDroppedXml(const QStringList& paths);
+  // Imports the XML files in order into the open table; a failing file stops the run.
+  void ImportXmlFiles(const QStringList& paths);
   QStringList recentFiles_;
   int zoom_ = 100;
   int listFontPixels_ = 11;

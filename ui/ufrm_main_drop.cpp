@@ -82,34 +82,7 @@ void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
   if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), question, QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes)
     return;
-  WaitCursor cursor;
-  BusyGuard busy(BusySetter());
-  struct ListPaused {
-    QTableView* list;
-    explicit ListPaused(QTableView* l) : list(l) { list->setUpdatesEnabled(false); }
-    ~ListPaused() {
-      list->setUpdatesEnabled(true);
-      list->viewport()->update();
-    }
-  } paused(ListView_ID);
-  // Each file's translations are kept as it is read: a failing file stops the run, and the
-  // files before it stay imported (and the table marked changed), as after single imports.
-  struct Refresh {
-    Tfrm_main& window;
-    int imported = 0;
-    ~Refresh() {
-      if (imported == 0) return;
-      ++window.editCount_;
-      window.RefreshStr();
-      window.MainFile->SetModified(true);
-    }
-  } refresh{*this};
-  SetStatus(0, msg::Tr(msg::kLoading));
-  for (const QString& path : paths) {
-    ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    LoadPatchesXML(*MainFile, ToPath(path), Progress(ProgressBar1).Fn());
-    ++refresh.imported;
-  }
+  ImportXmlFiles(paths);
 }
 
 void Tfrm_main::EnableFileDrops() {

@@ -42,6 +42,10 @@ void Tfrm_main::act_import_xmlExecute() {
   if (chosen.isEmpty()) return;
   dlg_open.fileName = ExistingOrWithExtension(chosen.first(), dlg_open.defaultSuffix);
 
+  ImportXmlFiles({dlg_open.fileName});
+}
+
+void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
   WaitCursor cursor;
   BusyGuard busy(BusySetter());
   struct ListPaused {
@@ -49,17 +53,27 @@ void Tfrm_main::act_import_xmlExecute() {
     explicit ListPaused(QTableView* l) : list(l) { list->setUpdatesEnabled(false); }
     ~ListPaused() {
       list->setUpdatesEnabled(true);
-      list->viewport()->update();  // the new edit marks show once the list draws again
+      list->viewport()->update();
     }
   } paused(ListView_ID);
-  {
-    SetStatus(0, msg::Tr(msg::kLoading));
+  // Each file's translations are kept as it is read: a failing file stops the run, and the
+  // files before it stay imported (and the table marked changed), as after single imports.
+  struct Refresh {
+    Tfrm_main& window;
+    int imported = 0;
+    ~Refresh() {
+      if (imported == 0) return;
+      ++window.editCount_;
+      window.RefreshStr();
+      window.MainFile->SetModified(true);
+    }
+  } refresh{*this};
+  SetStatus(0, msg::Tr(msg::kLoading));
+  for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    LoadPatchesXML(*MainFile, ToPath(dlg_open.fileName), Progress(ProgressBar1).Fn());
+    LoadPatchesXML(*MainFile, ToPath(path), Progress(ProgressBar1).Fn());
+    ++refresh.imported;
   }
-  ++editCount_;
-  RefreshStr();
-  MainFile->SetModified(true);
 }
 
 }  // namespace quorvel
