@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/synthetic_table.h"
+#include "bench/ui/silent_prompts.h"
 #include "ui/recovery_keeper.h"
 #include "ui/ufrm_main.h"
 
@@ -21,29 +22,7 @@ namespace {
 
 constexpr double kBarMs = 20.0;
 
-class SilentPrompts final : public quorvel::Prompts {
- public:
-  explicit SilentPrompts(QString file) : file_(std::move(file)) {}
-  QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
-  QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
-  QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
-                                      QMessageBox::StandardButton) override {
-    return QMessageBox::Yes;
-  }
-  int Choose(QWidget*, const QString&, const QString&, const QStringList&, int, int escape) override {
-    return escape;
-  }
-  void Error(QWidget*, const QString&, const QString& text) override {
-    std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
-  }
-  void Information(QWidget*, const QString&, const QString&) override {}
-  void Exec(QDialog&) override {}
-  void OpenUrl(const QUrl&) override {}
-
- private:
-  QString file_;
-};
+using quorvel::bench::SilentPrompts;
 
 // Milliseconds of the longest gap between two turns of the event loop during one autosave, or
 // -1 when the write failed.

@@ -13,34 +13,12 @@
 #include <string>
 
 #include "bench/synthetic_table.h"
+#include "bench/ui/silent_prompts.h"
 #include "ui/ufrm_main.h"
 
 namespace {
 
-// Answers the open dialog with one file and stays silent otherwise.
-class SilentPrompts final : public quorvel::Prompts {
- public:
-  explicit SilentPrompts(QString file) : file_(std::move(file)) {}
-  QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
-  QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
-  QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
-                                      QMessageBox::StandardButton) override {
-    return QMessageBox::Yes;
-  }
-  int Choose(QWidget*, const QString&, const QString&, const QStringList&, int, int escape) override {
-    return escape;
-  }
-  void Error(QWidget*, const QString&, const QString& text) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  }
-  void Information(QWidget*, const QString&, const QString&) override {}
-  void Exec(QDialog&) override {}
-  void OpenUrl(const QUrl&) override {}
-
- private:
-  QString file_;
-};
+using quorvel::bench::SilentPrompts;
 
 void Key(QWidget* target, Qt::Key key, const QString& text) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -11,31 +11,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/ui/silent_prompts.h"
 #include "ui/find_bar.h"
 #include "ui/ufrm_main.h"
 
 namespace {
 
-class SilentPrompts final : public quorvel::Prompts {
- public:
-  explicit SilentPrompts(QString file) : file_(std::move(file)) {}
-  QStringList OpenFiles(QWidget*, const quorvel::FileDialogSetup&) override { return {file_}; }
-  QString SaveFile(QWidget*, const quorvel::FileDialogSetup&) override { return {}; }
-  QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  QMessageBox::StandardButton Confirm(QWidget*, const QString&, const QString&,
-                                      QMessageBox::StandardButtons) override {
-    return QMessageBox::Yes;
-  }
-  void Error(QWidget*, const QString&, const QString& text) override {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  }
-  void Information(QWidget*, const QString&, const QString&) override {}
-  void Exec(QDialog&) override {}
-  void OpenUrl(const QUrl&) override {}
-
- private:
-  QString file_;
-};
+using quorvel::bench::SilentPrompts;
 
 template <typename F>
 double BestMs(int runs, F&& run) {
