@@ -279,6 +279,10 @@
         <source>Decide later</source>
         <translation>Rozhodnout později</translation>
     </message>
+    <message>
+        <source>Autosave failed</source>
+        <translation>Automatické uložení selhalo</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::TranslatorLoop</name>

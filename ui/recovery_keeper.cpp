@@ -68,6 +68,7 @@ void RecoveryKeeper::End() {
   copying_ = nullptr;
   snapshot_.reset();
   dirty_ = false;
+  Q_EMIT Settled();
 }
 
 void RecoveryKeeper::WriteSoon() {

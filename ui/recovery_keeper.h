@@ -54,6 +54,9 @@ class RecoveryKeeper : public QObject {
  Q_SIGNALS:
   void Written(const QString& file);
   void Failed(const QString& reason);
+  // Nothing of this run waits to be written any more: the changes were saved, discarded or
+  // closed, so an earlier failure no longer matters.
+  void Settled();
 
  private:
   void StartWrite();

@@ -242,6 +242,8 @@ class Tfrm_main : public QMainWindow {
   std::uint64_t editCount_ = 0;
   YieldPolicy yieldPolicy_;
   RecoveryKeeper* recovery_ = nullptr;
+  // Shown in the status bar while the latest autosave failed; its tool tip says why.
+  QLabel* pnl_autosave = nullptr;
   std::uint64_t editsSeenByRecovery_ = 0;
 
   // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <cstdio>
 
@@ -38,9 +40,26 @@ void Tfrm_main::StartRecovery() {
     if (ok && value >= 0) seconds = value;
   }
   recovery_->SetInterval(seconds);
-  // An autosave that fails is tried again later; the user is not interrupted by it.
-  connect(recovery_, &RecoveryKeeper::Failed, this,
-          [](const QString& reason) { Warn(tr("Autosave failed: %1").arg(reason)); });
+  // An autosave that fails is tried again later; the user is not interrupted by it, but the
+  // status bar says so until a write succeeds or the changes are saved or discarded.
+  pnl_autosave = new QLabel(StatusBar);
+  pnl_autosave->setObjectName(QStringLiteral("StatusBar_Autosave"));
+  pnl_autosave->setContentsMargins(3, 0, 3, 0);
+  QPalette alarm = pnl_autosave->palette();
+  alarm.setColor(QPalette::WindowText, QColor(176, 0, 0));
+  pnl_autosave->setPalette(alarm);
+  pnl_autosave->hide();
+  StatusBar->addPermanentWidget(pnl_autosave);
+  connect(recovery_, &RecoveryKeeper::Failed, this, [this](const QString& reason) {
+    const QString text = tr("Autosave failed: %1").arg(reason);
+    Warn(text);
+    pnl_autosave->setText(tr("Autosave failed"));
+    pnl_autosave->setToolTip(text);
+    pnl_autosave->show();
+  });
+  const auto settled = [this] { pnl_autosave->hide(); };
+  connect(recovery_, &RecoveryKeeper::Written, this, settled);
+  connect(recovery_, &RecoveryKeeper::Settled, this, settled);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::commitDataRequest, this, [this] { recovery_->WriteNow(); });
     connect(app, &QCoreApplication::aboutToQuit, this, [this] { recovery_->WriteNow(); });

@@ -1,6 +1,7 @@
 // Autosave and recovery in the window, and the safe default of the discard question.
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -41,6 +42,25 @@ class RecoveryTest : public EditorTest {
     e.Type(u"dv\u011b"_s);
     const QString file = WaitForWrite(e);
     return file;
+  }
+
+  // Opens the table, types and lets one autosave fail (the recovery folder cannot be made under
+  // a regular file); returns the status bar's autosave panel.
+  QLabel* FailOneAutosave() {
+    editor_->Open(table_);
+    editor_->Type(u"x"_s);
+    auto* panel = editor_->window().findChild<QLabel*>(u"StatusBar_Autosave"_s);
+    if (!panel || !panel->isHidden()) return nullptr;
+    const QByteArray state = qgetenv("XDG_STATE_HOME");
+    QFile blocker(sandbox_->Path("blocker"));
+    if (!blocker.open(QIODevice::WriteOnly)) return nullptr;
+    blocker.close();
+    qputenv("XDG_STATE_HOME", blocker.fileName().toLocal8Bit());
+    QSignalSpy failed(&editor_->window().Recovery(), &RecoveryKeeper::Failed);
+    editor_->window().Recovery().WriteSoon();
+    const bool reported = !failed.isEmpty() || failed.wait(10000);
+    qputenv("XDG_STATE_HOME", state);
+    return reported ? panel : nullptr;
   }
 
  private Q_SLOTS:
@@ -123,6 +143,25 @@ class RecoveryTest : public EditorTest {
     editor_->Open(table_);
     QVERIFY(Files().empty());
     QVERIFY(!editor_->window().MainFile->HasFakeString(0));
+  }
+
+  void failedAutosaveShowsInTheStatusBarUntilAWriteSucceeds() {
+    QLabel* panel = FailOneAutosave();
+    QVERIFY(panel);
+    QVERIFY(!panel->isHidden());
+    QCOMPARE(panel->text(), u"Autosave failed"_s);
+    QVERIFY2(panel->toolTip().startsWith(u"Autosave failed: "_s), qPrintable(panel->toolTip()));
+    QVERIFY(!WaitForWrite(*editor_).isEmpty());
+    QVERIFY(panel->isHidden());
+  }
+
+  void savingHidesAFailedAutosave() {
+    QLabel* panel = FailOneAutosave();
+    QVERIFY(panel);
+    QVERIFY(!panel->isHidden());
+    editor_->Action("act_save_file")->trigger();
+    QVERIFY(!editor_->window().MainFile->Modified());
+    QVERIFY(panel->isHidden());
   }
 
   void questionSaysWhenTheTableChangedSince() {
