@@ -137,8 +137,8 @@ class BatchTest : public EditorTest {
     Run("act_batch_process_in");
     const auto& boxes = editor_->prompts().boxes;
     QCOMPARE(boxes.size(), std::size_t(2));
-    QCOMPARE(boxes[0].text, QString("Done : 1 files"));
-    QCOMPARE(boxes[1].kind, QString("error"));
+    QCOMPARE(boxes[0].text, u"Done : 1 files"_s);
+    QCOMPARE(boxes[1].kind, u"error"_s);
     QCOMPARE(boxes[1].text, QString::fromStdString(xml + ": List index out of bounds (5)"));
     // The failing table stays loaded, not counted as changed, and can be closed.
     Tfrm_main& w = editor_->window();

@@ -16,6 +16,8 @@
 #include "ui/lost_character_marks.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -44,9 +46,9 @@ QString Strip(Tfrm_main& window) {
 }
 
 void SetCodePage(const char* name) {
-  QSettings ini("Orvandel", "Dungeon Siege 3 Quorvel");
+  QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
   ini.beginGroup("General");
-  ini.setValue("CodePage", name);
+  ini.setValue("CodePage", QString::fromLatin1(name));
 }
 
 QComboBox* States(Editor& e) {
@@ -57,7 +59,7 @@ void ChooseState(Editor& e, const QString& caption) {
   const int index = States(e)->findText(caption);
   QVERIFY(index >= 0);
   States(e)->setCurrentIndex(index);
-  emit States(e)->activated(index);
+  Q_EMIT States(e)->activated(index);
 }
 
 QList<int> ListedIds(Editor& e) {
@@ -75,7 +77,7 @@ const QString kLossQuestion = QString::fromUtf8(
 class ChecksTest : public EditorTest {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() { StartEditor(); }
   void cleanup() { FinishEditor(); }
@@ -102,7 +104,7 @@ class ChecksTest : public EditorTest {
   void underlinesCountUtf16UnitsOnEveryLine() {
     Editor& e = *editor_;
     e.Open(sandbox_->Table("en.std", {"a\r\nb"}));
-    e.Type("x");
+    e.Type(u"x"_s);
     e.Key(Qt::Key_Return);
     e.Type(QString::fromUtf8("ñ"));
     e.window().memo_new->appendPlainText(QString::fromUtf8("😀日ñ"));
@@ -127,22 +129,22 @@ class ChecksTest : public EditorTest {
     Editor& e = *editor_;
     e.Open(sandbox_->Table("en.std", {"Gold: %d", "Line one\r\nline two", "Sir"}));
     QCOMPARE(Strip(e.window()), QString());  // nothing translated yet
-    e.Type("Zlato: %s");
-    QCOMPARE(Strip(e.window()), QString("⚠ Placeholders: '%d' missing here; '%s' not in the original"));
+    e.Type(u"Zlato: %s"_s);
+    QCOMPARE(Strip(e.window()), u"⚠ Placeholders: '%d' missing here; '%s' not in the original"_s);
     e.Select(1);
     QCOMPARE(Strip(e.window()), QString());
-    e.Type("Jedna dva");
-    QCOMPARE(Strip(e.window()), QString("⚠ Line breaks: 1 in the original, 0 here"));
+    e.Type(u"Jedna dva"_s);
+    QCOMPARE(Strip(e.window()), u"⚠ Line breaks: 1 in the original, 0 here"_s);
     e.Select(2);
     e.Type(QString::fromUtf8("Señor "));
     QCOMPARE(Strip(e.window()), QString::fromUtf8("⚠ 'ñ' will be saved as 'n'  ·  Spacing: ends with white "
                                                   "space, the original does not"));
     // Coming back to an entry shows its warnings again; a clean one shows none.
     e.Select(0);
-    QCOMPARE(Strip(e.window()), QString("⚠ Placeholders: '%d' missing here; '%s' not in the original"));
+    QCOMPARE(Strip(e.window()), u"⚠ Placeholders: '%d' missing here; '%s' not in the original"_s);
     e.Key(Qt::Key_A, Qt::ControlModifier);
-    e.Type("Zlato: %d");
-    QCOMPARE(e.Stored(0), QString("Zlato: %d"));
+    e.Type(u"Zlato: %d"_s);
+    QCOMPARE(e.Stored(0), u"Zlato: %d"_s);
     QCOMPARE(Strip(e.window()), QString());
   }
 
@@ -151,18 +153,18 @@ class ChecksTest : public EditorTest {
     e.Open(sandbox_->Table("en.std", {"Gold: %d", "Sir"}));
     QAbstractItemModel* list = e.window().ListView_ID->model();
     QCOMPARE(list->columnCount(), 5);
-    QCOMPARE(list->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QString("⚠"));
+    QCOMPARE(list->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), u"⚠"_s);
     const auto sign = [list](int row) { return list->data(list->index(row, 4), Qt::DisplayRole).toString(); };
     const auto tip = [list](int row) { return list->data(list->index(row, 4), Qt::ToolTipRole).toString(); };
     QCOMPARE(sign(0), QString());
-    e.Type("Zlato: %s");
-    QCOMPARE(sign(0), QString("⚠"));
-    QCOMPARE(tip(0), QString("Placeholders: '%d' missing here; '%s' not in the original"));
+    e.Type(u"Zlato: %s"_s);
+    QCOMPARE(sign(0), u"⚠"_s);
+    QCOMPARE(tip(0), u"Placeholders: '%d' missing here; '%s' not in the original"_s);
     QCOMPARE(sign(1), QString());
     e.Select(1);
-    e.Type("Pane");
+    e.Type(u"Pane"_s);
     QCOMPARE(sign(1), QString());
-    QCOMPARE(e.Row(1), (QStringList{"1", "*", "0", "Sir"}));
+    QCOMPARE(e.Row(1), (QStringList{u"1"_s, u"*"_s, u"0"_s, u"Sir"_s}));
   }
 
   // A table whose save loses three characters in two entries: an original and a translation.
@@ -179,13 +181,13 @@ class ChecksTest : public EditorTest {
     const QString path = LossyTable(e);
     TMainFile expected(path.toStdString());
     expected.SetString(2, "日本");
-    e.prompts().chooseAnswers.push_back("Save anyway");
+    e.prompts().chooseAnswers.push_back(u"Save anyway"_s);
     e.Action("act_save_file")->trigger();
     QCOMPARE(e.prompts().boxes.size(), size_t(1));
     const ScriptedPrompts::Box& box = e.prompts().boxes[0];
-    QCOMPARE(box.kind, QString("choose"));
+    QCOMPARE(box.kind, u"choose"_s);
     QCOMPARE(box.text, kLossQuestion);
-    QCOMPARE(box.buttons, QStringList({"Save anyway", "Show entries", "Cancel"}));
+    QCOMPARE(box.buttons, QStringList({u"Save anyway"_s, u"Show entries"_s, u"Cancel"_s}));
     QCOMPARE(box.defaultChoice, 0);
     QCOMPARE(ReadFile(path), expected.SaveToBytes(false));
     QVERIFY(!e.window().MainFile->Modified());
@@ -197,7 +199,7 @@ class ChecksTest : public EditorTest {
     for (const char* action :
          {"act_save_file", "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii"})
       for (const char* answer : {"Cancel", "Show entries"})
-        QTest::addRow("%s %s", action, answer) << QString(action) << QString(answer);
+        QTest::addRow("%s %s", action, answer) << QString::fromLatin1(action) << QString::fromLatin1(answer);
   }
   void cancelWritesNothing() {
     QFETCH(QString, action);
@@ -214,13 +216,13 @@ class ChecksTest : public EditorTest {
     QCOMPARE(ReadFile(path), before);
     QVERIFY(e.window().MainFile->Modified());
     QVERIFY(!e.window().PROGRESS);
-    if (answer == "Show entries") {
+    if (answer == u"Show entries"_s) {
       // Only the translation warns: the untranslated original that loses 'ñ' is not listed.
-      QCOMPARE(States(e)->currentText(), QString("With warnings"));
+      QCOMPARE(States(e)->currentText(), u"With warnings"_s);
       QCOMPARE(ListedIds(e), QList<int>({2}));
-      QCOMPARE(e.Original(), QString("plain"));
+      QCOMPARE(e.Original(), u"plain"_s);
     } else {
-      QCOMPARE(States(e)->currentText(), QString("All entries"));
+      QCOMPARE(States(e)->currentText(), u"All entries"_s);
       QCOMPARE(e.RowCount(), 3);
       QCOMPARE(e.window().SelectedRow(), 2);
     }
@@ -230,37 +232,37 @@ class ChecksTest : public EditorTest {
     Editor& e = *editor_;
     const QString path = sandbox_->Table("en.std", {"Gold: %d", "Sir", "Señor", "One\r\ntwo", "plain", "x "});
     e.Open(path);
-    const QStringList translations = {"Zlato: %s", "Pane", "", "Jedna dva", "日本", "y "};
+    const QStringList translations = {u"Zlato: %s"_s, u"Pane"_s, u""_s, u"Jedna dva"_s, u"日本"_s, u"y "_s};
     for (int id = 0; id < translations.size(); ++id) {
       if (translations[id].isEmpty()) continue;
       e.Select(id);
       e.Type(translations[id]);
     }
     e.Select(1);
-    e.prompts().chooseAnswers.push_back("Show entries");
+    e.prompts().chooseAnswers.push_back(u"Show entries"_s);
     e.Action("act_save_file")->trigger();
     QCOMPARE(e.prompts().boxes.size(), size_t(1));
     QVERIFY(e.window().MainFile->Modified());
-    QCOMPARE(States(e)->currentText(), QString("With warnings"));
+    QCOMPARE(States(e)->currentText(), u"With warnings"_s);
     QCOMPARE(ListedIds(e), QList<int>({0, 3, 4}));
     QCOMPARE(e.window().SelectedRow(), 0);  // entry 1 left the view: the first row
     QAbstractItemModel* list = e.window().ListView_ID->model();
     for (int row = 0; row < e.RowCount(); ++row)
-      QCOMPARE(list->data(list->index(row, 4), Qt::DisplayRole).toString(), QString("⚠"));
-    QCOMPARE(e.window().StatusText(0), QString("3/6"));
+      QCOMPARE(list->data(list->index(row, 4), Qt::DisplayRole).toString(), u"⚠"_s);
+    QCOMPARE(e.window().StatusText(0), u"3/6"_s);
 
     // A fixed entry stays while it is being worked on and leaves with the selection.
     e.Key(Qt::Key_A, Qt::ControlModifier);
-    e.Type("Zlato: %d");
+    e.Type(u"Zlato: %d"_s);
     QCOMPARE(ListedIds(e), QList<int>({0, 3, 4}));
     e.Select(2);
     QCOMPARE(ListedIds(e), QList<int>({3, 4}));
-    QCOMPARE(e.Original(), QString("plain"));
+    QCOMPARE(e.Original(), u"plain"_s);
 
     // Chosen in the tool bar, the filter is the same one.
-    ChooseState(e, "All entries");
+    ChooseState(e, u"All entries"_s);
     QCOMPARE(e.RowCount(), 6);
-    ChooseState(e, "With warnings");
+    ChooseState(e, u"With warnings"_s);
     QCOMPARE(ListedIds(e), QList<int>({3, 4}));
   }
 
@@ -268,7 +270,8 @@ class ChecksTest : public EditorTest {
     Editor& e = *editor_;
     QStringList items;
     for (int i = 0; i < States(e)->count(); ++i) items.append(States(e)->itemText(i));
-    QCOMPARE(items, QStringList({"All entries", "Untranslated", "Translated", "Edited", "With warnings"}));
+    QCOMPARE(items, QStringList({u"All entries"_s, u"Untranslated"_s, u"Translated"_s, u"Edited"_s,
+                                 u"With warnings"_s}));
   }
 
   void cleanTextAsksNothing() {
@@ -293,7 +296,7 @@ class ChecksTest : public EditorTest {
     QVERIFY(ReadFile(path).find("Zlutoucky kun") != std::string::npos);
     e.Select(1);
     e.Type(QString::fromUtf8("ľ"));
-    e.prompts().chooseAnswers.push_back("Cancel");
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
     e.Action("act_save_file_ascii")->trigger();
     QCOMPARE(e.prompts().boxes.size(), size_t(1));
     QCOMPARE(

@@ -13,6 +13,8 @@
 #include "ui/translations.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -23,7 +25,7 @@ const QStringList kFolders = {QStringLiteral(QUORVEL_BUILD_TRANSLATIONS)};
 QStringList MenuTitles(Tfrm_main& window) {
   QStringList titles;
   // Without the mnemonic marks (every title has one).
-  for (const QAction* menu : window.menuBar()->actions()) titles.append(QString(menu->text()).remove('&'));
+  for (const QAction* menu : window.menuBar()->actions()) titles.append(QString(menu->text()).remove(u'&'));
   return titles;
 }
 
@@ -32,40 +34,40 @@ QStringList MenuTitles(Tfrm_main& window) {
 class CzechTest : public QObject {
   Q_OBJECT
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() {
     InitTestApplication();
-    QCOMPARE(qEnvironmentVariable("LANG"), QString("cs_CZ.UTF-8"));
+    QCOMPARE(qEnvironmentVariable("LANG"), u"cs_CZ.UTF-8"_s);
   }
   void cleanup() { InstallTranslations(QStringLiteral("en"), kFolders); }
 
   void theLocaleChoosesCzech() {
     Sandbox sandbox;
     QCOMPARE(LanguageSetting(), QString());
-    QCOMPARE(InstallTranslations(LanguageSetting(), kFolders), QString("cs"));
+    QCOMPARE(InstallTranslations(LanguageSetting(), kFolders), u"cs"_s);
     Editor e;
-    QCOMPARE(MenuTitles(e.window()).first(), QString("Soubor"));
-    QCOMPARE(e.window().menuBar()->actions().first()->text(), QString("&Soubor"));
-    QVERIFY(MenuTitles(e.window()).contains("Nápověda"));
-    QCOMPARE(e.Action("act_open_file")->text(), QString("Otevřít soubor"));
-    QCOMPARE(e.window().StatusText(1), QString("Žádný soubor"));
-    QCOMPARE(e.window().StaticText2->text(), QString("Překlad"));
-    QCOMPARE(e.window().mnu_recent->title(), QString("Otevřít nedávný"));
+    QCOMPARE(MenuTitles(e.window()).first(), u"Soubor"_s);
+    QCOMPARE(e.window().menuBar()->actions().first()->text(), u"&Soubor"_s);
+    QVERIFY(MenuTitles(e.window()).contains(u"Nápověda"_s));
+    QCOMPARE(e.Action("act_open_file")->text(), u"Otevřít soubor"_s);
+    QCOMPARE(e.window().StatusText(1), u"Žádný soubor"_s);
+    QCOMPARE(e.window().StaticText2->text(), u"Překlad"_s);
+    QCOMPARE(e.window().mnu_recent->title(), u"Otevřít nedávný"_s);
     // Texts the English interface already shows in Czech stay as they are.
-    QCOMPARE(e.Action("act_cancel")->text(), QString("Storno"));
+    QCOMPARE(e.Action("act_cancel")->text(), u"Storno"_s);
 
     e.prompts().openAnswers.push_back({sandbox.Table("a.std", {"alpha"})});
     e.Action("act_open_file")->trigger();
-    QCOMPARE(e.prompts().openSetups.at(0).filter, QString("STD soubory (*.std)"));
-    QCOMPARE(e.window().ListView_ID->model()->headerData(2, Qt::Horizontal).toString(), QString("Typ"));
-    QCOMPARE(e.window().cmb_types->itemText(0), QString("--- Všechny typy ---"));
-    e.Type("x");
+    QCOMPARE(e.prompts().openSetups.at(0).filter, u"STD soubory (*.std)"_s);
+    QCOMPARE(e.window().ListView_ID->model()->headerData(2, Qt::Horizontal).toString(), u"Typ"_s);
+    QCOMPARE(e.window().cmb_types->itemText(0), u"--- Všechny typy ---"_s);
+    e.Type(u"x"_s);
     e.prompts().confirmAnswers = {QMessageBox::No};
     e.Action("act_close_file")->trigger();
-    const std::vector<ScriptedPrompts::Box> asked = e.prompts().BoxesOf("confirm");
+    const std::vector<ScriptedPrompts::Box> asked = e.prompts().BoxesOf(u"confirm"_s);
     QCOMPARE(asked.size(), std::size_t(1));
-    QCOMPARE(asked[0].caption, QString("Potvrzení"));
-    QCOMPARE(asked[0].text, QString("Data byla změněna. Zahodit změny?"));
+    QCOMPARE(asked[0].caption, u"Potvrzení"_s);
+    QCOMPARE(asked[0].text, u"Data byla změněna. Zahodit změny?"_s);
   }
 
   void coreErrorsAreShownInCzech() {
@@ -76,21 +78,21 @@ class CzechTest : public QObject {
     e.Action("act_open_file")->trigger();
     const QStringList errors = e.prompts().Errors();
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].startsWith("Soubor „" + sandbox.Path("missing.std") + "“ nelze otevřít. "),
+    QVERIFY2(errors[0].startsWith(u"Soubor „"_s + sandbox.Path("missing.std") + u"“ nelze otevřít. "_s),
              qPrintable(errors[0]));
-    QCOMPARE(TranslatedCoreMessage("Unable to save file"), QString("Soubor nelze uložit"));
-    QCOMPARE(TranslatedCoreMessage("Done : 3 files"), QString("Hotovo, počet souborů: 3"));
+    QCOMPARE(TranslatedCoreMessage(u"Unable to save file"_s), u"Soubor nelze uložit"_s);
+    QCOMPARE(TranslatedCoreMessage(u"Done : 3 files"_s), u"Hotovo, počet souborů: 3"_s);
     // A "%2" inside a file name is part of the name.
-    QCOMPARE(TranslatedCoreMessage("Cannot create file \"/a%2b.std\". No space left on device"),
-             QString("Soubor „/a%2b.std“ nelze vytvořit. No space left on device"));
-    QCOMPARE(TranslatedCoreMessage("Something else"), QString("Something else"));
+    QCOMPARE(TranslatedCoreMessage(u"Cannot create file \"/a%2b.std\". No space left on device"_s),
+             u"Soubor „/a%2b.std“ nelze vytvořit. No space left on device"_s);
+    QCOMPARE(TranslatedCoreMessage(u"Something else"_s), u"Something else"_s);
   }
 
   void qtsOwnButtonsAreCzech() {
     InstallTranslations(QString(), kFolders);
     QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
-    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove('&'), QString("Ano"));
-    QCOMPARE(buttons.button(QDialogButtonBox::No)->text().remove('&'), QString("Ne"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Yes)->text().remove(u'&'), u"Ano"_s);
+    QCOMPARE(buttons.button(QDialogButtonBox::No)->text().remove(u'&'), u"Ne"_s);
   }
 
   void theSettingOverridesTheLocale_data() {
@@ -129,9 +131,9 @@ class CzechTest : public QObject {
     Sandbox sandbox;
     InstallTranslations(QStringLiteral("en"), kFolders);
     Editor e;
-    QCOMPARE(MenuTitles(e.window()).first(), QString("File"));
-    QCOMPARE(e.window().StatusText(1), QString("No file"));
-    QCOMPARE(e.Action("act_export_all_xml")->text(), QString("Export everything to XML"));
+    QCOMPARE(MenuTitles(e.window()).first(), u"File"_s);
+    QCOMPARE(e.window().StatusText(1), u"No file"_s);
+    QCOMPARE(e.Action("act_export_all_xml")->text(), u"Export everything to XML"_s);
   }
 };
 

@@ -17,6 +17,8 @@
 
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -75,14 +77,14 @@ class DesktopTest : public EditorTest {
 
   // Shows the menu's current entries (the menu checks the files each time it opens).
   QList<QAction*> RecentEntries() {
-    emit Recent()->aboutToShow();
+    Q_EMIT Recent()->aboutToShow();
     QList<QAction*> entries;
     for (QAction* action : Recent()->actions())
       if (action->objectName().startsWith(QLatin1String("act_recent_"))) entries.append(action);
     return entries;
   }
 
- private slots:
+ private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
   void init() { StartEditor(); }
   void cleanup() { FinishEditor(); }
@@ -90,9 +92,9 @@ class DesktopTest : public EditorTest {
   void openRecentFollowsOpenFileInTheFileMenu() {
     const QMenu* file = editor_->window().findChild<QMenu*>(QStringLiteral("mnu_file"));
     const QStringList entries = Entries(file);
-    QCOMPARE(entries.mid(0, 3), (QStringList{"act_open_file", "mnu_recent", "act_close_file"}));
-    QCOMPARE(Recent()->title(), QString("Open recent"));
-    QCOMPARE(editor_->Action("act_clear_recent")->text(), QString("Clear list"));
+    QCOMPARE(entries.mid(0, 3), (QStringList{u"act_open_file"_s, u"mnu_recent"_s, u"act_close_file"_s}));
+    QCOMPARE(Recent()->title(), u"Open recent"_s);
+    QCOMPARE(editor_->Action("act_clear_recent")->text(), u"Clear list"_s);
     // Nothing opened yet: an empty, disabled menu.
     QVERIFY(RecentEntries().isEmpty());
     QVERIFY(!Recent()->isEnabled());
@@ -111,8 +113,8 @@ class DesktopTest : public EditorTest {
     QCOMPARE(StoredRecent(), (QStringList{a, b}));
     const QList<QAction*> entries = RecentEntries();
     QCOMPARE(entries.size(), 2);
-    QCOMPARE(entries[0]->text(), "&1 " + a);
-    QCOMPARE(entries[1]->text(), "&2 " + b);
+    QCOMPARE(entries[0]->text(), u"&1 "_s + a);
+    QCOMPARE(entries[1]->text(), u"&2 "_s + b);
     QVERIFY(entries[0]->isEnabled());
 
     // The next start reads the list.
@@ -125,21 +127,21 @@ class DesktopTest : public EditorTest {
     for (int i = 0; i < 12; ++i) stored.append(sandbox_->Table("t" + std::to_string(i) + ".std", {"x"}));
     stored.insert(3, sandbox_->Path("gone.std"));
     stored.insert(4, stored[0]);  // a duplicate, as a hand-edited settings file may hold
-    stored.insert(5, "relative/name.std");
+    stored.insert(5, u"relative/name.std"_s);
     QSettings().setValue(QStringLiteral("RecentFiles/Files"), stored);
     Editor e;
     const QStringList recent = e.window().RecentFiles();
     QCOMPARE(recent.size(), 10);
     QCOMPARE(recent[0], stored[0]);
     QCOMPARE(recent[3], sandbox_->Path("gone.std"));
-    QCOMPARE(recent[4], QFileInfo("relative/name.std").absoluteFilePath());
+    QCOMPARE(recent[4], QFileInfo(u"relative/name.std"_s).absoluteFilePath());
     QCOMPARE(recent[5], stored[6]);
-    emit e.window().mnu_recent->aboutToShow();
+    Q_EMIT e.window().mnu_recent->aboutToShow();
     QAction* gone = e.window().findChild<QAction*>(QStringLiteral("act_recent_3"));
     QVERIFY(gone);
     QVERIFY(!gone->isEnabled());
     QVERIFY(e.window().findChild<QAction*>(QStringLiteral("act_recent_2"))->isEnabled());
-    QVERIFY(e.window().findChild<QAction*>(QStringLiteral("act_recent_9"))->text().startsWith("1&0 "));
+    QVERIFY(e.window().findChild<QAction*>(QStringLiteral("act_recent_9"))->text().startsWith(u"1&0 "_s));
   }
 
   void clearListEmptiesMenuAndSettings() {
@@ -159,20 +161,20 @@ class DesktopTest : public EditorTest {
     e.Open(b);
     e.Action("act_close_file")->trigger();
     e.Open(a);
-    e.Type("x");  // an unsaved translation
+    e.Type(u"x"_s);  // an unsaved translation
 
     // The user keeps the table: nothing else happens.
     e.prompts().confirmAnswers = {QMessageBox::No};
     RecentEntries()[1]->trigger();
-    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(1));
-    QCOMPARE(e.prompts().BoxesOf("confirm")[0].text, QString("Data changed. Discard changes?"));
-    QCOMPARE(e.Original(), QString("alpha"));
-    QCOMPARE(e.Stored(0), QString("x"));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).size(), std::size_t(1));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s)[0].text, u"Data changed. Discard changes?"_s);
+    QCOMPARE(e.Original(), u"alpha"_s);
+    QCOMPARE(e.Stored(0), u"x"_s);
 
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     RecentEntries()[1]->trigger();
-    QCOMPARE(e.Original(), QString("beta"));
-    QCOMPARE(e.window().StatusText(1), "File - " + b);
+    QCOMPARE(e.Original(), u"beta"_s);
+    QCOMPARE(e.window().StatusText(1), u"File - "_s + b);
     QCOMPARE(e.window().LastFile(), b);
     QCOMPARE(e.window().RecentFiles(), (QStringList{b, a}));
     QVERIFY(e.prompts().Errors().isEmpty());
@@ -183,7 +185,7 @@ class DesktopTest : public EditorTest {
     sandbox_->Table("batch/one.std", {"one"});
     e.prompts().folderAnswers = {sandbox_->Path("batch")};
     e.Action("act_batch_process_out")->trigger();
-    QCOMPARE(e.prompts().BoxesOf("information").size(), std::size_t(1));
+    QCOMPARE(e.prompts().BoxesOf(u"information"_s).size(), std::size_t(1));
     QVERIFY(e.window().RecentFiles().isEmpty());
     QVERIFY(StoredRecent().isEmpty());
   }
@@ -192,16 +194,16 @@ class DesktopTest : public EditorTest {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("tableOpen");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("table") << QStringList{"a.std"} << false << true;
-    QTest::newRow("table over an open one") << QStringList{"a.std"} << true << true;
-    QTest::newRow("table, upper-case extension") << QStringList{"A.STD"} << false << true;
-    QTest::newRow("two tables") << QStringList{"a.std", "b.std"} << false << false;
-    QTest::newRow("xml without a table") << QStringList{"a.xml"} << false << false;
-    QTest::newRow("xml with a table") << QStringList{"a.xml", "b.xml"} << true << true;
-    QTest::newRow("table and xml") << QStringList{"a.std", "a.xml"} << true << false;
-    QTest::newRow("other file") << QStringList{"notes.txt"} << true << false;
-    QTest::newRow("missing table") << QStringList{"missing.std"} << false << false;
-    QTest::newRow("folder") << QStringList{"folder.std"} << false << false;
+    QTest::newRow("table") << QStringList{u"a.std"_s} << false << true;
+    QTest::newRow("table over an open one") << QStringList{u"a.std"_s} << true << true;
+    QTest::newRow("table, upper-case extension") << QStringList{u"A.STD"_s} << false << true;
+    QTest::newRow("two tables") << QStringList{u"a.std"_s, u"b.std"_s} << false << false;
+    QTest::newRow("xml without a table") << QStringList{u"a.xml"_s} << false << false;
+    QTest::newRow("xml with a table") << QStringList{u"a.xml"_s, u"b.xml"_s} << true << true;
+    QTest::newRow("table and xml") << QStringList{u"a.std"_s, u"a.xml"_s} << true << false;
+    QTest::newRow("other file") << QStringList{u"notes.txt"_s} << true << false;
+    QTest::newRow("missing table") << QStringList{u"missing.std"_s} << false << false;
+    QTest::newRow("folder") << QStringList{u"folder.std"_s} << false << false;
   }
   void dropsAreAcceptedOnlyForWhatTheyCanDo() {
     QFETCH(QStringList, names);
@@ -213,11 +215,11 @@ class DesktopTest : public EditorTest {
     QList<QUrl> urls;
     for (const QString& name : names) {
       const QString path = sandbox_->Path(name.toStdString());
-      if (name.startsWith("folder"))
+      if (name.startsWith(u"folder"_s))
         QDir().mkpath(path);
-      else if (!name.startsWith("missing"))
+      else if (!name.startsWith(u"missing"_s))
         sandbox_->dir().Write(name.toStdString(),
-                              name.endsWith("xml", Qt::CaseInsensitive) ? XmlFor(0, "t") : std::string());
+                              name.endsWith(u"xml"_s, Qt::CaseInsensitive) ? XmlFor(0, "t") : std::string());
       urls.append(File(path));
     }
     // A dragged file that will not be taken leaves the window untouched.
@@ -234,7 +236,7 @@ class DesktopTest : public EditorTest {
   }
 
   void aWebAddressIsRefused() {
-    const DropResult result = Drop(&editor_->window(), {QUrl("https://quorvel.example/a.std")});
+    const DropResult result = Drop(&editor_->window(), {QUrl(u"https://quorvel.example/a.std"_s)});
     QVERIFY(!result.enterAccepted);
     QVERIFY(!result.dropAccepted);
   }
@@ -244,14 +246,14 @@ class DesktopTest : public EditorTest {
     const QString a = sandbox_->Table("a.std", {"alpha"});
     const QString b = sandbox_->Table("b.std", {"beta"});
     QVERIFY(Drop(&e.window(), {File(a)}).dropAccepted);
-    QCOMPARE(e.Original(), QString("alpha"));
+    QCOMPARE(e.Original(), u"alpha"_s);
     QCOMPARE(e.window().RecentFiles(), (QStringList{a}));
-    e.Type("x");
+    e.Type(u"x"_s);
     // Dropped on the translation field: opened, not typed into it as text.
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     QVERIFY(Drop(e.window().memo_new->viewport(), {File(b)}).dropAccepted);
-    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(1));
-    QCOMPARE(e.Original(), QString("beta"));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).size(), std::size_t(1));
+    QCOMPARE(e.Original(), u"beta"_s);
     QCOMPARE(e.Translation(), QString());
     QCOMPARE(e.window().RecentFiles(), (QStringList{b, a}));
   }
@@ -264,19 +266,19 @@ class DesktopTest : public EditorTest {
 
     e.prompts().confirmAnswers = {QMessageBox::No};
     QVERIFY(Drop(e.window().ListView_ID->viewport(), {File(one), File(two)}).dropAccepted);
-    QCOMPARE(e.prompts().BoxesOf("confirm").at(0).text, QString("Import translations from 2 XML files?"));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).at(0).text, u"Import translations from 2 XML files?"_s);
     QCOMPARE(e.Stored(1), QString());
     QVERIFY(!e.window().MainFile->Modified());
 
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     QVERIFY(Drop(&e.window(), {File(one), File(two)}).dropAccepted);
-    QCOMPARE(e.prompts().BoxesOf("confirm").size(), std::size_t(2));
-    QCOMPARE(e.Stored(1), QString("druhy"));
-    QCOMPARE(e.Stored(2), QString("treti"));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).size(), std::size_t(2));
+    QCOMPARE(e.Stored(1), u"druhy"_s);
+    QCOMPARE(e.Stored(2), u"treti"_s);
     QVERIFY(e.window().MainFile->Modified());
     QVERIFY(e.Action("act_save_file")->isEnabled());
     QVERIFY(!e.window().PROGRESS);
-    QCOMPARE(e.Row(1).at(1), QString("*"));
+    QCOMPARE(e.Row(1).at(1), u"*"_s);
   }
 
   void aBrokenDroppedXmlFileShowsItsErrorAndKeepsTheFilesBefore() {
@@ -286,9 +288,9 @@ class DesktopTest : public EditorTest {
     const QString bad = QString::fromStdString(sandbox_->dir().Write("bad.xml", "<strings><block"));
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     Drop(&e.window(), {File(good), File(bad)});
-    QCOMPARE(e.prompts().BoxesOf("confirm").at(0).text, QString("Import translations from 2 XML files?"));
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).at(0).text, u"Import translations from 2 XML files?"_s);
     QCOMPARE(e.prompts().Errors().size(), 1);
-    QCOMPARE(e.Stored(1), QString("druhy"));
+    QCOMPARE(e.Stored(1), u"druhy"_s);
     QVERIFY(e.window().MainFile->Modified());
     QVERIFY(!e.window().PROGRESS);
   }
@@ -337,7 +339,7 @@ class DesktopTest : public EditorTest {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<int>("zoom");
     QTest::newRow("missing") << QVariant() << 100;
-    QTest::newRow("text") << QVariant("big") << 100;
+    QTest::newRow("text") << QVariant(u"big"_s) << 100;
     QTest::newRow("too small") << QVariant(5) << 50;
     QTest::newRow("too large") << QVariant(100000) << 400;
     QTest::newRow("between steps") << QVariant(133) << 133;

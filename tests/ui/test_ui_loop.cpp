@@ -13,6 +13,8 @@
 #include "ui/find_bar.h"
 #include "window_fixture.h"
 
+using namespace Qt::StringLiterals;
+
 using namespace quorvel;
 using namespace quorvel::test;
 
@@ -47,15 +49,15 @@ class LoopTest : public EditorTest {
     const int r = w().SelectedRow();
     return r < 0 ? -1 : w().MainFile->ViewItemAt(r).ID;
   }
-  QString Message() { return w().findChild<QLabel*>("StatusBar_Message")->text(); }
-  QString Progress() { return w().findChild<QLabel*>("StatusBar_Panel2")->text(); }
+  QString Message() { return w().findChild<QLabel*>(u"StatusBar_Message"_s)->text(); }
+  QString Progress() { return w().findChild<QLabel*>(u"StatusBar_Panel2"_s)->text(); }
   TFindBar* Bar() { return w().findChild<TFindBar*>(); }
-  QComboBox* States() { return w().findChild<QComboBox*>("cmb_state"); }
+  QComboBox* States() { return w().findChild<QComboBox*>(u"cmb_state"_s); }
   void ChooseState(const QString& caption) {
     const int index = States()->findText(caption);
     QVERIFY(index >= 0);
     States()->setCurrentIndex(index);
-    emit States()->activated(index);
+    Q_EMIT States()->activated(index);
   }
   QList<int> ListedIds() {
     QList<int> ids;
@@ -65,7 +67,7 @@ class LoopTest : public EditorTest {
   // Translates an entry as an import would, behind the editor's back.
   void Translate(int id, const char* text) { w().MainFile->SetString(id, text); }
 
- private slots:
+ private Q_SLOTS:
   void initTestCase_data() {
     QTest::addColumn<bool>("inField");
     QTest::newRow("focus in list") << false;
@@ -78,21 +80,21 @@ class LoopTest : public EditorTest {
   void doneAndNextGoesToTheNextUntranslatedEntryAndIntoTheField() {
     Editor& e = Open({"a", "b", "c", "d"});
     Translate(2, "C");
-    e.Type("A");
+    e.Type(u"A"_s);
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 1);
     QVERIFY(w().memo_new->hasFocus());
-    e.Type("B");
-    QCOMPARE(e.Stored(1), QString("B"));
+    e.Type(u"B"_s);
+    QCOMPARE(e.Stored(1), u"B"_s);
     // The keypad's Enter with Ctrl does the same, skipping the translated entry 2.
     Press(Focus(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
     QCOMPARE(SelectedId(), 3);
     QVERIFY(w().memo_new->hasFocus());
-    e.Type("D");
+    e.Type(u"D"_s);
     // Entry 0 was translated first, so nothing is left: the selection stays.
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 3);
-    QCOMPARE(Message(), QString("Every entry has a translation"));
+    QCOMPARE(Message(), u"Every entry has a translation"_s);
   }
 
   void doneAndNextWrapsOnceAndPutsTheCursorAtTheEnd() {
@@ -100,11 +102,11 @@ class LoopTest : public EditorTest {
     Translate(1, "");  // an empty translation counts as none
     Translate(0, "A");
     e.Select(2);
-    e.Type("C");
+    e.Type(u"C"_s);
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 1);
-    e.Type("x");
-    QCOMPARE(e.Stored(1), QString("x"));
+    e.Type(u"x"_s);
+    QCOMPARE(e.Stored(1), u"x"_s);
     e.Select(0);
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 0);  // every entry translated
@@ -133,7 +135,7 @@ class LoopTest : public EditorTest {
     step(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, 4);
     step(Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, 2);
     step(Qt::Key_Down, Qt::AltModifier, 3);
-    QCOMPARE(e.Translation(), QString("D"));
+    QCOMPARE(e.Translation(), u"D"_s);
     step(Qt::Key_Down, Qt::AltModifier, 4);
     step(Qt::Key_Down, Qt::AltModifier, 4);  // the last row stays
     step(Qt::Key_Up, Qt::AltModifier, 3);
@@ -144,7 +146,7 @@ class LoopTest : public EditorTest {
   void goToEntryAsksForAnIdAndClearsTheFiltersThatHideIt() {
     Editor& e = Open({"a", "b", "c", "d"});
     Translate(3, "D");
-    ChooseState("Translated");
+    ChooseState(u"Translated"_s);
     QCOMPARE(ListedIds(), QList<int>({3}));
     QString title;
     e.prompts().onExec = [&](QDialog& dialog) {
@@ -153,11 +155,11 @@ class LoopTest : public EditorTest {
       dialog.accept();
     };
     Press(Focus(), Qt::Key_G, Qt::ControlModifier);
-    QCOMPARE(title, QString("Go to entry"));
+    QCOMPARE(title, u"Go to entry"_s);
     QCOMPARE(SelectedId(), 2);
-    QCOMPARE(States()->currentText(), QString("All entries"));
+    QCOMPARE(States()->currentText(), u"All entries"_s);
     QCOMPARE(editor_->RowCount(), 4);
-    QCOMPARE(e.Original(), QString("c"));
+    QCOMPARE(e.Original(), u"c"_s);
 
     // Cancelled: nothing moves.
     e.prompts().onExec = [](QDialog& dialog) { dialog.reject(); };
@@ -168,21 +170,21 @@ class LoopTest : public EditorTest {
   void copyOriginalStoresItAsAnEdit() {
     Editor& e = Open({"one\r\ntwo", "b"});
     Press(Focus(), Qt::Key_B, Qt::ControlModifier);
-    QCOMPARE(e.Stored(0), QString("one\ntwo"));
+    QCOMPARE(e.Stored(0), u"one\ntwo"_s);
     QVERIFY(w().MainFile->EntryAt(0).Edited);
     QVERIFY(w().MainFile->Modified());
-    QCOMPARE(e.Translation(), QString("one\ntwo"));
+    QCOMPARE(e.Translation(), u"one\ntwo"_s);
     // Qt's own undo still works in the field and stores what it gives back.
-    e.Type("!");
-    QCOMPARE(e.Stored(0), QString("one\ntwo!"));
+    e.Type(u"!"_s);
+    QCOMPARE(e.Stored(0), u"one\ntwo!"_s);
     e.Key(Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(e.Stored(0), QString("one\ntwo"));
+    QCOMPARE(e.Stored(0), u"one\ntwo"_s);
   }
 
   void clearTranslationTakesItOut() {
     Editor& e = Open({"a", "b"});
-    e.Type("x");
-    QCOMPARE(Progress(), QString("Translated 1 of 2 (50 %)"));
+    e.Type(u"x"_s);
+    QCOMPARE(Progress(), u"Translated 1 of 2 (50 %)"_s);
     w().MainFile->SetModified(false);
     Press(Focus(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!w().MainFile->HasFakeString(0));
@@ -190,7 +192,7 @@ class LoopTest : public EditorTest {
     QVERIFY(w().MainFile->Modified());
     QCOMPARE(e.Translation(), QString());
     QCOMPARE(e.Row(0)[1], QString());
-    QCOMPARE(Progress(), QString("Translated 0 of 2 (0 %)"));
+    QCOMPARE(Progress(), u"Translated 0 of 2 (0 %)"_s);
   }
 
   void revertEntryGivesBackWhatItHadWhenSelected() {
@@ -198,19 +200,19 @@ class LoopTest : public EditorTest {
     Translate(1, "old");
     e.Select(1);
     w().memo_new->moveCursor(QTextCursor::End);
-    e.Type(" and new");
-    QCOMPARE(e.Stored(1), QString("old and new"));
+    e.Type(u" and new"_s);
+    QCOMPARE(e.Stored(1), u"old and new"_s);
     Press(Focus(), Qt::Key_R, Qt::ControlModifier);
-    QCOMPARE(e.Stored(1), QString("old"));
-    QCOMPARE(e.Translation(), QString("old"));
+    QCOMPARE(e.Stored(1), u"old"_s);
+    QCOMPARE(e.Translation(), u"old"_s);
 
     e.Select(0);  // had none
-    e.Type("new");
+    e.Type(u"new"_s);
     Press(Focus(), Qt::Key_R, Qt::ControlModifier);
     QVERIFY(!w().MainFile->HasFakeString(0));
     QVERIFY(!w().MainFile->EntryAt(0).Edited);
     QCOMPARE(e.Translation(), QString());
-    QCOMPARE(Progress(), QString("Translated 1 of 2 (50 %)"));
+    QCOMPARE(Progress(), u"Translated 1 of 2 (50 %)"_s);
   }
 
   void findGoesToMatchesWrapsAndSaysNotFound() {
@@ -220,37 +222,37 @@ class LoopTest : public EditorTest {
     Press(target, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(!Bar()->isHidden());
     QVERIFY(Bar()->edt_find->hasFocus());
-    QTest::keyClicks(Bar()->edt_find, "kun");
+    QTest::keyClicks(Bar()->edt_find, u"kun"_s);
     QTest::keyClick(Bar()->edt_find, Qt::Key_Return);
     QCOMPARE(SelectedId(), 2);
     QCOMPARE(Message(), QString());
     target->setFocus();
     Press(target, Qt::Key_F3);
     QCOMPARE(SelectedId(), 0);
-    QCOMPARE(Message(), QString("Search wrapped"));
+    QCOMPARE(Message(), u"Search wrapped"_s);
     QVERIFY(target->hasFocus());
     Press(target, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(SelectedId(), 2);
-    QCOMPARE(Message(), QString("Search wrapped"));
+    QCOMPARE(Message(), u"Search wrapped"_s);
 
     // Translations are searched too, unless only originals are asked for.
-    Bar()->edt_find->setText("zluty");
+    Bar()->edt_find->setText(u"zluty"_s);
     Press(target, Qt::Key_F3);
     QCOMPARE(SelectedId(), 3);
     Bar()->cmb_find_in->setCurrentIndex(0);  // Original
     Press(target, Qt::Key_F3);
     QCOMPARE(SelectedId(), 3);
-    QCOMPARE(Message(), QString("Not found"));
+    QCOMPARE(Message(), u"Not found"_s);
 
     // With the case counting, diacritics count too.
     Bar()->cmb_find_in->setCurrentIndex(2);
     Bar()->chk_match_case->setChecked(true);
-    Bar()->edt_find->setText("kůň");
+    Bar()->edt_find->setText(u"kůň"_s);
     Press(target, Qt::Key_F3);
     QCOMPARE(SelectedId(), 0);
-    Bar()->edt_find->setText("kun");
+    Bar()->edt_find->setText(u"kun"_s);
     Press(target, Qt::Key_F3);
-    QCOMPARE(Message(), QString("Not found"));
+    QCOMPARE(Message(), u"Not found"_s);
     QCOMPARE(SelectedId(), 0);
 
     Bar()->edt_find->setFocus();
@@ -264,68 +266,68 @@ class LoopTest : public EditorTest {
     Translate(1, "banán");
     Translate(3, "hrozen");
     e.Select(2);
-    ChooseState("Untranslated");
+    ChooseState(u"Untranslated"_s);
     QCOMPARE(ListedIds(), QList<int>({0, 2, 4}));
     QCOMPARE(SelectedId(), 2);  // still in view: still selected
-    QCOMPARE(w().StatusText(0), QString("3/5"));
+    QCOMPARE(w().StatusText(0), u"3/5"_s);
 
     Press(Focus(), Qt::Key_F, Qt::ControlModifier);
-    Bar()->edt_find->setText("a");
+    Bar()->edt_find->setText(u"a"_s);
     Bar()->chk_only_matches->setChecked(true);
     QCOMPARE(ListedIds(), QList<int>({0, 4}));
     QCOMPARE(SelectedId(), 0);  // entry 2 left the view: the first row
 
-    ChooseState("Translated");
+    ChooseState(u"Translated"_s);
     QCOMPARE(ListedIds(), QList<int>({1, 3}));
-    Bar()->edt_find->setText("hroz");  // found in the translation
+    Bar()->edt_find->setText(u"hroz"_s);  // found in the translation
     QCOMPARE(ListedIds(), QList<int>({3}));
     // Closing the bar drops its filter.
     Bar()->edt_find->setFocus();
     QTest::keyClick(Bar()->edt_find, Qt::Key_Escape);
     QCOMPARE(ListedIds(), QList<int>({1, 3}));
-    ChooseState("All entries");
+    ChooseState(u"All entries"_s);
     QCOMPARE(editor_->RowCount(), 5);
-    ChooseState("Edited");
+    ChooseState(u"Edited"_s);
     QCOMPARE(ListedIds(), QList<int>({1, 3}));
   }
 
   void aJustTranslatedEntryStaysUntilTheSelectionLeaves() {
     Editor& e = Open({"a", "b", "c"});
-    ChooseState("Untranslated");
+    ChooseState(u"Untranslated"_s);
     e.Select(1);
-    e.Type("B");
+    e.Type(u"B"_s);
     QCOMPARE(ListedIds(), QList<int>({0, 1, 2}));  // no jump under the cursor
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 2);
     QCOMPARE(ListedIds(), QList<int>({0, 2}));
-    QCOMPARE(w().StatusText(0), QString("2/3"));
-    QCOMPARE(e.Original(), QString("c"));
-    e.Type("C");
+    QCOMPARE(w().StatusText(0), u"2/3"_s);
+    QCOMPARE(e.Original(), u"c"_s);
+    e.Type(u"C"_s);
     e.Select(0);
     QCOMPARE(ListedIds(), QList<int>({0}));
   }
 
   void progressCountsNonEmptyTranslationsOfTheWholeTable() {
-    QCOMPARE(Progress(), QString("Translated 0 of 0 (0 %)"));
+    QCOMPARE(Progress(), u"Translated 0 of 0 (0 %)"_s);
     Editor& e = Open({"a", "b", "c"});
-    QCOMPARE(Progress(), QString("Translated 0 of 3 (0 %)"));
-    e.Type("x");
-    QCOMPARE(Progress(), QString("Translated 1 of 3 (33 %)"));
+    QCOMPARE(Progress(), u"Translated 0 of 3 (0 %)"_s);
+    e.Type(u"x"_s);
+    QCOMPARE(Progress(), u"Translated 1 of 3 (33 %)"_s);
     e.Select(1);
-    e.Type("y");
+    e.Type(u"y"_s);
     e.Select(2);
-    e.Type("z");
-    QCOMPARE(Progress(), QString("Translated 3 of 3 (100 %)"));
+    e.Type(u"z"_s);
+    QCOMPARE(Progress(), u"Translated 3 of 3 (100 %)"_s);
     e.prompts().confirmAnswers.push_back(QMessageBox::Yes);
     e.Action("act_close_file")->trigger();
-    QCOMPARE(Progress(), QString("Translated 0 of 0 (0 %)"));
+    QCOMPARE(Progress(), u"Translated 0 of 0 (0 %)"_s);
   }
 
   void rulesFollowTheTableTheSelectionAndTheBusyFlag() {
-    const QStringList loop = {"act_done_next",     "act_next_untranslated", "act_prev_untranslated",
-                              "act_next_entry",    "act_prev_entry",        "act_goto_entry",
-                              "act_copy_original", "act_clear_translation", "act_revert_entry",
-                              "act_find",          "act_find_next",         "act_find_prev"};
+    const QStringList loop = {u"act_done_next"_s,     u"act_next_untranslated"_s, u"act_prev_untranslated"_s,
+                              u"act_next_entry"_s,    u"act_prev_entry"_s,        u"act_goto_entry"_s,
+                              u"act_copy_original"_s, u"act_clear_translation"_s, u"act_revert_entry"_s,
+                              u"act_find"_s,          u"act_find_next"_s,         u"act_find_prev"_s};
     const auto enabled = [&] {
       QStringList on;
       for (const QString& name : loop)
@@ -335,7 +337,7 @@ class LoopTest : public EditorTest {
     QCOMPARE(enabled(), QStringList());
     Open({"a", "b"});
     QStringList expected = loop;
-    expected.removeAll("act_prev_entry");  // row 0 is selected
+    expected.removeAll(u"act_prev_entry"_s);  // row 0 is selected
     QCOMPARE(enabled(), expected);
     w().PROGRESS = true;
     w().ActionList1Update();

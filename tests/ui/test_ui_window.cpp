@@ -178,36 +178,37 @@ class WindowTest : public QObject {
     const QList<QAction*> menus = e.window().menuBar()->actions();
     QCOMPARE(menus.size(), 6);
     // Every title has its mnemonic: Alt+F opens "File".
-    QCOMPARE(menus[0]->text(), QString("&File"));
-    QCOMPARE(
-        Entries(menus[0]->menu()->actions()),
-        QStringList({"act_open_file", "mnu_recent", "act_close_file", "-", "act_batch_process_in",
-                     "act_batch_process_in_ascii", "-", "act_batch_process_out", "-", "act_save_file",
-                     "act_save_file_ascii", "act_save_as_file", "act_save_as_file_ascii", "-", "act_konec"}));
-    QCOMPARE(menus[1]->text(), QString("&Edit"));
+    QCOMPARE(menus[0]->text(), u"&File"_s);
+    QCOMPARE(Entries(menus[0]->menu()->actions()),
+             QStringList({u"act_open_file"_s, u"mnu_recent"_s, u"act_close_file"_s, u"-"_s,
+                          u"act_batch_process_in"_s, u"act_batch_process_in_ascii"_s, u"-"_s,
+                          u"act_batch_process_out"_s, u"-"_s, u"act_save_file"_s, u"act_save_file_ascii"_s,
+                          u"act_save_as_file"_s, u"act_save_as_file_ascii"_s, u"-"_s, u"act_konec"_s}));
+    QCOMPARE(menus[1]->text(), u"&Edit"_s);
     QCOMPARE(Entries(menus[1]->menu()->actions()),
-             QStringList({"act_copy_original", "act_clear_translation", "act_revert_entry", "-", "act_find",
-                          "act_find_next", "act_find_prev"}));
-    QCOMPARE(menus[2]->text(), QString("&Go"));
+             QStringList({u"act_copy_original"_s, u"act_clear_translation"_s, u"act_revert_entry"_s, u"-"_s,
+                          u"act_find"_s, u"act_find_next"_s, u"act_find_prev"_s}));
+    QCOMPARE(menus[2]->text(), u"&Go"_s);
     QCOMPARE(Entries(menus[2]->menu()->actions()),
-             QStringList({"act_done_next", "-", "act_next_untranslated", "act_prev_untranslated",
-                          "act_next_entry", "act_prev_entry", "-", "act_goto_entry"}));
-    QCOMPARE(menus[3]->text(), QString("&Data"));
+             QStringList({u"act_done_next"_s, u"-"_s, u"act_next_untranslated"_s, u"act_prev_untranslated"_s,
+                          u"act_next_entry"_s, u"act_prev_entry"_s, u"-"_s, u"act_goto_entry"_s}));
+    QCOMPARE(menus[3]->text(), u"&Data"_s);
     QCOMPARE(Entries(menus[3]->menu()->actions()),
-             QStringList({"act_import_xml", "act_export_xml", "act_export_all_xml"}));
-    QCOMPARE(menus[4]->text(), QString("&View"));
+             QStringList({u"act_import_xml"_s, u"act_export_xml"_s, u"act_export_all_xml"_s}));
+    QCOMPARE(menus[4]->text(), u"&View"_s);
     QCOMPARE(Entries(menus[4]->menu()->actions()),
-             QStringList({"act_zoom_in", "act_zoom_out", "act_zoom_reset"}));
-    QCOMPARE(menus[5]->text(), QString("&Help"));
-    QCOMPARE(Entries(menus[5]->menu()->actions()), QStringList({"act_open_about"}));
+             QStringList({u"act_zoom_in"_s, u"act_zoom_out"_s, u"act_zoom_reset"_s}));
+    QCOMPARE(menus[5]->text(), u"&Help"_s);
+    QCOMPARE(Entries(menus[5]->menu()->actions()), QStringList({u"act_open_about"_s}));
 
     QStringList bar = Entries(e.window().ToolBar1->actions());
-    bar.replace(bar.indexOf(QString()), "cmb_types");  // the combo's own entry has no name
-    bar.replace(bar.indexOf(QString()), "cmb_state");
+    bar.replace(bar.indexOf(QString()), u"cmb_types"_s);  // the combo's own entry has no name
+    bar.replace(bar.indexOf(QString()), u"cmb_state"_s);
     // The state filter comes after the specified items.
-    QCOMPARE(bar, QStringList({"act_open_file", "act_close_file", "-", "act_save_file", "act_save_as_file",
-                               "-", "act_export_all_xml", "act_import_xml", "cmb_types", "-",
-                               "act_open_about", "-", "act_konec", "-", "cmb_state"}));
+    QCOMPARE(bar, QStringList({u"act_open_file"_s, u"act_close_file"_s, u"-"_s, u"act_save_file"_s,
+                               u"act_save_as_file"_s, u"-"_s, u"act_export_all_xml"_s, u"act_import_xml"_s,
+                               u"cmb_types"_s, u"-"_s, u"act_open_about"_s, u"-"_s, u"act_konec"_s, u"-"_s,
+                               u"cmb_state"_s}));
     QVERIFY(e.window().ToolBar1->widgetForAction(e.window().ToolBar1->actions()[8]) ==
             static_cast<QWidget*>(e.window().cmb_types));
   }
