@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
 
   const auto choose = [&](int index) {
     states->setCurrentIndex(index);
-    emit states->activated(index);
+    Q_EMIT states->activated(index);
   };
   // Only the switch to "Untranslated" is timed; the switch back to "All entries" is not.
   double filterMs = 1e300;
