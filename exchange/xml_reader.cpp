@@ -172,9 +172,16 @@ struct XmlParser::Impl {
       for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
         if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
-        self.id.assign(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-        // The library leaves an ampersand in attribute values as a character reference.
-        for (std::size_t at; (at = self.id.find("&#38;")) != std::string::npos;) self.id.replace(at, 5, "&");
+        // The library leaves an ampersand in attribute values as a character reference. The
+        // value is built by appending, not by replace() in place: with -O2, GCC 12 reports that
+        // replace as an overlapping copy (a false -Wrestrict warning inside std::string).
+        std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+        self.id.clear();
+        for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
+          self.id.append(value.substr(0, at)).push_back('&');
+          value.remove_prefix(at + 5);
+        }
+        self.id.append(value);
         id = &self.id;
         break;
       }
