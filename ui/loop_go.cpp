@@ -44,34 +44,29 @@ void TranslatorLoop::GoToRow(int row) {
   if (w_.memo_new->hasFocus()) PutCursorAtEnd();
 }
 
-void TranslatorLoop::act_done_nextExecute() {
+bool TranslatorLoop::GoToUntranslated(bool forward) {
   Say({});
-  const int row = UntranslatedRow(true);
+  const int row = UntranslatedRow(forward);
   if (row < 0) {
     Say(tr("Every entry has a translation"));
-    return;
+    return false;
   }
   GoToRow(row);
+  return true;
+}
+
+void TranslatorLoop::act_done_nextExecute() {
+  if (!GoToUntranslated(true)) return;
   w_.memo_new->setFocus(Qt::ShortcutFocusReason);
   PutCursorAtEnd();
 }
 
 void TranslatorLoop::act_next_untranslatedExecute() {
-  Say({});
-  const int row = UntranslatedRow(true);
-  if (row < 0)
-    Say(tr("Every entry has a translation"));
-  else
-    GoToRow(row);
+  GoToUntranslated(true);
 }
 
 void TranslatorLoop::act_prev_untranslatedExecute() {
-  Say({});
-  const int row = UntranslatedRow(false);
-  if (row < 0)
-    Say(tr("Every entry has a translation"));
-  else
-    GoToRow(row);
+  GoToUntranslated(false);
 }
 
 void TranslatorLoop::act_next_entryExecute() {

@@ -93,6 +93,8 @@ class TranslatorLoop final : public QObject {
   // The nearest row after (forward) or before the selected one, wrapping once, whose entry has
   // no translation; -1 when there is none.
   int UntranslatedRow(bool forward) const;
+  // Selects the next (or previous) untranslated row, or says there is none; true when it moved.
+  bool GoToUntranslated(bool forward);
   // Selects `row`; the focus stays where it was, and in the memo the cursor goes to the end.
   void GoToRow(int row);
   void PutCursorAtEnd();
