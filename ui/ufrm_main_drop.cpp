@@ -47,11 +47,7 @@ DropKind Classify(const QMimeData* data, bool tableOpen, QStringList& paths) {
 }  // namespace
 
 void Tfrm_main::dragEnterEvent(QDragEnterEvent* event) {
-  QStringList paths;
-  if (!PROGRESS && Classify(event->mimeData(), MainFile != nullptr, paths) != DropKind::kNone)
-    event->acceptProposedAction();
-  else
-    event->ignore();
+  dragMoveEvent(event);  // the same answer on entering as on every move
 }
 
 void Tfrm_main::dragMoveEvent(QDragMoveEvent* event) {
