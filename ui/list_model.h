@@ -16,6 +16,10 @@ namespace quorvel {
 enum class ListColumn { Id, Edited, Type, Text, Warnings, Count };
 
 inline constexpr int kListColumns = static_cast<int>(ListColumn::Count);
+// The view's section (model column) of `column`.
+inline constexpr int SectionOf(ListColumn column) {
+  return static_cast<int>(column);
+}
 // The columns that show an entry's own texts.
 inline constexpr int kTextColumns = static_cast<int>(ListColumn::Warnings);
 

@@ -287,19 +287,18 @@ void Tfrm_main::CreateLayout() {
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   header->setMinimumSectionSize(20);
-  const auto column = [](ListColumn c) { return static_cast<int>(c); };
-  header->resizeSection(column(ListColumn::Id), 50);
-  header->resizeSection(column(ListColumn::Edited), 20);
-  header->setSectionResizeMode(column(ListColumn::Edited), QHeaderView::Fixed);
-  header->resizeSection(column(ListColumn::Type), 50);
-  header->resizeSection(column(ListColumn::Text), 200);
+  header->resizeSection(SectionOf(ListColumn::Id), 50);
+  header->resizeSection(SectionOf(ListColumn::Edited), 20);
+  header->setSectionResizeMode(SectionOf(ListColumn::Edited), QHeaderView::Fixed);
+  header->resizeSection(SectionOf(ListColumn::Type), 50);
+  header->resizeSection(SectionOf(ListColumn::Text), 200);
   // The text column takes whatever room the list panel has beyond the fixed columns.
   header->setStretchLastSection(true);
   // Per-column lower bounds, which the header itself only knows for all columns at once.
-  connect(header, &QHeaderView::sectionResized, this, [header, column](int section, int, int size) {
-    const int minimum = section == column(ListColumn::Id)     ? 50
-                        : section == column(ListColumn::Text) ? 150
-                                                              : 0;
+  connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
+    const int minimum = section == SectionOf(ListColumn::Id)     ? 50
+                        : section == SectionOf(ListColumn::Text) ? 150
+                                                                 : 0;
     if (size < minimum) header->resizeSection(section, minimum);
   });
   // The selection stays visible, in its usual colours, when the list loses the focus.

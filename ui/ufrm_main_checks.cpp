@@ -30,9 +30,9 @@ void Tfrm_main::CreateChecks() {
   // The text column stretches; the warning sign after it keeps a narrow fixed width.
   QHeaderView* header = ListView_ID->horizontalHeader();
   header->setStretchLastSection(false);
-  header->setSectionResizeMode(static_cast<int>(ListColumn::Text), QHeaderView::Stretch);
-  header->resizeSection(static_cast<int>(ListColumn::Warnings), 22);
-  header->setSectionResizeMode(static_cast<int>(ListColumn::Warnings), QHeaderView::Fixed);
+  header->setSectionResizeMode(SectionOf(ListColumn::Text), QHeaderView::Stretch);
+  header->resizeSection(SectionOf(ListColumn::Warnings), 22);
+  header->setSectionResizeMode(SectionOf(ListColumn::Warnings), QHeaderView::Fixed);
   // Connected after the commit, so the strip sees the translation just stored.
   connect(memo_new, &QPlainTextEdit::textChanged, this, [this] { RefreshWarnings(); });
 }
@@ -72,7 +72,7 @@ void Tfrm_main::RefreshWarnings() {
   lbl_warnings->setToolTip(text);
   // The selected row's warning sign follows the edit at once.
   const int r = SelectedRow();
-  if (r >= 0) ListView_ID->update(listModel_->index(r, 4));
+  if (r >= 0) ListView_ID->update(listModel_->index(r, SectionOf(ListColumn::Warnings)));
 }
 
 bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {

@@ -132,7 +132,7 @@ void Tfrm_main::BuildTypesView(const QString& AType) {
 }
 
 void Tfrm_main::SelectRow(int row) {
-  const QModelIndex index = listModel_->index(row, 0);
+  const QModelIndex index = listModel_->index(row, SectionOf(ListColumn::Id));
   ListView_ID->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   ListView_ID->scrollTo(index);
