@@ -24,6 +24,39 @@ constexpr double kBarMs = 20.0;
 
 using quorvel::bench::SilentPrompts;
 
+// The longest gap between two turns of the event loop while it runs: a zero-interval timer
+// ticks on every turn.
+class GapWatch {
+ public:
+  GapWatch() {
+    ticker_.setInterval(0);
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
+  }
+  void Start() {
+    clock_.start();
+    last_ = 0;
+    longest_ = 0;
+    ticker_.start();
+  }
+  // Stops the watch; the wait since the last tick counts too.
+  double StopMs() {
+    Tick();
+    ticker_.stop();
+    return static_cast<double>(longest_) / 1e6;
+  }
+
+ private:
+  void Tick() {
+    const qint64 now = clock_.nsecsElapsed();
+    longest_ = std::max(longest_, now - last_);
+    last_ = now;
+  }
+
+  QTimer ticker_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0, longest_ = 0;
+};
+
 // Milliseconds of the longest gap between two turns of the event loop during one autosave, or
 // -1 when the write failed.
 double LongestGapMs(quorvel::Tfrm_main& window, double& totalMs) {
@@ -36,50 +69,30 @@ double LongestGapMs(quorvel::Tfrm_main& window, double& totalMs) {
     failed = true;
     loop.quit();
   });
-  QElapsedTimer clock, total;
-  qint64 last = 0, longest = 0;
-  QTimer ticker;
-  ticker.setInterval(0);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
+  QElapsedTimer total;
+  GapWatch watch;
   // The write starts from an event of its own, as the autosave timer starts it.
   QTimer::singleShot(0, &window, [&] {
-    clock.start();
     total.start();
-    last = 0;
-    ticker.start();
+    watch.Start();
     keeper.Edited();
     keeper.WriteSoon();
   });
   loop.exec();
-  const qint64 now = clock.nsecsElapsed();
-  longest = std::max(longest, now - last);
-  ticker.stop();
+  const double longest = watch.StopMs();
   totalMs = static_cast<double>(total.nsecsElapsed()) / 1e6;
-  return failed ? -1 : static_cast<double>(longest) / 1e6;
+  return failed ? -1 : longest;
 }
 
 // The longest gap between two turns of an idle event loop over `ms` milliseconds: what the
 // machine's own load costs, for comparison.
 double IdleGapMs(int ms) {
   QEventLoop loop;
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
-  QTimer ticker;
-  ticker.setInterval(0);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
+  GapWatch watch;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  clock.start();
-  ticker.start();
+  watch.Start();
   loop.exec();
-  return static_cast<double>(longest) / 1e6;
+  return watch.StopMs();
 }
 
 }  // namespace
