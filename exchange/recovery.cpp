@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "model/model_errors.h"
+#include "model/unique_fd.h"
 #include "model/utf8.h"
 
 namespace quorvel::recovery {
@@ -215,17 +216,16 @@ void Write(const Snapshot& snapshot, const Stamp& stamp, const std::string& file
 }
 
 FileInfo ReadInfo(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw FileError::CannotOpen(file, errno);
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) throw FileError::CannotOpen(file, errno);
   std::string head(kHeadSize, '\0');
   std::size_t got = 0;
   while (got < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   head.resize(got);
 
   const XmlError notRecovery("\"" + file + "\" is not a recovery file");
