@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/messages.h"
 #include "quorvel_version.h"
 
 namespace {

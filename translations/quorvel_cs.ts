@@ -417,6 +417,10 @@
         <source>Unable to save file</source>
         <translation>Soubor nelze uložit</translation>
     </message>
+    <message>
+        <source>Unable to save file &quot;%1&quot;: %2</source>
+        <translation>Soubor „%1“ nelze uložit: %2</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::msg</name>

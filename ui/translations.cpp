@@ -89,6 +89,8 @@ QString TranslatedCoreMessage(const QString& message) {
        QT_TRANSLATE_NOOP("quorvel::core", "Cannot create file \"%1\". %2")},
       {"^Cannot read file \"(.*)\"\\. (.*)$",
        QT_TRANSLATE_NOOP("quorvel::core", "Cannot read file \"%1\". %2")},
+      {"^Unable to save file \"(.*)\": (.*)$",
+       QT_TRANSLATE_NOOP("quorvel::core", "Unable to save file \"%1\": %2")},
       {"^Done : (\\d+) files$", QT_TRANSLATE_NOOP("quorvel::core", "Done : %1 files")},
       {"^index = (-?\\d+)$", QT_TRANSLATE_NOOP("quorvel::core", "index = %1")},
   };

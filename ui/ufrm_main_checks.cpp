@@ -15,6 +15,53 @@
 
 namespace quorvel {
 
+namespace {
+
+// The strip's English text for one warning, as the checks worded it before they became data.
+QString WarningEnglish(const checks::Warning& w) {
+  const auto quoted = [](const std::string& s) { return u'\'' + QString::fromStdString(s) + u'\''; };
+  const auto list = [&](const std::vector<std::string>& items) {
+    QStringList parts;
+    for (const std::string& item : items) parts.append(quoted(item));
+    return parts.join(QStringLiteral(", "));
+  };
+  switch (w.kind) {
+    case checks::WarningKind::LostCharacters: {
+      QStringList parts;
+      for (const checks::LostCharacter& c : checks::EachCharacterOnce(w.lost))
+        parts.append(quoted(checks::CharText(c.from)) +
+                     (parts.isEmpty() ? QStringLiteral(" will be saved as ") : QStringLiteral(" as ")) +
+                     quoted(checks::CharText(c.to)));
+      return parts.join(QStringLiteral(", "));
+    }
+    case checks::WarningKind::LineBreaks:
+      return QStringLiteral("Line breaks: %1 in the original, %2 here")
+          .arg(w.originalBreaks)
+          .arg(w.translationBreaks);
+    case checks::WarningKind::Placeholders: {
+      QStringList parts;
+      if (!w.missing.empty()) parts.append(list(w.missing) + QStringLiteral(" missing here"));
+      if (!w.extra.empty()) parts.append(list(w.extra) + QStringLiteral(" not in the original"));
+      return QStringLiteral("Placeholders: ") + parts.join(QStringLiteral("; "));
+    }
+    case checks::WarningKind::Spacing: {
+      QStringList parts;
+      if (w.atStart == checks::SpaceChange::Added)
+        parts.append(QStringLiteral("starts with white space, the original does not"));
+      if (w.atStart == checks::SpaceChange::Dropped)
+        parts.append(QStringLiteral("does not start with white space, the original does"));
+      if (w.atEnd == checks::SpaceChange::Added)
+        parts.append(QStringLiteral("ends with white space, the original does not"));
+      if (w.atEnd == checks::SpaceChange::Dropped)
+        parts.append(QStringLiteral("does not end with white space, the original does"));
+      return QStringLiteral("Spacing: ") + parts.join(QStringLiteral("; "));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
 void Tfrm_main::CreateChecks() {
   lostMarks_ = new LostCharacterMarks(memo_new, [this] { return CheckCodePage(); });
   lbl_warnings = new QLabel(pnl_mod_text);
@@ -61,7 +108,7 @@ QString Tfrm_main::WarningsText(const TMainEntry& entry) const {
   for (const checks::Warning& w : warnings) {
     // Without a usable code page nothing can be said about lost characters.
     if (!page && w.kind == checks::WarningKind::LostCharacters) continue;
-    parts.append(QString::fromStdString(w.message));
+    parts.append(WarningEnglish(w));
   }
   return parts.join(QStringLiteral("  ·  "));
 }

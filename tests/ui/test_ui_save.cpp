@@ -195,7 +195,8 @@ class SaveTest : public EditorTest {
       FileSizeLimit limit(4096);
       e.Action("act_save_file")->trigger();
     }
-    QCOMPARE(e.prompts().Errors(), QStringList{u"Unable to save file."_s});
+    QCOMPARE(e.prompts().Errors(),
+             QStringList{u"Unable to save file \""_s + path + u"\": File too large."_s});
     QCOMPARE(ReadFile(path), original);
     QVERIFY(e.window().MainFile->Modified());
     QCOMPARE(e.window().StatusText(1), u"File - "_s + path);
