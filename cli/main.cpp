@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       std::cerr << "quorvel-cli " << name << ": " << e.what() << "\nTry 'quorvel-cli --help'.\n";
       return quorvel::cli::kUsage;
     } catch (const std::exception& e) {
-      std::cerr << e.what() << '\n';
+      std::cerr << quorvel::cli::ErrorText(e) << '\n';
       return quorvel::cli::kFailure;
     }
   }
