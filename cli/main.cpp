@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
       return quorvel::cli::kOk;
     }
     if (a == "--version") {
-      std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
+      std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n' << QUORVEL_LICENCE_LINE << '\n';
       return quorvel::cli::kOk;
     }
   }

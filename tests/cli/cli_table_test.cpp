@@ -152,6 +152,7 @@ TEST(CliHelp, HelpAndVersionGoToStdout) {
   auto r = RunProcess(kCli, {"--version"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.rfind("quorvel-cli ", 0), 0u);
+  EXPECT_NE(r.out.find("\nLicense GPL-3.0-or-later: "), std::string::npos) << r.out;
 }
 
 }  // namespace
