@@ -121,7 +121,7 @@ class Importer : public XmlHandler {
     if (blockError_) std::rethrow_exception(blockError_);
   }
 
-  void StartElement(std::string_view name, int attributes, const std::string* id) override {
+  void StartElement(std::string_view name, const XmlAttributes& attributes) override {
     EndText();
     const int depth = depth_++;
     if (depth == 0) {
@@ -136,7 +136,8 @@ class Importer : public XmlHandler {
       blockName_ = name;
       original_.Reset();
       translation_.Reset();
-      hasAttributes_ = attributes > 0;
+      hasAttributes_ = attributes.Count() > 0;
+      const std::string* id = attributes.Find("ID");
       hasId_ = id != nullptr;
       if (id) idValue_ = *id;
     } else if (depth == kFieldDepth && inBlock_) {

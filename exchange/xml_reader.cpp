@@ -93,6 +93,27 @@ std::size_t XmlFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_
   }
 }
 
+const std::string* XmlAttributes::Find(std::string_view name) const {
+  const auto* all = reinterpret_cast<const xmlChar* const*>(attributes_);
+  // Five pointers per attribute: local name, prefix, URI, value, end of value.
+  for (int i = 0; i < count_; ++i) {
+    const xmlChar* const* a = all + static_cast<std::ptrdiff_t>(5) * i;
+    if (a[1] || name != reinterpret_cast<const char*>(a[0])) continue;
+    // The library leaves an ampersand in attribute values as a character reference. The
+    // value is built by appending, not by replace() in place: with -O2, GCC 12 reports that
+    // replace as an overlapping copy (a false -Wrestrict warning inside std::string).
+    std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+    value_.clear();
+    for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
+      value_.append(value.substr(0, at)).push_back('&');
+      value.remove_prefix(at + 5);
+    }
+    value_.append(value);
+    return &value_;
+  }
+  return nullptr;
+}
+
 std::size_t XmlMemorySource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   if (offset >= bytes_.size()) return 0;
   const std::size_t n = std::min<std::uint64_t>(size, bytes_.size() - offset);
@@ -104,12 +125,12 @@ struct XmlParser::Impl {
   XmlParser* owner = nullptr;
   xmlParserCtxtPtr context = nullptr;
   std::exception_ptr stopped;  // why the handler or this parser stopped the parse
+  bool finished = false;       // the handler stopped it, having read all it needs
   bool failed = false;         // the library reported an error
   int code = 0;                // the library's number for it
   bool undefinedByte = false;  // the converter had met a byte the declared encoding lacks
   std::string reason;
   int line = 0;
-  std::string id;
 
   ~Impl() {
     if (context) xmlFreeParserCtxt(context);
@@ -167,25 +188,8 @@ struct XmlParser::Impl {
         qualified.append(reinterpret_cast<const char*>(prefix)).append(":").append(local);
         name = qualified;
       }
-      const std::string* id = nullptr;
-      // Five pointers per attribute: local name, prefix, URI, value, end of value.
-      for (int i = 0; i < attributeCount; ++i) {
-        const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
-        if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
-        // The library leaves an ampersand in attribute values as a character reference. The
-        // value is built by appending, not by replace() in place: with -O2, GCC 12 reports that
-        // replace as an overlapping copy (a false -Wrestrict warning inside std::string).
-        std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-        self.id.clear();
-        for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
-          self.id.append(value.substr(0, at)).push_back('&');
-          value.remove_prefix(at + 5);
-        }
-        self.id.append(value);
-        id = &self.id;
-        break;
-      }
-      self.owner->handler_.StartElement(name, attributeCount + namespaces, id);
+      const XmlAttributes all(reinterpret_cast<const void* const*>(attributes), attributeCount, namespaces);
+      self.owner->handler_.StartElement(name, all);
     });
   }
 
@@ -263,6 +267,12 @@ void XmlParser::Stop(std::exception_ptr error) {
   impl_->Stop(std::move(error));
 }
 
+void XmlParser::Finish() {
+  if (impl_->stopped || impl_->failed) return;
+  impl_->finished = true;
+  xmlStopParser(impl_->context);
+}
+
 int XmlParser::Line() const {
   return xmlSAX2GetLineNumber(impl_->context);
 }
@@ -271,6 +281,8 @@ void XmlParser::Parse() {
   xmlParserCtxtPtr context = impl_->context;
   xmlParseDocument(context);
   if (sourceError_) std::rethrow_exception(sourceError_);
+  // What was read up to the handler's finish was well-formed; the rest was never looked at.
+  if (impl_->finished && !impl_->stopped && !impl_->failed) return;
   const xmlChar* declaredName =
       context->input && context->input->encoding ? context->input->encoding : context->encoding;
   const std::string declared = declaredName ? reinterpret_cast<const char*>(declaredName) : "";

@@ -54,14 +54,30 @@ class XmlMemorySource : public XmlSource {
   std::string_view bytes_;
 };
 
+// The attributes of one start tag, valid while the handler's StartElement runs. Values arrive
+// as UTF-8 with every reference resolved.
+class XmlAttributes {
+ public:
+  XmlAttributes(const void* const* libraryAttributes, int attributes, int namespaces)
+      : attributes_(libraryAttributes), count_(attributes), namespaces_(namespaces) {}
+  // How many, namespace declarations included.
+  int Count() const { return count_ + namespaces_; }
+  // The value of the unprefixed attribute `name`, or null; valid until the next call.
+  const std::string* Find(std::string_view name) const;
+
+ private:
+  const void* const* attributes_;
+  int count_;
+  int namespaces_;
+  mutable std::string value_;
+};
+
 // What the parser reports, in document order. Text arrives as UTF-8, whatever the document's
 // encoding. A handler must not throw: it records its failure and asks the parser to stop.
 class XmlHandler {
  public:
   virtual ~XmlHandler() = default;
-  // `attributes` counts namespace declarations too; `id` is the value of the unprefixed
-  // attribute "ID", or null.
-  virtual void StartElement(std::string_view qualifiedName, int attributes, const std::string* id) = 0;
+  virtual void StartElement(std::string_view qualifiedName, const XmlAttributes& attributes) = 0;
   virtual void EndElement() = 0;
   // Character data; one text node may come in several pieces, ended by any other event.
   virtual void Characters(std::string_view text) = 0;
@@ -75,8 +91,8 @@ class XmlHandler {
 // is not well-formed ("reason", "Line: N", the start of that line, on three lines) or has a
 // DOCTYPE, the source's own error when reading it failed, and what `handler` asked to stop with.
 // A document declared in a single-byte code page whose bytes are all UTF-8 (with a character
-// beyond ASCII) is refused, well-formed or not; a byte the declared code page does not define,
-// and bytes that are not XML at all, are named as such.
+// beyond ASCII) is refused, well-formed or not (unless the handler finished early); a byte the declared code
+// page does not define, and bytes that are not XML at all, are named as such.
 class XmlParser {
  public:
   XmlParser(XmlSource& source, XmlHandler& handler);
@@ -87,6 +103,9 @@ class XmlParser {
   void Parse();
   // Stops the parse after the current event; Parse then throws `error`.
   void Stop(std::exception_ptr error);
+  // Stops the parse after the current event as a success: the handler has read all it needs
+  // from the start of the document. Parse then returns unless an error came before.
+  void Finish();
   // The line the parser has reached.
   int Line() const;
   // Bytes taken from the source so far.

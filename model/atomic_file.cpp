@@ -42,10 +42,25 @@ std::string NameOf(const std::string& path) {
   return path.substr(path.find_last_of('/') + 1);
 }
 
-unsigned DefaultMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666u & ~static_cast<unsigned>(mask);
+// The mask as /proc says it, or 077 (the safest guess) where it cannot be read.
+unsigned ReadUmask() {
+  const UniqueFd status(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+  std::string text;
+  char chunk[4096];
+  for (ssize_t n; status.valid() && (n = ::read(status.get(), chunk, sizeof chunk)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  const std::size_t at = text.find("\nUmask:");
+  if (at == std::string::npos) return 077;
+  const char* digits = text.c_str() + at + 7;
+  while (*digits == ' ' || *digits == '\t') ++digits;
+  char* end = nullptr;
+  const unsigned long mask = std::strtoul(digits, &end, 8);
+  return end != digits && mask <= 0777 ? static_cast<unsigned>(mask) : 077u;
 }
 
 // The path at the end of a chain of symbolic links, whether a file exists there or not, so
@@ -109,17 +124,30 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
 }
 }  // namespace
 
-AtomicFile::AtomicFile(const std::string& target) : target_(EndOfLinks(target, target)) {
+// umask() can only be read by setting it, which for a moment sets it for every thread: a
+// file another thread makes then would be made without the user's mask.
+unsigned ProcessUmask() {
+  static const unsigned mask = ReadUmask();
+  return mask;
+}
+
+AtomicFile::AtomicFile(const std::string& target, FileAccess access)
+    : target_(access == FileAccess::kPrivate ? target : EndOfLinks(target, target)) {
   struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) throw FileError::CannotCreate(target, FileReason::NotRegularFile);
-    if (const int refusal = WriteRefusal(target_, st)) throw FileError::CannotCreate(target, refusal);
+  const bool exists =
+      access == FileAccess::kPrivate ? ::lstat(target_.c_str(), &st) == 0 : ::stat(target_.c_str(), &st) == 0;
+  if (exists) {
+    const bool replaceable = S_ISREG(st.st_mode) || (access == FileAccess::kPrivate && S_ISLNK(st.st_mode));
+    if (!replaceable) throw FileError::CannotCreate(target, FileReason::NotRegularFile);
+    if (S_ISREG(st.st_mode))
+      if (const int refusal = WriteRefusal(target_, st)) throw FileError::CannotCreate(target, refusal);
     mode_ = st.st_mode & 07777;
   } else if (errno != ENOENT) {
     throw FileError::CannotCreate(target, errno);
   } else {
-    mode_ = DefaultMode();
+    mode_ = 0666u & ~ProcessUmask();
   }
+  if (access == FileAccess::kPrivate) mode_ = 0600;
 
   // A file without a name vanishes with the process when a save is killed part-way; it is
   // given one only once it is complete. File systems that cannot make one get a named file.

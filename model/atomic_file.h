@@ -15,13 +15,27 @@
 
 namespace quorvel {
 
+// The process's file mode creation mask, read once without changing it.
+unsigned ProcessUmask();
+
+// Who may read the file once it is written.
+enum class FileAccess {
+  // As a new file gets it under the user's umask; a file that exists keeps its permission
+  // bits, and a symbolic link is followed to the file it names.
+  kUsual,
+  // The user alone (mode 0600), whatever the umask or the old file's bits; a symbolic link at
+  // the target is replaced itself, never followed.
+  kPrivate,
+};
+
 class AtomicFile final : public ByteSink {
  public:
-  // Prepares to replace `target`; a symbolic link is followed to the end of its chain (which
-  // need not exist yet) and kept. Throws FileError ("Cannot create file ...") when the
-  // temporary file cannot be made, or the target exists and is not a regular file or is one
-  // the user could not open for writing (no write permission bit, as for root).
-  explicit AtomicFile(const std::string& target);
+  // Prepares to replace `target`; with `FileAccess::kUsual` a symbolic link is followed to the
+  // end of its chain (which need not exist yet) and kept. Throws FileError ("Cannot create
+  // file ...") when the temporary file cannot be made, or the target exists and is not a
+  // regular file or is one the user could not open for writing (no write permission bit, as
+  // for root).
+  explicit AtomicFile(const std::string& target, FileAccess access = FileAccess::kUsual);
   // Removes the temporary file unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -38,7 +52,8 @@ class AtomicFile final : public ByteSink {
   void WriteAt(std::uint64_t position, std::string_view bytes) override {
     WriteAt(position, bytes.data(), bytes.size());
   }
-  // Flushes, syncs and renames over the target, keeping the old file's permission bits, then
+  // Flushes, syncs and renames over the target, keeping the old file's permission bits (or
+  // making it private), then
   // removes this target's temporary files that killed saves left, once a day old.
   // Throws std::system_error on failure; the target is then as it was.
   void Commit();

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "exchange/recovery.h"
 #include "model/unt_translation.h"
+#include "recovery/recovery.h"
 
 namespace quorvel {
 

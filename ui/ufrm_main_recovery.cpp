@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <cstdio>
 
-#include "exchange/recovery.h"
+#include "recovery/recovery.h"
 #include "ui/busy_guards.h"
 #include "ui/messages.h"
 #include "ui/recovery_keeper.h"

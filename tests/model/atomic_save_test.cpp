@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "model/atomic_file.h"
 #include "model/unt_translation.h"
@@ -316,6 +318,61 @@ TEST(AtomicFile, OutOfOrderWrites) {
   }
   EXPECT_EQ(test::ReadAll(target), "headtail");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"x.bin"});
+}
+
+// Files another thread creates while saves run get the user's umask, and the umask stays as it
+// was: finding the mask out must not change it, not even for a moment.
+TEST(AtomicSave, SavesOnOneThreadLeaveTheUmaskOfTheOthersAlone) {
+  test::TempDir dir;
+  const mode_t saved = ::umask(022);
+  std::atomic<bool> saving{true};
+  std::thread saver([&] {
+    for (int i = 0; i < 1500; ++i) {
+      // Never committed: preparing a save is what looks the mask up.
+      AtomicFile prepared(dir.File("saved" + std::to_string(i % 7)));
+    }
+    saving = false;
+  });
+  int created = 0;
+  std::vector<unsigned> wrongModes;
+  const std::string other = dir.File("other");
+  while (saving || created < 100) {
+    const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fd, &st), 0);
+    ::close(fd);
+    ::unlink(other.c_str());
+    ++created;
+    if ((st.st_mode & 0777) != 0644) wrongModes.push_back(st.st_mode & 0777);
+  }
+  saver.join();
+  const mode_t after = ::umask(saved);
+  EXPECT_TRUE(wrongModes.empty()) << wrongModes.size() << " of " << created << " files, e.g. mode 0"
+                                  << std::oct << wrongModes.front();
+  EXPECT_EQ(after, 022u);
+}
+
+TEST(AtomicSave, PrivateFilesAreTheUsersAloneWhateverTheUmask) {
+  test::TempDir dir;
+  const std::string existing = dir.Write("existing", "old");
+  ASSERT_EQ(::chmod(existing.c_str(), 0644), 0);
+  const std::string elsewhere = dir.Write("elsewhere", "kept");
+  const std::string link = dir.File("link");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
+  const mode_t saved = ::umask(0);
+  for (const std::string& target : {dir.File("new"), existing, link}) {
+    AtomicFile file(target, FileAccess::kPrivate);
+    file.Write("private");
+    file.Commit();
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0) << target;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << target << ": a link is replaced, not followed";
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << target;
+    EXPECT_EQ(test::ReadAll(target), "private");
+  }
+  ::umask(saved);
+  EXPECT_EQ(test::ReadAll(elsewhere), "kept");
 }
 
 }  // namespace

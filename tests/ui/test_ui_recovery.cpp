@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "exchange/recovery.h"
+#include "recovery/recovery.h"
 #include "ui/recovery_keeper.h"
 #include "window_fixture.h"
 

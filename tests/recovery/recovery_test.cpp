@@ -1,4 +1,4 @@
-#include "exchange/recovery.h"
+#include "recovery/recovery.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "exchange/recovery.h"
+#include "recovery/recovery.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 
+#include "exchange/xml_reader.h"
 #include "model/model_errors.h"
 #include "model/unique_fd.h"
 #include "model/utf8.h"
@@ -22,8 +24,26 @@ namespace quorvel::recovery {
 
 namespace {
 
-// Room enough for the declaration and the `strings` start tag of any file this code writes.
-constexpr std::size_t kHeadSize = 64 * 1024;
+// Reads the root element's attributes and stops: the blocks after it are not needed to tell
+// what a recovery file is about.
+struct RootReader : XmlHandler {
+  XmlParser* parser = nullptr;
+  bool seen = false;
+  std::string name;
+  std::map<std::string, std::string, std::less<>> attributes;
+
+  void StartElement(std::string_view qualifiedName, const XmlAttributes& all) override {
+    seen = true;
+    name = qualifiedName;
+    for (std::string_view key : {"table", "table-size", "table-mtime-ns", "written", "entries"})
+      if (const std::string* value = all.Find(key)) attributes.emplace(key, *value);
+    parser->Finish();
+  }
+  void EndElement() override {}
+  void Characters(std::string_view) override {}
+  void CData(std::string_view) override {}
+  void OtherNode() override {}
+};
 
 std::string Hash(std::string_view bytes) {
   std::uint64_t h = 14695981039346656037ull;  // FNV-1a
@@ -88,44 +108,6 @@ bool ParseIsoTime(const std::string& text, std::int64_t& seconds) {
 bool ParseNumber(const std::string& text, std::int64_t& value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   return !text.empty() && result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-// Decodes the references this code writes (and the five named ones) in an attribute value.
-bool DecodeAttribute(std::string_view raw, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < raw.size();) {
-    if (raw[i] != '&') {
-      out += raw[i++];
-      continue;
-    }
-    const std::size_t semi = raw.find(';', i);
-    if (semi == std::string_view::npos) return false;
-    const std::string_view ref = raw.substr(i + 1, semi - i - 1);
-    i = semi + 1;
-    if (ref == "amp") {
-      out += '&';
-    } else if (ref == "lt") {
-      out += '<';
-    } else if (ref == "gt") {
-      out += '>';
-    } else if (ref == "quot") {
-      out += '"';
-    } else if (ref == "apos") {
-      out += '\'';
-    } else if (ref.size() > 1 && ref[0] == '#') {
-      const bool hex = ref[1] == 'x';
-      std::uint32_t cp = 0;
-      const std::string_view digits = ref.substr(hex ? 2 : 1);
-      const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-      if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
-          cp > 0x10FFFF)
-        return false;
-      utf8::AppendCodePoint(static_cast<char32_t>(cp), out);
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 void MakeFolders(const std::string& folder) {
@@ -216,59 +198,31 @@ void Write(const Snapshot& snapshot, const Stamp& stamp, const std::string& file
 }
 
 FileInfo ReadInfo(const std::string& file) {
-  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd.valid()) throw FileError::CannotOpen(file, errno);
-  std::string head(kHeadSize, '\0');
-  std::size_t got = 0;
-  while (got < head.size()) {
-    const ssize_t n = ::read(fd.get(), head.data() + got, head.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  head.resize(got);
-
+  XmlFileSource source(file);
+  RootReader root;
+  XmlParser parser(source, root);
+  root.parser = &parser;
+  parser.Parse();
   const XmlError notRecovery("\"" + file + "\" is not a recovery file");
-  const std::size_t open = head.find("<strings");
-  if (open == std::string::npos) throw notRecovery;
-  const std::size_t close = head.find('>', open);
-  if (close == std::string::npos) throw notRecovery;
-  std::string_view tag = std::string_view(head).substr(open + 8, close - open - 8);
+  if (!root.seen || root.name != "strings") throw notRecovery;
 
   FileInfo info;
   info.file = file;
-  bool hasTable = false, hasWritten = false;
-  while (true) {
-    while (!tag.empty() && (tag.front() == ' ' || tag.front() == '\t' || tag.front() == '\r' ||
-                            tag.front() == '\n' || tag.front() == '/'))
-      tag.remove_prefix(1);
-    if (tag.empty()) break;
-    const std::size_t eq = tag.find('=');
-    if (eq == std::string_view::npos || eq + 1 >= tag.size()) throw notRecovery;
-    const std::string_view name = tag.substr(0, eq);
-    const char quote = tag[eq + 1];
-    if (quote != '"' && quote != '\'') throw notRecovery;
-    const std::size_t end = tag.find(quote, eq + 2);
-    if (end == std::string_view::npos) throw notRecovery;
-    std::string value;
-    if (!DecodeAttribute(tag.substr(eq + 2, end - eq - 2), value)) throw notRecovery;
-    tag.remove_prefix(end + 1);
-    std::int64_t number = 0;
-    if (name == "table") {
-      info.stamp.table = value;
-      hasTable = true;
-    } else if (name == "table-size" && ParseNumber(value, number)) {
-      info.stamp.size = number;
-    } else if (name == "table-mtime-ns" && ParseNumber(value, number)) {
-      info.stamp.mtimeNs = number;
-    } else if (name == "written" && ParseIsoTime(value, number)) {
-      info.writtenAt = number;
-      hasWritten = true;
-    } else if (name == "entries" && ParseNumber(value, number) && number >= 0) {
-      info.entries = static_cast<std::size_t>(number);
-    }
-  }
-  if (!hasTable || !hasWritten) throw notRecovery;
+  const auto value = [&root](std::string_view name) -> const std::string* {
+    const auto found = root.attributes.find(std::string(name));
+    return found == root.attributes.end() ? nullptr : &found->second;
+  };
+  const std::string* table = value("table");
+  const std::string* written = value("written");
+  if (!table || !written || !ParseIsoTime(*written, info.writtenAt)) throw notRecovery;
+  info.stamp.table = *table;
+  std::int64_t number = 0;
+  if (const std::string* size = value("table-size"); size && ParseNumber(*size, number))
+    info.stamp.size = number;
+  if (const std::string* mtime = value("table-mtime-ns"); mtime && ParseNumber(*mtime, number))
+    info.stamp.mtimeNs = number;
+  if (const std::string* entries = value("entries"); entries && ParseNumber(*entries, number) && number >= 0)
+    info.entries = static_cast<std::size_t>(number);
   return info;
 }
 
