@@ -92,7 +92,8 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
     if (options.review) {
       EntryReview review = options.review(e);
       entry.fuzzy = review.fuzzy;
-      if (review.previousOriginal) rules::AppendWithLfBreaks(*review.previousOriginal, entry.previousMsgid.emplace());
+      if (review.previousOriginal)
+        rules::AppendWithLfBreaks(*review.previousOriginal, entry.previousMsgid.emplace());
     }
     writer.Write(entry);
     ++written;

@@ -94,12 +94,12 @@ struct PoParser::Impl {
 
   PoEntry entry;
   bool hasCtxt = false, hasId = false, hasStr = false;
-  bool hasContent = false;          // comments or keywords seen for the entry being read
-  std::string* target = nullptr;    // the string a continuation line appends to
+  bool hasContent = false;              // comments or keywords seen for the entry being read
+  std::string* target = nullptr;        // the string a continuation line appends to
   std::string* lastPrevious = nullptr;  // the "#|" string a "#| \"...\"" line continues
-  bool inObsolete = false;          // only "#~" lines since the last entry
-  std::string discard;              // where "#| msgid_plural" goes
-  UniqueConverter converter;        // set when the header declares a charset other than UTF-8
+  bool inObsolete = false;              // only "#~" lines since the last entry
+  std::string discard;                  // where "#| msgid_plural" goes
+  UniqueConverter converter;            // set when the header declares a charset other than UTF-8
   std::string converted;
 
   [[noreturn]] void Fail(const std::string& what, int line = 0) const {
@@ -249,15 +249,31 @@ struct PoParser::Impl {
       if (i >= s.size()) Fail("the string is not closed: a string in quotes ends on its own line");
       const char c = s[i++];
       switch (c) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        case 'r': out.push_back('\r'); break;
-        case 'a': out.push_back('\a'); break;
-        case 'b': out.push_back('\b'); break;
-        case 'f': out.push_back('\f'); break;
-        case 'v': out.push_back('\v'); break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'a':
+          out.push_back('\a');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'v':
+          out.push_back('\v');
+          break;
         case '\\':
-        case '"': out.push_back(c); break;
+        case '"':
+          out.push_back(c);
+          break;
         case 'x': {
           unsigned value = 0;
           std::size_t digits = 0;
@@ -298,8 +314,8 @@ struct PoParser::Impl {
     if (text.empty()) return;
     UErrorCode err = U_ZERO_ERROR;
     ucnv_reset(converter.get());
-    const int32_t units = ucnv_toUChars(converter.get(), nullptr, 0, text.data(),
-                                        static_cast<int32_t>(text.size()), &err);
+    const int32_t units =
+        ucnv_toUChars(converter.get(), nullptr, 0, text.data(), static_cast<int32_t>(text.size()), &err);
     if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) Fail("a text is not in the declared charset", line);
     std::u16string wide(static_cast<std::size_t>(units), u'\0');
     err = U_ZERO_ERROR;
@@ -475,18 +491,36 @@ void PoWriter::Quoted(std::string_view text) {
     if (run >= text.size()) break;
     const auto c = static_cast<unsigned char>(text[run]);
     switch (c) {
-      case '\n': buffer_.append("\\n"); break;
-      case '\t': buffer_.append("\\t"); break;
-      case '\r': buffer_.append("\\r"); break;
-      case '\a': buffer_.append("\\a"); break;
-      case '\b': buffer_.append("\\b"); break;
-      case '\f': buffer_.append("\\f"); break;
-      case '\v': buffer_.append("\\v"); break;
-      case '"': buffer_.append("\\\""); break;
-      case '\\': buffer_.append("\\\\"); break;
+      case '\n':
+        buffer_.append("\\n");
+        break;
+      case '\t':
+        buffer_.append("\\t");
+        break;
+      case '\r':
+        buffer_.append("\\r");
+        break;
+      case '\a':
+        buffer_.append("\\a");
+        break;
+      case '\b':
+        buffer_.append("\\b");
+        break;
+      case '\f':
+        buffer_.append("\\f");
+        break;
+      case '\v':
+        buffer_.append("\\v");
+        break;
+      case '"':
+        buffer_.append("\\\"");
+        break;
+      case '\\':
+        buffer_.append("\\\\");
+        break;
       default: {
-        const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
-                              static_cast<char>('0' + (c & 7))};
+        const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
+                              static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
         buffer_.append(octal, 4);
       }
     }

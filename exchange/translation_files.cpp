@@ -47,7 +47,8 @@ bool SameAsOriginal(std::string_view text, std::string_view original) {
   return i == text.size() && j == original.size();
 }
 
-std::string_view WithOriginalBreaks(std::string_view translation, std::string_view original, std::string& scratch) {
+std::string_view WithOriginalBreaks(std::string_view translation, std::string_view original,
+                                    std::string& scratch) {
   if (original.find('\n') != std::string_view::npos || original.find('\r') == std::string_view::npos ||
       translation.find('\n') == std::string_view::npos)
     return translation;
@@ -70,7 +71,8 @@ std::optional<std::int32_t> ParseEntryId(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   std::int32_t id = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), id, 10);
-  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+  if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
+    return std::nullopt;
   return id;
 }
 
@@ -116,9 +118,12 @@ TranslationFormat FormatFromExtension(const std::string& path) {
 
 std::string_view FormatExtension(TranslationFormat format) {
   switch (format) {
-    case TranslationFormat::kPo: return ".po";
-    case TranslationFormat::kXliff: return ".xlf";
-    case TranslationFormat::kXml: break;
+    case TranslationFormat::kPo:
+      return ".po";
+    case TranslationFormat::kXliff:
+      return ".xlf";
+    case TranslationFormat::kXml:
+      break;
   }
   return ".xml";
 }
@@ -150,12 +155,10 @@ std::string PluralFormsFor(std::string_view language) {
   };
   static constexpr Rule kRules[] = {
       {"cs sk", "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;"},
-      {"en de nl sv da nb nn no fi et el it es ca eu gl hu bg tr he",
-       "nplurals=2; plural=(n != 1);"},
+      {"en de nl sv da nb nn no fi et el it es ca eu gl hu bg tr he", "nplurals=2; plural=(n != 1);"},
       {"pt-br fr", "nplurals=2; plural=(n > 1);"},
       {"pt", "nplurals=2; plural=(n != 1);"},
-      {"pl",
-       "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
+      {"pl", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
       {"ru uk be sr hr bs",
        "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : "
        "2);"},
@@ -189,7 +192,8 @@ std::string PluralFormsFor(std::string_view language) {
 TranslationFormat SniffTranslationFormat(std::string_view start, const std::string& path) {
   std::string ascii;
   // UTF-16 with a byte order mark: the markup is ASCII, one byte of each pair.
-  if (start.size() >= 2 && ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF'))) {
+  if (start.size() >= 2 &&
+      ((start[0] == '\xFF' && start[1] == '\xFE') || (start[0] == '\xFE' && start[1] == '\xFF'))) {
     const std::size_t low = start[0] == '\xFF' ? 2 : 3;
     for (std::size_t i = low; i < start.size(); i += 2) ascii.push_back(start[i]);
     start = ascii;
@@ -221,7 +225,8 @@ TranslationFormat SniffTranslationFormat(std::string_view start, const std::stri
       std::size_t end = 0;
       while (end < start.size() && !std::strchr(" \t\r\n/>", start[end])) ++end;
       std::string_view name = start.substr(0, end);
-      if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+      if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+        name.remove_prefix(colon + 1);
       if (name == "strings") return TranslationFormat::kXml;
       if (name == "xliff") return TranslationFormat::kXliff;
       throw TranslationFormatError(path + ": not a translation file: an XML document whose root is \"" +
@@ -254,15 +259,19 @@ TranslationFormat SniffTranslationFormat(const std::string& path) {
 TranslationImportResult LoadTranslations(TMainFile& file, const std::string& path,
                                          const TranslationImportOptions& options) {
   switch (SniffTranslationFormat(path)) {
-    case TranslationFormat::kPo: return LoadPatchesPO(file, path, options);
-    case TranslationFormat::kXliff: return LoadPatchesXLIFF(file, path, options);
-    case TranslationFormat::kXml: break;
+    case TranslationFormat::kPo:
+      return LoadPatchesPO(file, path, options);
+    case TranslationFormat::kXliff:
+      return LoadPatchesXLIFF(file, path, options);
+    case TranslationFormat::kXml:
+      break;
   }
   LoadPatchesXML(file, path, options.progress);
   return {};
 }
 
-void SaveTranslations(const TMainFile& file, const std::string& path, const TranslationExportOptions& options) {
+void SaveTranslations(const TMainFile& file, const std::string& path,
+                      const TranslationExportOptions& options) {
   switch (options.format) {
     case TranslationFormat::kPo: {
       PoExportOptions po;
@@ -280,7 +289,8 @@ void SaveTranslations(const TMainFile& file, const std::string& path, const Tran
       SavePatchesXLIFF(file, path, xliff);
       return;
     }
-    case TranslationFormat::kXml: break;
+    case TranslationFormat::kXml:
+      break;
   }
   SavePatchesXML(file, path, options.all, options.progress);
 }

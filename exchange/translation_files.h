@@ -124,7 +124,8 @@ struct TranslationExportOptions {
   std::string language = "cs";
   ProgressFn progress;
 };
-void SaveTranslations(const TMainFile& file, const std::string& path, const TranslationExportOptions& options);
+void SaveTranslations(const TMainFile& file, const std::string& path,
+                      const TranslationExportOptions& options);
 
 // "N translations were made for an original that has changed since"
 std::string ChangedOriginalsMessage(std::size_t count);

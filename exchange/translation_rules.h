@@ -24,7 +24,8 @@ bool SameAsOriginal(std::string_view text, std::string_view original);
 // `translation` (line breaks as LF) given the original's line-break style: an original that
 // breaks lines with a lone CR only gets CR back; otherwise LF stays, which the model stores as
 // it stores CR LF.
-std::string_view WithOriginalBreaks(std::string_view translation, std::string_view original, std::string& scratch);
+std::string_view WithOriginalBreaks(std::string_view translation, std::string_view original,
+                                    std::string& scratch);
 
 // The file name a table is known by in a translation file: the last part of its path, with
 // control characters (which would break a header line) as "?".

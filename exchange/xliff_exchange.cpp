@@ -51,13 +51,26 @@ class Writer {
   void Attribute(std::string_view text) {
     for (char c : text) {
       switch (c) {
-        case '&': buffer_.append("&amp;"); break;
-        case '<': buffer_.append("&lt;"); break;
-        case '"': buffer_.append("&quot;"); break;
-        case '\t': buffer_.append("&#9;"); break;
-        case '\n': buffer_.append("&#10;"); break;
-        case '\r': buffer_.append("&#13;"); break;
-        default: buffer_.push_back(c);
+        case '&':
+          buffer_.append("&amp;");
+          break;
+        case '<':
+          buffer_.append("&lt;");
+          break;
+        case '"':
+          buffer_.append("&quot;");
+          break;
+        case '\t':
+          buffer_.append("&#9;");
+          break;
+        case '\n':
+          buffer_.append("&#10;");
+          break;
+        case '\r':
+          buffer_.append("&#13;");
+          break;
+        default:
+          buffer_.push_back(c);
       }
     }
   }
@@ -97,7 +110,8 @@ std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& o
       const std::string_view translation = file.GetFakeString(e.ID);
       if (!rules::Writes(e.ItemText, translation, options.all)) continue;
       for (std::string_view text : {e.ItemText, translation})
-        if (const char32_t bad = ForbiddenXmlCharacter(text)) throw XmlError(ForbiddenCharacterMessage(e.ID, bad));
+        if (const char32_t bad = ForbiddenXmlCharacter(text))
+          throw XmlError(ForbiddenCharacterMessage(e.ID, bad));
       out.Raw("      <trans-unit id=\"");
       out.Number(e.ID);
       out.Raw("\" resname=\"");
@@ -181,7 +195,8 @@ class XliffImporter : public XmlHandler {
       sourceText_.clear();
       target_.clear();
       targetState_.clear();
-    } else if (unitDepth_ >= 0 && depth == unitDepth_ + 1 && (NameIs(name, "source") || NameIs(name, "target"))) {
+    } else if (unitDepth_ >= 0 && depth == unitDepth_ + 1 &&
+               (NameIs(name, "source") || NameIs(name, "target"))) {
       const bool isTarget = NameIs(name, "target");
       // Only the first of each counts.
       if (isTarget && !hasTarget_) {
@@ -216,9 +231,7 @@ class XliffImporter : public XmlHandler {
   void OtherNode() override {}
 
  private:
-  void Fail(const std::string& message) {
-    parser_->Stop(std::make_exception_ptr(XmlError(message)));
-  }
+  void Fail(const std::string& message) { parser_->Stop(std::make_exception_ptr(XmlError(message))); }
 
   void EndUnit() {
     const std::string at = " (line " + std::to_string(unitLine_) + ")";
@@ -228,7 +241,8 @@ class XliffImporter : public XmlHandler {
     if (*id < 0 || static_cast<std::size_t>(*id) >= file_.EntriesHeld())
       return Fail("The table has no entry with ID " + std::to_string(*id) + " (it has " +
                   std::to_string(file_.EntriesHeld()) + " entries)" + at);
-    if (!hasTarget_ || target_.empty() || targetState_ == "new" || targetState_ == "needs-translation") return;
+    if (!hasTarget_ || target_.empty() || targetState_ == "new" || targetState_ == "needs-translation")
+      return;
     if (targetState_.rfind("needs-", 0) == 0 && !options_.fuzzy) {
       ++result_.skippedFuzzy;
       return;
