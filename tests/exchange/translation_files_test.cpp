@@ -21,9 +21,9 @@ using test::TempDir;
 // Texts that exercise what the formats must carry: repeated originals, placeholders, each kind
 // of line break, markup characters, quotes and backslashes, non-ASCII letters, an empty text.
 const std::vector<std::string> kOriginals = {
-    "Gold: %d",          "Gold: %d",         "Hello {0}, {name}!", "Two\r\nlines", "Unix\nline",
-    "Lone\rbreak",       "<b>&amp;\"q\" \\", "Žluťoučký kůň",      "",             "Welcome, {0}",
-    " spaced  ",         "Yes",
+    "Gold: %d",   "Gold: %d",     "Hello {0}, {name}!", "Two\r\nlines",
+    "Unix\nline", "Lone\rbreak",  "<b>&amp;\"q\" \\",   "Žluťoučký kůň",
+    "",           "Welcome, {0}", " spaced  ",          "Yes",
 };
 
 std::map<int, std::string> Stored(const TMainFile& file) {
@@ -97,8 +97,10 @@ TEST(PoExport, WithoutAllOnlyTranslatedEntriesAndReviewMarks) {
 
 const std::string kHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
-std::string PoEntryText(int id, const std::string& msgid, const std::string& msgstr, const std::string& before = "") {
-  return before + "msgctxt \"" + std::to_string(id) + "\"\nmsgid \"" + msgid + "\"\nmsgstr \"" + msgstr + "\"\n\n";
+std::string PoEntryText(int id, const std::string& msgid, const std::string& msgstr,
+                        const std::string& before = "") {
+  return before + "msgctxt \"" + std::to_string(id) + "\"\nmsgid \"" + msgid + "\"\nmsgstr \"" + msgstr +
+         "\"\n\n";
 }
 
 struct ImportCase {
@@ -142,22 +144,61 @@ TEST_P(PoImport, StoresWhatTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PoImport,
     ::testing::Values(
-        ImportCase{"by_msgctxt", PoEntryText(1, "b", "B") + PoEntryText(0, "a", "A"), false, {{0, "A"}, {1, "B"}}, {}, 0, ""},
+        ImportCase{"by_msgctxt",
+                   PoEntryText(1, "b", "B") + PoEntryText(0, "a", "A"),
+                   false,
+                   {{0, "A"}, {1, "B"}},
+                   {},
+                   0,
+                   ""},
         ImportCase{"fuzzy_skipped", PoEntryText(0, "a", "A", "#, fuzzy\n"), false, {}, {}, 1, ""},
         ImportCase{"fuzzy_taken", PoEntryText(0, "a", "A", "#, fuzzy\n"), true, {{0, "A"}}, {}, 0, ""},
         ImportCase{"empty_msgstr_leaves_entry", PoEntryText(0, "a", ""), false, {}, {}, 0, ""},
-        ImportCase{"obsolete_ignored", "#~ msgctxt \"0\"\n#~ msgid \"a\"\n#~ msgstr \"A\"\n", false, {}, {}, 0, ""},
-        ImportCase{"changed_original_counted", PoEntryText(1, "old b", "B") + PoEntryText(0, "a", "A"), false,
-                   {{0, "A"}, {1, "B"}}, {1}, 0, ""},
+        ImportCase{
+            "obsolete_ignored", "#~ msgctxt \"0\"\n#~ msgid \"a\"\n#~ msgstr \"A\"\n", false, {}, {}, 0, ""},
+        ImportCase{"changed_original_counted",
+                   PoEntryText(1, "old b", "B") + PoEntryText(0, "a", "A"),
+                   false,
+                   {{0, "A"}, {1, "B"}},
+                   {1},
+                   0,
+                   ""},
         // The original's CR LF and lone CR are LF in the file: not a change.
-        ImportCase{"line_breaks_restored", PoEntryText(2, "Lone\\nbreak", "Sám\\nzlom") + PoEntryText(3, "Two\\nlines", "Dva\\nřádky"),
-                   false, {{2, "Sám\rzlom"}, {3, "Dva\nřádky"}}, {}, 0, ""},
-        ImportCase{"unknown_id_fails", PoEntryText(0, "a", "A") + PoEntryText(4, "x", "X"), false, {}, {}, 0,
+        ImportCase{
+            "line_breaks_restored",
+            PoEntryText(2, "Lone\\nbreak", "Sám\\nzlom") + PoEntryText(3, "Two\\nlines", "Dva\\nřádky"),
+            false,
+            {{2, "Sám\rzlom"}, {3, "Dva\nřádky"}},
+            {},
+            0,
+            ""},
+        ImportCase{"unknown_id_fails",
+                   PoEntryText(0, "a", "A") + PoEntryText(4, "x", "X"),
+                   false,
+                   {},
+                   {},
+                   0,
                    "in.po:8: the table has no entry with ID 4 (it has 4 entries)"},
-        ImportCase{"id_not_a_number", PoEntryText(0, "a", "A") + "msgctxt \"x\"\nmsgid \"a\"\nmsgstr \"b\"\n", false, {}, {},
-                   0, "in.po:8: msgctxt \"x\" is not an entry ID"},
-        ImportCase{"no_msgctxt", "msgid \"a\"\nmsgstr \"b\"\n", false, {}, {}, 0, "in.po:4: the entry has no msgctxt"},
-        ImportCase{"plural_fails", "msgctxt \"0\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n", false, {}, {}, 0,
+        ImportCase{"id_not_a_number",
+                   PoEntryText(0, "a", "A") + "msgctxt \"x\"\nmsgid \"a\"\nmsgstr \"b\"\n",
+                   false,
+                   {},
+                   {},
+                   0,
+                   "in.po:8: msgctxt \"x\" is not an entry ID"},
+        ImportCase{"no_msgctxt",
+                   "msgid \"a\"\nmsgstr \"b\"\n",
+                   false,
+                   {},
+                   {},
+                   0,
+                   "in.po:4: the entry has no msgctxt"},
+        ImportCase{"plural_fails",
+                   "msgctxt \"0\"\nmsgid \"a\"\nmsgid_plural \"as\"\nmsgstr[0] \"b\"\n",
+                   false,
+                   {},
+                   {},
+                   0,
                    "in.po:6: plural entries"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -194,13 +235,14 @@ std::string Unit(const std::string& attributes, const std::string& source, const
 
 TEST(XliffImport, StatesAndKeys) {
   TMainFile table = TableOf({"a", "b", "c", "d", "e", "f"});
-  const std::string xliff = Xliff(
-      Unit("id=\"x\" resname=\"0\"", "a", "<target>A</target>") +
-      Unit("id=\"1\"", "b", "<target state=\"translated\">B</target><alt-trans><target>no</target></alt-trans>") +
-      Unit("id=\"2\"", "c", "<target state=\"new\">C</target>") +
-      Unit("id=\"3\"", "d", "<target state=\"needs-translation\">D</target>") +
-      Unit("id=\"4\"", "e", "<target state=\"needs-review-translation\">E</target>") +
-      Unit("id=\"5\"", "changed", "<target state=\"final\">F <g id=\"1\">bold</g></target>"));
+  const std::string xliff =
+      Xliff(Unit("id=\"x\" resname=\"0\"", "a", "<target>A</target>") +
+            Unit("id=\"1\"", "b",
+                 "<target state=\"translated\">B</target><alt-trans><target>no</target></alt-trans>") +
+            Unit("id=\"2\"", "c", "<target state=\"new\">C</target>") +
+            Unit("id=\"3\"", "d", "<target state=\"needs-translation\">D</target>") +
+            Unit("id=\"4\"", "e", "<target state=\"needs-review-translation\">E</target>") +
+            Unit("id=\"5\"", "changed", "<target state=\"final\">F <g id=\"1\">bold</g></target>"));
   const TranslationImportResult result = LoadPatchesXLIFFFromMemory(table, xliff);
   EXPECT_EQ(Stored(table), (std::map<int, std::string>{{0, "A"}, {1, "B"}, {5, "F bold"}}));
   EXPECT_EQ(result.skippedFuzzy, 1u);
@@ -215,7 +257,8 @@ TEST(XliffImport, StatesAndKeys) {
 
 TEST(XliffImport, RefusesWhatTheXmlImportRefusesAndUnknownIds) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {Xliff(Unit("id=\"9\"", "a", "<target>A</target>")), "The table has no entry with ID 9 (it has 1 entries)"},
+      {Xliff(Unit("id=\"9\"", "a", "<target>A</target>")),
+       "The table has no entry with ID 9 (it has 1 entries)"},
       {Xliff(Unit("id=\"zero\"", "a", "<target>A</target>")), "'zero' is not an entry ID"},
       {"<?xml version=\"1.0\"?><!DOCTYPE xliff [<!ENTITY e \"x\">]><xliff>&e;</xliff>", "DOCTYPE"},
       {"<xliff><file>", "Line: 1"},
@@ -242,7 +285,8 @@ TEST(XliffExport, ValidatesAgainstTheStrictSchema) {
   all.all = true;
   for (bool empty : {false, true}) {
     const std::string path = dir.Write("t.xlf", PatchesXLIFFBytes(empty ? TableOf({}) : Translated(), all));
-    const test::ProcessResult r = test::RunProcess("/usr/bin/xmllint", {"--nonet", "--noout", "--schema", schema, path});
+    const test::ProcessResult r =
+        test::RunProcess("/usr/bin/xmllint", {"--nonet", "--noout", "--schema", schema, path});
     EXPECT_EQ(r.exitCode, 0) << r.err;
   }
 }
@@ -289,7 +333,8 @@ TEST(TranslationFormat, NamesExtensionsAndLanguages) {
   EXPECT_EQ(FormatFromExtension("b.xlf"), TranslationFormat::kXliff);
   EXPECT_EQ(FormatFromExtension("b.txt"), TranslationFormat::kXml);
   EXPECT_EQ(PairedPath("d/t.std", TranslationFormat::kXliff), "d/t.xlf");
-  for (const char* good : {"cs", "pt-BR", "pt_BR", "zh-Hant-TW", "sr-Latn"}) EXPECT_TRUE(IsLanguageTag(good)) << good;
+  for (const char* good : {"cs", "pt-BR", "pt_BR", "zh-Hant-TW", "sr-Latn"})
+    EXPECT_TRUE(IsLanguageTag(good)) << good;
   for (const char* bad : {"", "c", "cs-", "cs\nX-Evil: 1", "cs\"", "toolonglanguage"})
     EXPECT_FALSE(IsLanguageTag(bad)) << bad;
   EXPECT_EQ(PluralFormsFor("cs-CZ"), PluralFormsFor("cs"));
