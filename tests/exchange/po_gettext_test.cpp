@@ -36,8 +36,8 @@ struct Meaning {
 };
 
 std::ostream& operator<<(std::ostream& out, const Meaning& m) {
-  return out << "{" << m.msgctxt << "|" << m.msgid << "|" << m.msgstr << "|" << m.fuzzy << "|" << m.previousMsgid
-             << "}";
+  return out << "{" << m.msgctxt << "|" << m.msgid << "|" << m.msgstr << "|" << m.fuzzy << "|"
+             << m.previousMsgid << "}";
 }
 
 std::vector<Meaning> Meanings(const std::vector<PoEntry>& entries, bool withFuzzy = true) {
@@ -51,7 +51,8 @@ std::vector<Meaning> Meanings(const std::vector<PoEntry>& entries, bool withFuzz
 }
 
 const std::string kHeader =
-    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: 8bit\\n\"\n\n";
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Content-Transfer-Encoding: "
+    "8bit\\n\"\n\n";
 
 // Files gettext reads; each is read by msgcat and written back in its own layout (no wrapping,
 // UTF-8), and both must mean the same to our reader.
@@ -59,20 +60,27 @@ const std::vector<std::pair<const char*, std::string>> kSoundFiles = {
     {"continuation lines",
      kHeader + "msgctxt \"1\"\nmsgid \"\"\n\"first \"\n\"second\\n\"\n\"third\"\nmsgstr \"a\"\n\"b\"\n"},
     {"escapes",
-     kHeader + "msgctxt \"2\"\nmsgid \"t\\tq\\\"b\\\\n\\n\\a\\b\\f\\v\\r\\101\\x42\\303\\251\"\nmsgstr \"x\"\n"},
+     kHeader +
+         "msgctxt \"2\"\nmsgid \"t\\tq\\\"b\\\\n\\n\\a\\b\\f\\v\\r\\101\\x42\\303\\251\"\nmsgstr \"x\"\n"},
     {"comments, flags, previous msgid, fuzzy",
      kHeader +
          "# translator\n#. extracted\n#: a.std:3\n#, fuzzy, c-format\n#| msgctxt \"3\"\n#| msgid \"old %d\"\n"
          "msgctxt \"3\"\nmsgid \"new %d\"\nmsgstr \"nový %d\"\n"},
-    {"obsolete entries", kHeader + "msgctxt \"4\"\nmsgid \"a\"\nmsgstr \"b\"\n\n#~ msgctxt \"5\"\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
+    {"obsolete entries",
+     kHeader +
+         "msgctxt \"4\"\nmsgid \"a\"\nmsgstr \"b\"\n\n#~ msgctxt \"5\"\n#~ msgid \"c\"\n#~ msgstr \"d\"\n"},
     {"no msgctxt and an empty msgstr", kHeader + "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"B\"\n"},
-    {"CR LF line ends", "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r\n\r\nmsgid \"a\"\r\nmsgstr \"b\"\r\n"},
+    {"CR LF line ends",
+     "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r\n\r\nmsgid \"a\"\r\nmsgstr "
+     "\"b\"\r\n"},
     {"byte order mark", "\xEF\xBB\xBF" + kHeader + "msgid \"a\"\nmsgstr \"b\"\n"},
     {"several strings on one line", kHeader + "msgid \"a\" \"b\"\nmsgstr \"c\"\"d\"\n"},
     {"Latin-2 charset",
-     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-2\\n\"\n\nmsgid \"kun\"\nmsgstr \"k\xF9\xF2\"\n"},
+     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-2\\n\"\n\nmsgid \"kun\"\nmsgstr "
+     "\"k\xF9\xF2\"\n"},
     {"Windows-1250 charset",
-     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP1250\\n\"\n\nmsgid \"zlutoucky\"\nmsgstr \"\x9Elu\x9Dou\xE8k\xFD\"\n"},
+     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP1250\\n\"\n\nmsgid \"zlutoucky\"\nmsgstr "
+     "\"\x9Elu\x9Dou\xE8k\xFD\"\n"},
     {"blanks around keywords and strings", kHeader + "  msgid   \"a\"  \n\tmsgstr\t\"b\"\t\n"},
 };
 
@@ -124,8 +132,9 @@ TEST(PoAgainstGettext, RefusesWhatMsgcatRefuses) {
 
 // A table where several IDs share one original, with placeholders of each kind and line breaks.
 TMainFile GameLikeTable() {
-  TMainFile table = test::TableOf({"Gold: %d", "Gold: %d", "Hello {0}", "Hi {name}, %s", "Two\r\nlines\r\n",
-                                   "Unix\nbreak", "Yes", "Yes", "Quote \" and \\ and\ttab", "Lone\rbreak", ""});
+  TMainFile table =
+      test::TableOf({"Gold: %d", "Gold: %d", "Hello {0}", "Hi {name}, %s", "Two\r\nlines\r\n", "Unix\nbreak",
+                     "Yes", "Yes", "Quote \" and \\ and\ttab", "Lone\rbreak", ""});
   table.SetString(0, "Zlato: %d");
   table.SetString(2, "Ahoj {0}");
   table.SetString(3, "Čau {name}, %s");
@@ -147,14 +156,16 @@ TEST(PoAgainstGettext, MsgfmtAcceptsTheExportAndMsgunfmtGivesItBack) {
   const std::string po = dir.Write("t.po", PatchesPOBytes(table, options));
   const test::ProcessResult fmt = RunProcess("/usr/bin/msgfmt", {"-c", "-o", dir.File("t.mo"), po});
   ASSERT_EQ(fmt.exitCode, 0) << fmt.err;
-  const test::ProcessResult unfmt = RunProcess("/usr/bin/msgunfmt", {"--no-wrap", "-o", dir.File("back.po"), dir.File("t.mo")});
+  const test::ProcessResult unfmt =
+      RunProcess("/usr/bin/msgunfmt", {"--no-wrap", "-o", dir.File("back.po"), dir.File("t.mo")});
   ASSERT_EQ(unfmt.exitCode, 0) << unfmt.err;
   // A compiled catalogue holds the translated entries only.
   std::vector<Meaning> translated;
   for (const Meaning& m : Meanings(ReadPoFile(po)))
     if (!m.msgstr.empty()) translated.push_back(m);
   std::vector<Meaning> back = Meanings(ReadPoFile(dir.File("back.po")));
-  std::sort(back.begin(), back.end(), [](const Meaning& a, const Meaning& b) { return std::stoi(a.msgctxt) < std::stoi(b.msgctxt); });
+  std::sort(back.begin(), back.end(),
+            [](const Meaning& a, const Meaning& b) { return std::stoi(a.msgctxt) < std::stoi(b.msgctxt); });
   EXPECT_EQ(back, translated);
 }
 
@@ -183,7 +194,8 @@ TEST(PoAgainstGettext, PocountReadsTheExport) {
   ASSERT_NE(line, std::string::npos) << count.out;
   std::vector<int> numbers;
   std::istringstream fields(count.out.substr(line + po.size() + 1));
-  for (std::string field; numbers.size() < 9 && std::getline(fields, field, ',');) numbers.push_back(std::stoi(field));
+  for (std::string field; numbers.size() < 9 && std::getline(fields, field, ',');)
+    numbers.push_back(std::stoi(field));
   ASSERT_EQ(numbers.size(), 9u) << count.out;
   EXPECT_EQ(numbers[0], 8) << "translated messages";
   EXPECT_EQ(numbers[5], 2) << "untranslated messages";
