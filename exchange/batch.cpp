@@ -71,13 +71,15 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
   return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
     const std::string xml = PairedXmlPath(path);
     if (!IsRegularFile(xml)) return;
+    ImportReport report;
     try {
-      LoadPatchesXML(table, xml, hooks.progress);
+      LoadPatchesXML(table, xml, hooks.progress, &report);
     } catch (const FileError&) {
       throw;  // names the file already
     } catch (const std::exception& e) {
       throw BatchXmlError(xml, e.what());
     }
+    if (hooks.imported) hooks.imported(path, report);
     if (hooks.beforeSave) hooks.beforeSave(table, path);
     table.SaveFile(table.FileName(), toASCII, save);
   });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/review_marks.h"
 #include "model/unt_translation.h"
 
 namespace quorvel {
@@ -49,6 +50,8 @@ struct BatchHooks {
   ProgressFn progress;
   // Called before each table with (its index in the list, the number of tables, its path).
   std::function<void(std::size_t index, std::size_t total, const std::string& path)> table;
+  // Called in a batch import with a table's path and what the import of its XML file reported.
+  std::function<void(const std::string& path, const ImportReport& report)> imported;
   // Called in a batch import after a table's XML file is imported, before the table is saved;
   // what it throws stops the run there, with that table not written.
   std::function<void(const TMainFile& table, const std::string& path)> beforeSave;

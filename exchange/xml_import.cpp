@@ -5,8 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "exchange/line_break_tags.h"
+#include "exchange/review_marks.h"
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
 #include "model/text_arena.h"
@@ -101,8 +103,8 @@ struct Field {
 
 class Importer : public XmlHandler {
  public:
-  Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress)
-      : file_(file), source_(source), progress_(progress) {}
+  Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress, ImportReport* report)
+      : file_(file), source_(source), progress_(progress), report_(report) {}
 
   void Run() {
     XmlParser parser(source_, *this);
@@ -113,8 +115,20 @@ class Importer : public XmlHandler {
 
     const std::size_t total = staged_.Count();
     std::size_t done = 0;
+    ReviewMarks marks;
+    // Counted however the storing ends, so that a caller hears of the marks already made.
+    struct Count {
+      ~Count() {
+        if (report) report->toReview = marks.StillMarked(file);
+      }
+      ImportReport* report;
+      ReviewMarks& marks;
+      const TMainFile& file;
+    } count{report_, marks, file_};
+    auto other = otherOriginals_.begin();
     staged_.ForEach([&](std::int32_t id, std::string_view text) {
       file_.SetString(id, text);
+      if (other != otherOriginals_.end() && other->block == done) marks.Mark(file_, id, (other++)->text);
       ++done;
       if (progress_) progress_(done, total);
     });
@@ -220,6 +234,8 @@ class Importer : public XmlHandler {
     }
     const std::string& text =
         translation_.text.empty() && !original_.text.empty() ? original_.text : translation_.text;
+    if (OriginalDiffers(file_, currentId_, original_.text, translation_.text))
+      otherOriginals_.push_back({staged_.Count(), otherTexts_.Store(original_.text)});
     staged_.Add(currentId_, text);
     if (progress_) progress_(parser_->BytesRead(), source_.Size());
   }
@@ -227,6 +243,7 @@ class Importer : public XmlHandler {
   TMainFile& file_;
   XmlSource& source_;
   const ProgressFn& progress_;
+  ImportReport* report_;
   XmlParser* parser_ = nullptr;
 
   int depth_ = 0;
@@ -245,20 +262,30 @@ class Importer : public XmlHandler {
   bool textOpen_ = false;
   std::string nodeText_;
   StagedBlocks staged_;
+  // The blocks made for another original than the table's, by their place among the staged
+  // ones, with that original.
+  struct OtherOriginal {
+    std::size_t block;
+    std::string_view text;
+  };
+  std::vector<OtherOriginal> otherOriginals_;
+  TextArena otherTexts_;
   std::exception_ptr blockError_;
 };
 
 }  // namespace
 
-int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress) {
+int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress,
+                   ImportReport* report) {
   XmlFileSource source(fileName);
-  Importer(file, source, progress).Run();
+  Importer(file, source, progress, report).Run();
   return 0;
 }
 
-int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress) {
+int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress,
+                             ImportReport* report) {
   XmlMemorySource source(xml);
-  Importer(file, source, progress).Run();
+  Importer(file, source, progress, report).Run();
   return 0;
 }
 
