@@ -1,5 +1,6 @@
 // Imports of translations made for another version of a table: a block whose original is not
-// the table's is imported all the same and its entry is marked to review.
+// the table's is imported all the same and its entry is marked to review. The XML, PO and XLIFF
+// imports share these rules.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text_arena.h"
 #include "model/unt_translation.h"
 
 namespace quorvel {
@@ -16,25 +18,40 @@ namespace quorvel {
 struct ImportReport {
   // Entries the import marked to review and that still need it when it ends.
   std::size_t toReview = 0;
+  std::vector<std::int32_t> ids;  // those entries, in ID order
 };
 
 // Whether a block for entry `id` was made for another English text: it names an original that
 // is not the entry's, and the table does not hold the block's translation as its text (a table
-// that was saved with its translations, whose original is that translation). A block without an
-// original says nothing about it. False for an ID outside the table.
+// saved with its translations, whose original is that translation). Line breaks count whatever
+// their style (CR LF, LF, a lone CR). A block without an original says nothing about it. False
+// for an ID outside the table.
 bool OriginalDiffers(const TMainFile& file, std::int32_t id, std::string_view blockOriginal,
                      std::string_view blockTranslation);
 
-// Collects the entries an import marks, to count those still marked once every block is stored
-// (a later block for the same entry may have taken the mark away).
+// The marks of one import. Blocks are read and staged first and stored afterwards, in order;
+// each block made for another original is noted while reading and marked right after it is
+// stored, so that a later block for the same entry may take the mark away again.
 class ReviewMarks {
  public:
-  // Marks `id` to review in `file`, remembering `previousOriginal`.
-  void Mark(TMainFile& file, std::int32_t id, std::string_view previousOriginal);
-  // The distinct entries marked that still need review.
-  std::size_t StillMarked(const TMainFile& file);
+  // While reading: the block about to be staged as number `block` (counting from 0) was made
+  // for `original`.
+  void Note(std::size_t block, std::string_view original);
+  // While storing: block number `block` has just been stored into entry `id`.
+  void Stored(TMainFile& file, std::size_t block, std::int32_t id);
+  // The distinct entries marked that still need review, in ID order.
+  std::vector<std::int32_t> StillMarked(const TMainFile& file);
+  // The same into `report`.
+  void Report(const TMainFile& file, ImportReport& report);
 
  private:
+  struct Noted {
+    std::size_t block;
+    std::string_view original;
+  };
+  std::vector<Noted> noted_;
+  std::size_t next_ = 0;
+  TextArena originals_;
   std::vector<std::int32_t> ids_;
 };
 

@@ -63,6 +63,11 @@ int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressF
 int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress = {},
                              ImportReport* report = nullptr);
 
+// The first character XML 1.0 cannot hold in any form, or 0 when there is none.
+char32_t ForbiddenXmlCharacter(std::string_view text);
+// "Entry N holds the character U+XXXX, which an XML file cannot carry"
+std::string ForbiddenCharacterMessage(std::int32_t id, char32_t character);
+
 // The path without its extension, to propose file names: up to the last "." when that comes
 // after the last "/" (and ":" and "\"), else the whole path.
 std::string PathWithoutExtension(const std::string& path);

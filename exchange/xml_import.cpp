@@ -5,13 +5,12 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "exchange/line_break_tags.h"
 #include "exchange/review_marks.h"
+#include "exchange/staged_blocks.h"
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
-#include "model/text_arena.h"
 
 namespace quorvel {
 
@@ -19,50 +18,6 @@ namespace {
 
 constexpr int kBlockDepth = 1;
 constexpr int kFieldDepth = 2;
-
-// The blocks read so far, in document order, kept in one arena: each record holds the address
-// of the next, its ID, its length and its text.
-class StagedBlocks {
- public:
-  void Add(std::int32_t id, std::string_view text) {
-    const std::uint32_t length = static_cast<std::uint32_t>(text.size());
-    char* record = arena_.Allocate(kHeader + text.size());
-    char* none = nullptr;
-    std::memcpy(record, &none, sizeof none);
-    std::memcpy(record + 8, &id, 4);
-    std::memcpy(record + 12, &length, 4);
-    if (!text.empty()) std::memcpy(record + kHeader, text.data(), text.size());
-    if (last_)
-      std::memcpy(last_, &record, sizeof record);
-    else
-      first_ = record;
-    last_ = record;
-    ++count_;
-  }
-
-  std::size_t Count() const { return count_; }
-
-  template <typename Fn>
-  void ForEach(Fn&& fn) const {
-    for (const char* record = first_; record;) {
-      std::int32_t id;
-      std::uint32_t length;
-      std::memcpy(&id, record + 8, 4);
-      std::memcpy(&length, record + 12, 4);
-      fn(id, std::string_view(record + kHeader, length));
-      const char* next;
-      std::memcpy(&next, record, sizeof next);
-      record = next;
-    }
-  }
-
- private:
-  static constexpr std::size_t kHeader = 16;
-  TextArena arena_;
-  char* first_ = nullptr;
-  char* last_ = nullptr;
-  std::size_t count_ = 0;
-};
 
 std::string AtLine(const std::string& message, int line) {
   return message + " (line " + std::to_string(line) + ")";
@@ -115,20 +70,18 @@ class Importer : public XmlHandler {
 
     const std::size_t total = staged_.Count();
     std::size_t done = 0;
-    ReviewMarks marks;
     // Counted however the storing ends, so that a caller hears of the marks already made.
     struct Count {
       ~Count() {
-        if (report) report->toReview = marks.StillMarked(file);
+        if (report) marks.Report(file, *report);
       }
       ImportReport* report;
       ReviewMarks& marks;
       const TMainFile& file;
-    } count{report_, marks, file_};
-    auto other = otherOriginals_.begin();
+    } count{report_, marks_, file_};
     staged_.ForEach([&](std::int32_t id, std::string_view text) {
       file_.SetString(id, text);
-      if (other != otherOriginals_.end() && other->block == done) marks.Mark(file_, id, (other++)->text);
+      marks_.Stored(file_, done, id);
       ++done;
       if (progress_) progress_(done, total);
     });
@@ -235,7 +188,7 @@ class Importer : public XmlHandler {
     const std::string& text =
         translation_.text.empty() && !original_.text.empty() ? original_.text : translation_.text;
     if (OriginalDiffers(file_, currentId_, original_.text, translation_.text))
-      otherOriginals_.push_back({staged_.Count(), otherTexts_.Store(original_.text)});
+      marks_.Note(staged_.Count(), original_.text);
     staged_.Add(currentId_, text);
     if (progress_) progress_(parser_->BytesRead(), source_.Size());
   }
@@ -262,14 +215,7 @@ class Importer : public XmlHandler {
   bool textOpen_ = false;
   std::string nodeText_;
   StagedBlocks staged_;
-  // The blocks made for another original than the table's, by their place among the staged
-  // ones, with that original.
-  struct OtherOriginal {
-    std::size_t block;
-    std::string_view text;
-  };
-  std::vector<OtherOriginal> otherOriginals_;
-  TextArena otherTexts_;
+  ReviewMarks marks_;
   std::exception_ptr blockError_;
 };
 

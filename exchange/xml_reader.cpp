@@ -110,6 +110,7 @@ struct XmlParser::Impl {
   std::string reason;
   int line = 0;
   std::string id;
+  std::string attribute;
 
   ~Impl() {
     if (context) xmlFreeParserCtxt(context);
@@ -171,19 +172,22 @@ struct XmlParser::Impl {
       // Five pointers per attribute: local name, prefix, URI, value, end of value.
       for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
-        if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
+        if (a[1]) continue;
+        const char* attributeName = reinterpret_cast<const char*>(a[0]);
+        const bool isId = !id && std::strcmp(attributeName, "ID") == 0;
         // The library leaves an ampersand in attribute values as a character reference. The
         // value is built by appending, not by replace() in place: with -O2, GCC 12 reports that
         // replace as an overlapping copy (a false -Wrestrict warning inside std::string).
         std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-        self.id.clear();
+        std::string& resolved = isId ? self.id : self.attribute;
+        resolved.clear();
         for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
-          self.id.append(value.substr(0, at)).push_back('&');
+          resolved.append(value.substr(0, at)).push_back('&');
           value.remove_prefix(at + 5);
         }
-        self.id.append(value);
-        id = &self.id;
-        break;
+        resolved.append(value);
+        if (isId) id = &self.id;
+        self.owner->handler_.Attribute(attributeName, resolved);
       }
       self.owner->handler_.StartElement(name, attributeCount + namespaces, id);
     });

@@ -62,6 +62,9 @@ class XmlHandler {
   // `attributes` counts namespace declarations too; `id` is the value of the unprefixed
   // attribute "ID", or null.
   virtual void StartElement(std::string_view qualifiedName, int attributes, const std::string* id) = 0;
+  // Called before StartElement for each of the element's attributes that has no prefix, with
+  // its value as written (references resolved).
+  virtual void Attribute(std::string_view /*name*/, std::string_view /*value*/) {}
   virtual void EndElement() = 0;
   // Character data; one text node may come in several pieces, ended by any other event.
   virtual void Characters(std::string_view text) = 0;

@@ -25,7 +25,8 @@ TEST(PlaceholdersDiffer, Cases) {
       {"%%d is literal", "%%d doslova", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PlaceholdersDiffer(c.original, c.translation), c.differ) << c.original << " / " << c.translation;
+    EXPECT_EQ(PlaceholdersDiffer(c.original, c.translation), c.differ)
+        << c.original << " / " << c.translation;
 }
 
 TEST(MeasurePlaceholderMismatches, CountsTranslatedEntriesAndNamesTheFirst) {

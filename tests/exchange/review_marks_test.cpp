@@ -45,8 +45,12 @@ TEST(ReviewMarks, BlocksThatSayNothingAboutTheOriginalMarkNothing) {
       {"no original", "<s ID=\"0\"><Translation>Mec</Translation></s>", {}},
       {"empty original", "<s ID=\"0\"><Original></Original><Translation>Mec</Translation></s>", {}},
       // A table saved with its translations holds the translation where the English was.
-      {"table holds the translation", "<s ID=\"1\"><Original>Shield</Original><Translation>Stit</Translation></s>", {}},
-      {"original of another entry", "<s ID=\"0\"><Original>Shield</Original><Translation>Mec</Translation></s>", {0}},
+      {"table holds the translation",
+       "<s ID=\"1\"><Original>Shield</Original><Translation>Stit</Translation></s>",
+       {}},
+      {"original of another entry",
+       "<s ID=\"0\"><Original>Shield</Original><Translation>Mec</Translation></s>",
+       {0}},
       {"empty translation takes the original",
        "<s ID=\"0\"><Original>Sabre</Original><Translation></Translation></s>",
        {0}},
@@ -67,10 +71,11 @@ TEST(ReviewMarks, BlocksThatSayNothingAboutTheOriginalMarkNothing) {
 TEST(ReviewMarks, ABadBlockKeepsTheMarksBeforeItAndReportsThem) {
   TMainFile file = TableOf({"Sword", "Shield"});
   ImportReport report;
-  EXPECT_THROW(LoadPatchesXMLFromMemory(file,
-                                        Document("<s ID=\"1\"><Original>Buckler</Original><Translation>Stit</Translation></s>"
-                                                 "<s ID=\"x\"><Translation>Mec</Translation></s>"),
-                                        {}, &report),
+  EXPECT_THROW(LoadPatchesXMLFromMemory(
+                   file,
+                   Document("<s ID=\"1\"><Original>Buckler</Original><Translation>Stit</Translation></s>"
+                            "<s ID=\"x\"><Translation>Mec</Translation></s>"),
+                   {}, &report),
                XmlError);
   EXPECT_EQ(Marked(file), (std::set<int>{1}));
   EXPECT_EQ(report.toReview, 1u);
