@@ -8,7 +8,8 @@
 
 namespace quorvel::cli {
 
-void ApplyWorkingFileIfAny(TMainFile& table, const std::shared_ptr<const CodePage>& codePage, Progress& progress) {
+void ApplyWorkingFileIfAny(TMainFile& table, const std::shared_ptr<const CodePage>& codePage,
+                           Progress& progress) {
   progress.SetLabel("Reading the working file");
   working::OpenOptions options;
   options.codePage = codePage;
