@@ -110,4 +110,25 @@ TMainFile LoadTable(const std::string& path) {
   return TMainFile(path, PrintLoadMessage);
 }
 
+void PutEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
 }  // namespace quorvel::cli

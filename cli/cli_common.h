@@ -6,10 +6,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/translation_files.h"
 #include "model/unt_translation.h"
+
+namespace quorvel::search {
+struct TableStats;
+}  // namespace quorvel::search
 
 namespace quorvel::cli {
 
@@ -78,6 +83,17 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
 // original that has changed since (their IDs with --verbose) and the fuzzy ones skipped.
 void ReportImport(const TranslationImportResult& result, const Args& args, const std::string& prefix = {});
 
+// With --po: applies the working file beside the table just loaded, when there is one.
+void ApplyWorkingFileIfAny(TMainFile& table, const std::shared_ptr<const CodePage>& codePage,
+                           Progress& progress);
+// With --po: writes the working file beside `target`, before the table is saved there.
+void WriteWorkingFileFor(const TMainFile& table, const std::string& target, Progress& progress);
+
+// Backslash, tab, CR and LF appended as \\, \t, \r and \n, so that one entry is one line.
+void PutEscaped(std::string& out, std::string_view text);
+// The counts `stats` prints, one "name: value" line each.
+void PrintStats(const search::TableStats& stats);
+
 // Commands. Each receives the arguments after its name and returns the exit status;
 // errors are thrown and turned into messages by main.
 int RunSave(const std::vector<std::string>& raw);
@@ -89,5 +105,6 @@ int RunBatchImport(const std::vector<std::string>& raw);
 int RunFind(const std::vector<std::string>& raw);
 int RunStats(const std::vector<std::string>& raw);
 int RunCheck(const std::vector<std::string>& raw);
+int RunStatus(const std::vector<std::string>& raw);
 
 }  // namespace quorvel::cli

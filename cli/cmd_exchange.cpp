@@ -31,6 +31,7 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
 void ReportImport(const TranslationImportResult& result, const Args& args, const std::string& prefix) {
   if (!result.changedOriginals.empty()) {
     std::cerr << prefix << ChangedOriginalsMessage(result.changedOriginals.size()) << '\n';
+    std::cerr << prefix << NeedsReviewMessage(result.changedOriginals.size()) << '\n';
     if (args.Has("--verbose")) {
       std::string ids = "IDs:";
       for (std::int32_t id : result.changedOriginals) ids.append(" ").append(std::to_string(id));
@@ -134,13 +135,17 @@ int RunImport(const std::vector<std::string>& raw) {
                               {"--codepage", true},
                               {"--strict", false},
                               {"--fuzzy", false},
-                              {"--verbose", false}});
+                              {"--verbose", false},
+                              {"--po", false}});
   if (args.positional.size() < 2) throw UsageError("import needs a TABLE and at least one XML file");
   TSaveOptions options;
   options.codePage = CodePageOption(args);
   const std::string& tablePath = args.positional[0];
   TMainFile table = LoadTable(tablePath);
   Progress progress(args, "Importing");
+  const bool workingFile = args.Has("--po");
+  // The English comes back first, so that the imports compare their originals with it.
+  if (workingFile) ApplyWorkingFileIfAny(table, options.codePage, progress);
   // An import that fails throws before anything is saved.
   const TranslationImportResult imported =
       ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), progress,
@@ -149,6 +154,7 @@ int RunImport(const std::vector<std::string>& raw) {
   LossGuard guard(args, options);
   guard.Before(table, target);
   guard.Attach(options);
+  if (workingFile) WriteWorkingFileFor(table, target, progress);
   progress.SetLabel("Saving");
   options.progress = progress.Callback();
   table.SaveFile(target, args.Has("--ascii"), options);
@@ -180,12 +186,14 @@ int RunBatchImport(const std::vector<std::string>& raw) {
                               {"--strict", false},
                               {"--format", true},
                               {"--fuzzy", false},
-                              {"--verbose", false}});
+                              {"--verbose", false},
+                              {"--po", false}});
   if (args.positional.size() != 1) throw UsageError("batch-import needs exactly one FOLDER");
   const std::shared_ptr<const CodePage> codePage = CodePageOption(args);
   BatchFormat format;
   format.format = FormatOption(args);
   format.fuzzy = args.Has("--fuzzy");
+  const bool workingFile = args.Has("--po");
   BatchResult result;
   {
     Progress progress(args, "Importing");
@@ -194,8 +202,16 @@ int RunBatchImport(const std::vector<std::string>& raw) {
     hooks.save.codePage = codePage;
     LossGuard guard(args, hooks.save);
     guard.Attach(hooks.save);
-    hooks.beforeSave = [&guard](const TMainFile& table, const std::string& path) {
+    if (workingFile) {
+      hooks.open = [&progress, &codePage, open = hooks.open](const std::string& path) -> TMainFile& {
+        TMainFile& table = open(path);
+        ApplyWorkingFileIfAny(table, codePage, progress);
+        return table;
+      };
+    }
+    hooks.beforeSave = [&guard, &progress, workingFile](const TMainFile& table, const std::string& path) {
       guard.Before(table, path);
+      if (workingFile) WriteWorkingFileFor(table, path, progress);
     };
     // What each file brought is told once its table is done, with the file's name first.
     TranslationImportResult last;

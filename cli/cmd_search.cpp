@@ -11,28 +11,6 @@ namespace quorvel::cli {
 
 namespace {
 
-// Backslash, tab, CR and LF written as \\, \t, \r and \n, so that one entry is one line.
-void PutEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 // The table with the XML files applied in memory, as import would apply them.
 // `firstXml` is the position of the first XML file among the arguments.
 TMainFile LoadWithXml(const Args& args, std::size_t firstXml) {
@@ -83,17 +61,22 @@ int RunFind(const std::vector<std::string>& raw) {
   }
 }
 
-int RunStats(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {});
-  if (args.positional.empty()) throw UsageError("stats needs a TABLE");
-  const TMainFile table = LoadWithXml(args, 1);
-  const search::TableStats stats = search::CountTable(table);
+void PrintStats(const search::TableStats& stats) {
+  // "to review" comes last, so that scripts reading the first five lines read what they did.
   std::cout << "entries: " << stats.entries << '\n'
             << "translated: " << stats.translated << " ("
             << search::PercentOf(stats.translated, stats.entries) << " %)\n"
             << "untranslated: " << stats.untranslated << '\n'
             << "untranslated words: " << stats.untranslatedText.words << '\n'
-            << "untranslated characters: " << stats.untranslatedText.characters << '\n';
+            << "untranslated characters: " << stats.untranslatedText.characters << '\n'
+            << "to review: " << stats.toReview << '\n';
+}
+
+int RunStats(const std::vector<std::string>& raw) {
+  const Args args = ParseArgs(raw, {});
+  if (args.positional.empty()) throw UsageError("stats needs a TABLE");
+  const TMainFile table = LoadWithXml(args, 1);
+  PrintStats(search::CountTable(table));
   return kOk;
 }
 

@@ -22,12 +22,15 @@ LossGuard::LossGuard(const Args& args, const TSaveOptions& options)
 void LossGuard::Before(const TMainFile& file, const std::string& target) {
   target_ = target;
   counter_.Reset();
-  // Only --strict needs the answer before writing; otherwise the save counts as it goes.
+  mismatches_ = checks::MeasurePlaceholderMismatches(file);
+  // Only --strict needs the losses before writing; otherwise the save counts them as it goes.
   if (!strict_) return;
   const checks::SaveLosses losses = checks::MeasureSaveLosses(file, {page_, ascii_});
-  if (losses.Any())
-    throw std::runtime_error(target + ": error: " + SaveLossText(losses, *page_) +
-                             " Nothing written (--strict).");
+  std::string problems;
+  if (losses.Any()) problems = SaveLossText(losses, *page_) + " ";
+  if (mismatches_.Any()) problems += checks::PlaceholderMismatchMessage(mismatches_) + " ";
+  if (!problems.empty())
+    throw std::runtime_error(target + ": error: " + problems + "Nothing written (--strict).");
 }
 
 void LossGuard::Attach(TSaveOptions& options) {
@@ -37,7 +40,10 @@ void LossGuard::Attach(TSaveOptions& options) {
 void LossGuard::After() {
   if (counter_.Losses().Any())
     std::cerr << target_ << ": warning: " << SaveLossText(counter_.Losses(), *page_) << '\n';
+  if (mismatches_.Any())
+    std::cerr << target_ << ": warning: " << checks::PlaceholderMismatchMessage(mismatches_) << '\n';
   counter_.Reset();
+  mismatches_ = {};
 }
 
 }  // namespace quorvel::cli

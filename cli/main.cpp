@@ -31,8 +31,12 @@ constexpr const char* kSaveOptions =
     "  --codepage NAME  the code page every text passes through when saving (default\n"
     "                   windows-1250; any single-byte code page; utf-8 keeps every character)\n"
     "  --strict         when the save would replace characters the code page cannot hold,\n"
+    "                   or write translations whose placeholders differ from the original's,\n"
     "                   write nothing for that table and fail (without it: a warning line\n"
-    "                   on stderr, and the table is written)\n";
+    "                   on stderr, and the table is written)\n"
+    "  --po             keep the working file: read NAME.po beside the table first (the\n"
+    "                   English and the entries to review come back), and write the\n"
+    "                   working file beside the table saved (OUT.po with -o), before it\n";
 constexpr const char* kImportOptions =
     "  --fuzzy          also take translations marked fuzzy (PO) or needs-review (XLIFF)\n"
     "  --verbose        list the IDs of the translations made for an original that has changed\n";
@@ -44,7 +48,7 @@ constexpr const char* kExitStatus =
     "Exit status: 0 on success, 1 when the command failed, 2 on a usage error.\n";
 
 constexpr CommandEntry kCommands[] = {
-    {"save", quorvel::cli::RunSave, "save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict]",
+    {"save", quorvel::cli::RunSave, "save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict] [--po]",
      "Load TABLE and write it back in the game's layout, to OUT or over TABLE.\n", kSaveOptions, kExitStatus},
     {"info", quorvel::cli::RunInfo, "info TABLE",
      "Print the header fields, the number of entries and the file size.\n", "", kExitStatus},
@@ -58,9 +62,11 @@ constexpr CommandEntry kCommands[] = {
      "  --from FILE      a translation file (XML, PO or XLIFF) to import first; may be repeated\n",
      kExitStatus},
     {"import", quorvel::cli::RunImport,
-     "import TABLE FILE... [-o OUT] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] [--strict]",
+     "import TABLE FILE... [-o OUT] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] [--strict] [--po]",
      "Import the translation files in order and save the table, to OUT or over TABLE. Each file\n"
-     "is XML, PO or XLIFF, told apart by its content. Nothing is written when an import fails.\n",
+     "is XML, PO or XLIFF, told apart by its content. Nothing is written when an import fails.\n"
+     "A translation made for another original than the table's is imported and its entry\n"
+     "marked to review.\n",
      "  -o OUT           write the table here instead of over TABLE\n", kExitStatus},
     {"batch-export", quorvel::cli::RunBatchExport,
      "batch-export FOLDER [--format xml|po|xliff] [--language LANG]",
@@ -69,7 +75,7 @@ constexpr CommandEntry kCommands[] = {
      "", kExitStatus},
     {"batch-import", quorvel::cli::RunBatchImport,
      "batch-import FOLDER [--format xml|po|xliff] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] "
-     "[--strict]",
+     "[--strict] [--po]",
      "Patch each table under FOLDER from the first of NAME.xml, NAME.po, NAME.xlf and\n"
      "NAME.xliff beside it (--format: only that kind).\n",
      "  --format FORMAT  pair each table only with files of this kind: xml, po or xliff\n", kExitStatus},
@@ -84,8 +90,9 @@ constexpr CommandEntry kCommands[] = {
      "Exit status as grep's: 0 when something matched, 1 when nothing did, 2 on a failure or a\n"
      "usage error.\n"},
     {"stats", quorvel::cli::RunStats, "stats TABLE [FILE...]",
-     "Print the entries, how many are translated and what is left to translate in\n"
-     "words and characters, with the translation files applied in memory first.\n",
+     "Print the entries, how many are translated, what is left to translate in words\n"
+     "and characters, and how many entries need review, with the translation files\n"
+     "applied in memory first.\n",
      "", kExitStatus},
     {"check", quorvel::cli::RunCheck, "check TABLE [FILE...] [--ascii] [--codepage NAME]",
      "Import the translation files in memory (nothing is written) and print one line per\n"
@@ -96,6 +103,13 @@ constexpr CommandEntry kCommands[] = {
      "  --ascii          check as a save with --ascii would write\n"
      "  --codepage NAME  the code page the save would use (default windows-1250)\n",
      "Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.\n"},
+    {"status", quorvel::cli::RunStatus, "status TABLE [NAME.po] [--list] [--codepage NAME]",
+     "Apply the working file (by default the table's name with .po) in memory and print the\n"
+     "counts as stats does, \"to review\" among them; nothing is written.\n",
+     "  --list           also one line per entry to review: \"ID<TAB>old English<TAB>new\n"
+     "                   English\", escaped as find escapes them\n"
+     "  --codepage NAME  the code page the table was saved with (default windows-1250)\n",
+     "Exit status: 0 nothing needs review, 1 something does, 2 a failure or a usage error.\n"},
 };
 
 // The options a command's own help lists: its own, then those it shares with others.
@@ -136,8 +150,8 @@ std::string Usage() {
       "  -q, --quiet      no progress line\n"
       "  -h, --help       show this help\n"
       "  --version        show the version\n\n"
-      "Exit status: 0 on success, 1 when the command failed, 2 on a usage error (find, check: as\n"
-      "their help says).\n";
+      "Exit status: 0 on success, 1 when the command failed, 2 on a usage error (find, check,\n"
+      "status: as their help says).\n";
   return usage;
 }
 

@@ -116,10 +116,13 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
     TranslationImportResult result;
     try {
       // The XML run reads XML whatever the file holds, as it always has.
-      if (format.format == TranslationFormat::kXml)
-        LoadPatchesXML(table, file, hooks.progress);
-      else
+      if (format.format == TranslationFormat::kXml) {
+        ImportReport report;
+        LoadPatchesXML(table, file, hooks.progress, &report);
+        result.changedOriginals = std::move(report.ids);
+      } else {
         result = LoadTranslations(table, file, options);
+      }
     } catch (const FileError&) {
       throw;  // names the file already
     } catch (const PoError&) {

@@ -5,6 +5,7 @@
 
 #include "checks/placeholders.h"
 #include "exchange/po_file.h"
+#include "exchange/review_marks.h"
 #include "exchange/staged_blocks.h"
 #include "exchange/translation_files.h"
 #include "exchange/translation_rules.h"
@@ -113,6 +114,7 @@ TranslationImportResult ImportPo(TMainFile& file, const std::string& fileName,
                                  const TranslationImportOptions& options, Feed&& feed) {
   TranslationImportResult result;
   StagedBlocks staged;
+  ReviewMarks marks;
   std::string scratch;
   const std::size_t held = file.EntriesHeld();
   auto fail = [&](const PoEntry& entry, const std::string& what) {
@@ -132,7 +134,10 @@ TranslationImportResult ImportPo(TMainFile& file, const std::string& fileName,
       return;
     }
     const std::string_view original = file.EntryAt(*id).ItemText;
-    if (!rules::SameAsOriginal(entry.msgid, original)) result.changedOriginals.push_back(*id);
+    if (OriginalDiffers(file, *id, entry.msgid, entry.msgstr)) {
+      result.changedOriginals.push_back(*id);
+      marks.Note(staged.Count(), entry.msgid);
+    }
     staged.Add(*id, rules::WithOriginalBreaks(entry.msgstr, original, scratch));
   });
   feed(parser);
@@ -140,6 +145,7 @@ TranslationImportResult ImportPo(TMainFile& file, const std::string& fileName,
   std::size_t done = 0;
   staged.ForEach([&](std::int32_t id, std::string_view text) {
     file.SetString(id, text);
+    marks.Stored(file, done, id);
     ++done;
     if (options.progress) options.progress(done, total);
   });

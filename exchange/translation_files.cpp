@@ -266,8 +266,11 @@ TranslationImportResult LoadTranslations(TMainFile& file, const std::string& pat
     case TranslationFormat::kXml:
       break;
   }
-  LoadPatchesXML(file, path, options.progress);
-  return {};
+  ImportReport report;
+  LoadPatchesXML(file, path, options.progress, &report);
+  TranslationImportResult result;
+  result.changedOriginals = std::move(report.ids);
+  return result;
 }
 
 void SaveTranslations(const TMainFile& file, const std::string& path,

@@ -81,7 +81,8 @@ struct TranslationImportOptions {
 struct TranslationImportResult {
   std::size_t imported = 0;      // translations stored
   std::size_t skippedFuzzy = 0;  // translations left out because they need review
-  // IDs whose file's original (msgid, source) is no longer the table's: imported all the same.
+  // IDs whose file's original (msgid, source) is no longer the table's (OriginalDiffers):
+  // imported all the same, and marked to review with that original.
   std::vector<std::int32_t> changedOriginals;
 };
 
@@ -114,7 +115,7 @@ TranslationFormat SniffTranslationFormat(const std::string& path);
 TranslationFormat SniffTranslationFormat(std::string_view start, const std::string& path);
 
 // Imports a translation file of any of the three formats, found by its content. For an XML file
-// every block counts as imported and nothing as changed.
+// no translation counts as imported; the changed originals are the entries marked to review.
 TranslationImportResult LoadTranslations(TMainFile& file, const std::string& path,
                                          const TranslationImportOptions& options = {});
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 
+#include "exchange/review_marks.h"
 #include "exchange/staged_blocks.h"
 #include "exchange/translation_files.h"
 #include "exchange/translation_rules.h"
@@ -161,6 +162,7 @@ class XliffImporter : public XmlHandler {
     std::size_t done = 0;
     staged_.ForEach([&](std::int32_t id, std::string_view text) {
       file_.SetString(id, text);
+      marks_.Stored(file_, done, id);
       ++done;
       if (options_.progress) options_.progress(done, total);
     });
@@ -247,7 +249,10 @@ class XliffImporter : public XmlHandler {
       return;
     }
     const std::string_view original = file_.EntryAt(*id).ItemText;
-    if (hasSource_ && !rules::SameAsOriginal(sourceText_, original)) result_.changedOriginals.push_back(*id);
+    if (hasSource_ && OriginalDiffers(file_, *id, sourceText_, target_)) {
+      result_.changedOriginals.push_back(*id);
+      marks_.Note(staged_.Count(), sourceText_);
+    }
     staged_.Add(*id, rules::WithOriginalBreaks(target_, original, scratch_));
     if (options_.progress) options_.progress(parser_->BytesRead(), source_.Size());
   }
@@ -258,6 +263,7 @@ class XliffImporter : public XmlHandler {
   XmlParser* parser_ = nullptr;
   TranslationImportResult result_;
   StagedBlocks staged_;
+  ReviewMarks marks_;
   std::string scratch_;
 
   int depth_ = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/review_marks.h"
 #include "model/unt_translation.h"
 
 namespace quorvel {
@@ -47,6 +48,8 @@ void SaveTranslationBlocksXML(const std::string& fileName, std::string_view root
                               const std::function<TranslationBlock(std::size_t)>& block);
 
 // Reads an XML translation file and stores each block's text into `file` through SetString.
+// A block whose `Original` is not the entry's original (OriginalDiffers) is stored all the same
+// and its entry marked to review, remembering that original; `report` hears how many are.
 // The whole document is read and checked before anything is stored: nothing is stored unless
 // it is well-formed, has no DOCTYPE and has a top-level `strings` element. A bad block then
 // stops the import there, keeping what the blocks before it stored.
@@ -54,9 +57,11 @@ void SaveTranslationBlocksXML(const std::string& fileName, std::string_view root
 // while storing with (blocks stored, blocks).
 // Throws FileError when the file cannot be opened or read, XmlError for a bad document or block,
 // ListIndexError for an ID outside the entries held. Returns 0, as its callers expect.
-int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress = {});
+int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress = {},
+                   ImportReport* report = nullptr);
 // The same for a document already in memory.
-int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress = {});
+int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress = {},
+                             ImportReport* report = nullptr);
 
 // The first character XML 1.0 cannot hold in any form, or 0 when there is none.
 char32_t ForbiddenXmlCharacter(std::string_view text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "exchange/line_break_tags.h"
+#include "exchange/review_marks.h"
 #include "exchange/staged_blocks.h"
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
@@ -57,8 +58,8 @@ struct Field {
 
 class Importer : public XmlHandler {
  public:
-  Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress)
-      : file_(file), source_(source), progress_(progress) {}
+  Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress, ImportReport* report)
+      : file_(file), source_(source), progress_(progress), report_(report) {}
 
   void Run() {
     XmlParser parser(source_, *this);
@@ -69,8 +70,18 @@ class Importer : public XmlHandler {
 
     const std::size_t total = staged_.Count();
     std::size_t done = 0;
+    // Counted however the storing ends, so that a caller hears of the marks already made.
+    struct Count {
+      ~Count() {
+        if (report) marks.Report(file, *report);
+      }
+      ImportReport* report;
+      ReviewMarks& marks;
+      const TMainFile& file;
+    } count{report_, marks_, file_};
     staged_.ForEach([&](std::int32_t id, std::string_view text) {
       file_.SetString(id, text);
+      marks_.Stored(file_, done, id);
       ++done;
       if (progress_) progress_(done, total);
     });
@@ -177,6 +188,8 @@ class Importer : public XmlHandler {
     }
     const std::string& text =
         translation_.text.empty() && !original_.text.empty() ? original_.text : translation_.text;
+    if (OriginalDiffers(file_, currentId_, original_.text, translation_.text))
+      marks_.Note(staged_.Count(), original_.text);
     staged_.Add(currentId_, text);
     if (progress_) progress_(parser_->BytesRead(), source_.Size());
   }
@@ -184,6 +197,7 @@ class Importer : public XmlHandler {
   TMainFile& file_;
   XmlSource& source_;
   const ProgressFn& progress_;
+  ImportReport* report_;
   XmlParser* parser_ = nullptr;
 
   int depth_ = 0;
@@ -202,20 +216,23 @@ class Importer : public XmlHandler {
   bool textOpen_ = false;
   std::string nodeText_;
   StagedBlocks staged_;
+  ReviewMarks marks_;
   std::exception_ptr blockError_;
 };
 
 }  // namespace
 
-int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress) {
+int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress,
+                   ImportReport* report) {
   XmlFileSource source(fileName);
-  Importer(file, source, progress).Run();
+  Importer(file, source, progress, report).Run();
   return 0;
 }
 
-int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress) {
+int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress,
+                             ImportReport* report) {
   XmlMemorySource source(xml);
-  Importer(file, source, progress).Run();
+  Importer(file, source, progress, report).Run();
   return 0;
 }
 

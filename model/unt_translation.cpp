@@ -284,12 +284,14 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
   slot.capacity = target ? capacity : 0;
   const bool translated = slot.size > 0;
   if (translated != wasTranslated) translated ? ++FTranslatedCount : --FTranslatedCount;
+  DropReview(id);
 }
 
 void TMainFile::ClearString(std::int32_t id) {
   FModified = true;
   if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) throw ListIndexError(id);
   FEntries[static_cast<std::size_t>(id)].Edited = false;
+  DropReview(id);
   if (!HasFakeString(id)) return;
   Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
   if (slot.size > 0) --FTranslatedCount;
@@ -301,6 +303,75 @@ void TMainFile::ClearString(std::int32_t id) {
 void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {
   FModified = true;
   if (onMessage) onMessage("ID " + id + " was not found.");
+}
+
+void TMainFile::CheckId(std::int32_t id) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= FEntries.size()) throw ListIndexError(id);
+}
+
+void TMainFile::SetLoadedString(std::int32_t id, std::string_view text) {
+  CheckId(id);
+  const bool modified = FModified;
+  TMainEntry& entry = FEntries[static_cast<std::size_t>(id)];
+  const bool edited = entry.Edited;
+  SetString(id, text);
+  entry.Edited = edited;
+  FModified = modified;
+}
+
+void TMainFile::SetOriginal(std::int32_t id, std::string_view text) {
+  CheckId(id);
+  if (HasFakeString(id))
+    throw std::logic_error("The original of entry " + std::to_string(id) +
+                           " cannot change: it has a translation");
+  std::string repaired;
+  if (!utf8::IsValidFast(text)) {
+    utf8::AppendRepaired(text, repaired);
+    text = repaired;
+  }
+  FEntries[static_cast<std::size_t>(id)].ItemText = FOriginals.Store(text);
+}
+
+bool TMainFile::NeedsReview(std::int32_t id) const {
+  return id >= 0 && static_cast<std::size_t>(id) < FReview.size() &&
+         FReview[static_cast<std::size_t>(id)].previous != nullptr;
+}
+
+std::string_view TMainFile::ReviewOriginal(std::int32_t id) const {
+  if (!NeedsReview(id)) return {};
+  const ReviewSlot& slot = FReview[static_cast<std::size_t>(id)];
+  return {slot.previous, slot.size};
+}
+
+void TMainFile::MarkForReview(std::int32_t id, std::string_view previousOriginal) {
+  CheckId(id);
+  if (previousOriginal.size() > std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("Text too long");
+  std::string repaired;
+  if (!utf8::IsValidFast(previousOriginal)) {
+    utf8::AppendRepaired(previousOriginal, repaired);
+    previousOriginal = repaired;
+  }
+  if (FReview.empty()) FReview.resize(FEntries.size());
+  ReviewSlot& slot = FReview[static_cast<std::size_t>(id)];
+  if (!slot.previous) ++FReviewCount;
+  // An empty text still marks the entry, so it points somewhere that is never read.
+  static const char unknown = 0;
+  slot.previous = previousOriginal.empty() ? &unknown : FReviewTexts.Store(previousOriginal).data();
+  slot.size = static_cast<std::uint32_t>(previousOriginal.size());
+}
+
+void TMainFile::ClearReview(std::int32_t id) {
+  CheckId(id);
+  if (!NeedsReview(id)) return;
+  DropReview(id);
+  FModified = true;
+}
+
+void TMainFile::DropReview(std::int32_t id) {
+  if (!NeedsReview(id)) return;
+  FReview[static_cast<std::size_t>(id)] = ReviewSlot{};
+  --FReviewCount;
 }
 
 }  // namespace quorvel

@@ -152,6 +152,34 @@ class TMainFile {
   // Marks the model as modified and reports, through `onMessage`, that the ID was not found.
   void SetStringByID(const std::string& id, std::string_view text, const MessageFn& onMessage);
 
+  // A translation that belongs to the table as it is opened (read from its working file): stored
+  // as SetString stores it, but the entry is not marked as edited and the modified flag stays as
+  // it was. Throws ListIndexError for an unknown id, changing nothing.
+  void SetLoadedString(std::int32_t id, std::string_view text);
+  // Replaces the original text of `id` with the English its working file remembers, for a table
+  // whose file holds translations saved earlier. Only before a translation is stored for the
+  // entry: afterwards the translation would silently belong to another text, so that throws
+  // std::logic_error. Neither edits the entry nor modifies the model; a save still writes the
+  // translation, or this original where there is none. Throws ListIndexError for an unknown id.
+  void SetOriginal(std::int32_t id, std::string_view text);
+
+  // Needs review: the entry's translation was made for another English text than its original
+  // (the game changed it, or an imported file was made for another version of the table).
+  // SetString and ClearString take the mark away, as the translator has then dealt with it.
+  bool NeedsReview(std::int32_t id) const;
+  // The English the translation was made for; empty when the entry needs no review or when that
+  // text is not known.
+  std::string_view ReviewOriginal(std::int32_t id) const;
+  // The entries held that need review; asking is free.
+  std::size_t ReviewCount() const { return FReviewCount; }
+  // Marks the translation of `id` to review, remembering `previousOriginal` (which may be empty
+  // when unknown). Leaves the modified flag alone: the caller knows whether the mark is a change.
+  // Throws ListIndexError for an unknown id.
+  void MarkForReview(std::int32_t id, std::string_view previousOriginal);
+  // Takes the mark away once the translator has looked at the entry; that changes what the
+  // working file will say, so the model is then modified. Throws ListIndexError for an unknown id.
+  void ClearReview(std::int32_t id);
+
   // Writes the table to `fileName` atomically. Throws FileError when the target cannot be
   // created and MyException (the file and the reason) for any later failure; the target is
   // then left exactly as it was.
@@ -166,7 +194,14 @@ class TMainFile {
     std::uint32_t capacity = 0;
   };
 
+  struct ReviewSlot {
+    const char* previous = nullptr;  // null: no review needed
+    std::uint32_t size = 0;
+  };
+
   void Load(FileBuffer bytes, const MessageFn& onMessage);
+  void CheckId(std::int32_t id) const;
+  void DropReview(std::int32_t id);
   void BuildFileList(const MessageFn& onMessage);
 
   bool FModified = false;
@@ -185,6 +220,10 @@ class TMainFile {
   TextArena FakeTexts;
   std::size_t FFakeCount = 0;
   std::size_t FTranslatedCount = 0;
+  TextArena FOriginals;                                         // originals replaced from the working file
+  std::vector<ReviewSlot, LargeAllocator<ReviewSlot>> FReview;  // one slot per entry, made on the first mark
+  TextArena FReviewTexts;
+  std::size_t FReviewCount = 0;
 };
 
 }  // namespace quorvel

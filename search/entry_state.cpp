@@ -11,6 +11,8 @@ bool InState(const TMainFile& file, const TMainEntry& entry, EntryState state) {
       return file.IsTranslated(entry.ID);
     case EntryState::Edited:
       return entry.Edited;
+    case EntryState::NeedsReview:
+      return file.NeedsReview(entry.ID);
     case EntryState::All:
     case EntryState::Count:
       break;

@@ -14,6 +14,8 @@ enum class EntryState {
   // A translation the checks warn about. The warnings depend on the save's code page, which only
   // the caller knows, so InState requires just the translation they need; the caller adds the rest.
   WithWarnings,
+  // A translation made for another English text than the entry's original.
+  NeedsReview,
   Count
 };
 

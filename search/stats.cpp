@@ -39,6 +39,7 @@ TableStats CountTable(const TMainFile& file) {
     stats.untranslatedText.characters += counts.characters;
   }
   stats.translated = stats.entries - stats.untranslated;
+  stats.toReview = file.ReviewCount();
   return stats;
 }
 

@@ -21,6 +21,7 @@ TextCounts CountText(std::string_view utf8);
 struct TableStats {
   std::size_t entries = 0;  // the entries the table holds as loaded
   std::size_t translated = 0;
+  std::size_t toReview = 0;  // entries whose translation was made for another English text
   std::size_t untranslated = 0;
   // Over the originals of the untranslated entries.
   TextCounts untranslatedText;

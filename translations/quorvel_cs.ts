@@ -383,6 +383,10 @@
         <translation>S varováním</translation>
     </message>
     <message>
+        <source>Needs review</source>
+        <translation>Ke kontrole</translation>
+    </message>
+    <message>
         <source>Show entries</source>
         <translation>Zobrazit položky</translation>
     </message>

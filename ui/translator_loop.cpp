@@ -142,6 +142,8 @@ QString TranslatorLoop::StateCaption(search::EntryState state) {
       return tr("Edited");
     case search::EntryState::WithWarnings:
       return tr("With warnings");
+    case search::EntryState::NeedsReview:
+      return tr("Needs review");
     case search::EntryState::Count:
       break;
   }

@@ -91,6 +91,7 @@ TEST(FieldNamed, KnowsTheThreeNames) {
 
 TEST(InState, FollowsTranslationsAndEdits) {
   TMainFile file = Sample();
+  file.MarkForReview(3, "Horse");
   struct Case {
     EntryState state;
     std::vector<bool> in;
@@ -100,6 +101,7 @@ TEST(InState, FollowsTranslationsAndEdits) {
       {EntryState::Translated, {false, false, true, true}},
       {EntryState::Edited, {false, true, true, true}},
       {EntryState::WithWarnings, {false, false, true, true}},  // the editor adds the checks
+      {EntryState::NeedsReview, {false, false, false, true}},
   };
   for (const Case& c : cases)
     for (int id = 0; id < 4; ++id)

@@ -51,6 +51,9 @@ TEST(CountTable, CountsWhatIsLeft) {
   EXPECT_EQ(stats.untranslated, 3u);
   EXPECT_EQ(stats.untranslatedText.words, 3u);
   EXPECT_EQ(stats.untranslatedText.characters, 15u);
+  EXPECT_EQ(stats.toReview, 0u);
+  file.MarkForReview(1, "a b");
+  EXPECT_EQ(CountTable(file).toReview, 1u);
 }
 
 }  // namespace
