@@ -38,13 +38,21 @@ Commands:
   stats TABLE [IN.xml...]
         Print the entries, how many are translated and what is left to translate in
         words and characters, with the XML files applied in memory first.
-  check TABLE [IN.xml...] [--ascii] [--codepage NAME]
+  check TABLE [IN.xml...] [--ascii] [--codepage NAME] [--spelling [DICTIONARY]]
+        [--language LANG] [--words FILE]... [--glossary FILE]...
         Import the XML files in memory (nothing is written) and print one line per
         warning, "TABLE:ID: warning: message", in ID order, then "N warnings in M
         entries" on stderr. Each translated entry is checked for characters the code
         page cannot hold, line breaks, placeholders (%d, {0}) and white space at its
         start and end that differ from the original.
-        Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.
+        --spelling also reports misspelt words ("unknown word 'xyz'") with the Hunspell
+        dictionary DICTIONARY (default: the one for --language, default cs: cs_CZ),
+        the personal word list and each --words list (UTF-8, one word a line).
+        --glossary reads a glossary in OmegaT's format (source TAB target) and reports
+        an entry whose original holds a term and whose translation holds no form of
+        its target ("term 'Legion' is not translated as 'Legie'").
+        Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error (a
+        missing dictionary included).
 
 Options:
   --ascii          fold Czech and Slovak accented letters to plain letters when saving
