@@ -72,7 +72,8 @@ LanguageOptions ParseLanguageOptions(const Args& args) {
 
 LanguageCheck::LanguageCheck(const LanguageOptions& options) {
   if (!options.dictionary.empty())
-    spelling_ = std::make_unique<spelling::SpellingSetup>(spelling::LoadSetup(options.dictionary, options.wordLists));
+    spelling_ =
+        std::make_unique<spelling::SpellingSetup>(spelling::LoadSetup(options.dictionary, options.wordLists));
   for (const std::string& path : options.glossaries) glossary_.AddFile(path);
 }
 

@@ -43,11 +43,12 @@ int RunCheck(const std::vector<std::string>& raw) {
         out.clear();
       }
     };
-    checks::CheckTable(table, settings, [&](const TMainEntry& entry, const std::vector<checks::Warning>& found) {
-      language.ReportBefore(entry.ID, line);
-      for (const checks::Warning& w : found) line(entry.ID, w.message);
-      language.ReportAt(entry.ID, line);
-    });
+    checks::CheckTable(table, settings,
+                       [&](const TMainEntry& entry, const std::vector<checks::Warning>& found) {
+                         language.ReportBefore(entry.ID, line);
+                         for (const checks::Warning& w : found) line(entry.ID, w.message);
+                         language.ReportAt(entry.ID, line);
+                       });
     language.ReportRest(line);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);

@@ -24,7 +24,8 @@ std::string_view Trim(std::string_view s) {
 
 void AppendFolded(std::string_view word, std::u32string& out) {
   for (std::size_t pos = 0; pos < word.size();)
-    out.push_back(static_cast<char32_t>(u_foldCase(static_cast<UChar32>(utf8::DecodeNext(word, pos)), U_FOLD_CASE_DEFAULT)));
+    out.push_back(static_cast<char32_t>(
+        u_foldCase(static_cast<UChar32>(utf8::DecodeNext(word, pos)), U_FOLD_CASE_DEFAULT)));
 }
 
 void FoldWords(std::string_view text, Glossary::Scratch& scratch) {
@@ -51,7 +52,8 @@ std::u32string FoldWord(std::string_view word) {
 }
 
 bool IsFormOf(std::u32string_view word, std::u32string_view target) {
-  const std::size_t stem = std::min(target.size(), std::max<std::size_t>(3, target.size() >= 2 ? target.size() - 2 : 0));
+  const std::size_t stem =
+      std::min(target.size(), std::max<std::size_t>(3, target.size() >= 2 ? target.size() - 2 : 0));
   return word.substr(0, stem) == target.substr(0, stem) && word.size() >= stem;
 }
 
@@ -77,8 +79,9 @@ void Glossary::AddText(std::string_view text, const std::string& name) {
     if (tab == std::string_view::npos) fail("no tab between the term and its translation");
     const std::string_view rest = line.substr(tab + 1);
     const std::size_t secondTab = rest.find('\t');
-    Term term{std::string(Trim(line.substr(0, tab))), std::string(Trim(rest.substr(0, secondTab))),
-              secondTab == std::string_view::npos ? std::string() : std::string(Trim(rest.substr(secondTab + 1)))};
+    Term term{
+        std::string(Trim(line.substr(0, tab))), std::string(Trim(rest.substr(0, secondTab))),
+        secondTab == std::string_view::npos ? std::string() : std::string(Trim(rest.substr(secondTab + 1)))};
     if (term.source.empty()) fail("the term is empty");
     if (term.target.empty()) fail("the term '" + term.source + "' has no translation");
     read.push_back(std::move(term));
@@ -117,7 +120,8 @@ void Glossary::FindTerms(std::string_view text, Scratch& scratch, std::vector<Te
     for (std::size_t s : it->second) {
       const Source& source = sources_[s];
       bool all = i + source.words.size() <= count;
-      for (std::size_t k = 1; all && k < source.words.size(); ++k) all = FoldedWord(scratch, i + k) == source.words[k];
+      for (std::size_t k = 1; all && k < source.words.size(); ++k)
+        all = FoldedWord(scratch, i + k) == source.words[k];
       if (!all || std::find(found.begin(), found.end(), s) != found.end()) continue;
       found.push_back(s);
       const search::Word& first = scratch.words[i];
@@ -140,7 +144,8 @@ bool HasFormsOf(const Glossary::Scratch& translation, std::string_view target, s
   return true;
 }
 
-void TermChecker::MissingTerms(std::string_view original, std::string_view translation, std::vector<MissingTerm>& out) {
+void TermChecker::MissingTerms(std::string_view original, std::string_view translation,
+                               std::vector<MissingTerm>& out) {
   out.clear();
   glossary_.FindTerms(original, original_, matches_);
   if (matches_.empty()) return;
@@ -157,14 +162,18 @@ void TermChecker::MissingTerms(std::string_view original, std::string_view trans
   }
 }
 
-std::vector<EntryMissingTerms> CheckTableTerms(const TMainFile& file, const Glossary& glossary, unsigned threads,
-                                               const std::function<void(std::size_t, std::size_t)>& progress) {
+std::vector<EntryMissingTerms> CheckTableTerms(
+    const TMainFile& file, const Glossary& glossary, unsigned threads,
+    const std::function<void(std::size_t, std::size_t)>& progress) {
   struct State {
     std::unique_ptr<TermChecker> checker;
     std::vector<MissingTerm> found;
   };
   return search::ForEachChunk<EntryMissingTerms>(
-      file.EntriesHeld(), threads, [&] { return State{std::make_unique<TermChecker>(glossary), {}}; },
+      file.EntriesHeld(), threads,
+      [&] {
+        return State{std::make_unique<TermChecker>(glossary), {}};
+      },
       [&](State& state, std::size_t begin, std::size_t end, std::vector<EntryMissingTerms>& out) {
         for (std::size_t i = begin; i < end; ++i) {
           const TMainEntry& entry = file.EntryAt(static_cast<std::int64_t>(i));

@@ -77,7 +77,8 @@ class Glossary {
   };
   std::vector<Term> terms_;
   std::vector<Source> sources_;
-  std::unordered_map<std::u32string, std::vector<std::size_t>, Hash, std::equal_to<>> byFirstWord_;  // into sources_
+  std::unordered_map<std::u32string, std::vector<std::size_t>, Hash, std::equal_to<>>
+      byFirstWord_;  // into sources_
 };
 
 // Case folding of a word, one code point at a time.
@@ -117,7 +118,8 @@ struct EntryMissingTerms {
 };
 
 // Every translated entry of `file` with missing terms, in table order, on `threads` threads.
-std::vector<EntryMissingTerms> CheckTableTerms(const TMainFile& file, const Glossary& glossary, unsigned threads,
-                                               const std::function<void(std::size_t, std::size_t)>& progress = {});
+std::vector<EntryMissingTerms> CheckTableTerms(
+    const TMainFile& file, const Glossary& glossary, unsigned threads,
+    const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace quorvel::glossary

@@ -45,7 +45,8 @@ std::vector<Result> ForEachChunk(std::size_t count, unsigned threads, MakeState 
     }
   };
   std::vector<std::thread> helpers;
-  const unsigned wanted = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(1, chunks))));
+  const unsigned wanted =
+      std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(1, chunks))));
   for (unsigned t = 1; t < wanted; ++t) helpers.emplace_back(work, false);
   work(true);
   for (std::thread& t : helpers) t.join();

@@ -94,7 +94,8 @@ struct WordBreaker::Icu {
 WordBreaker::WordBreaker() : icu_(std::make_unique<Icu>()) {
   UErrorCode err = U_ZERO_ERROR;
   icu_->iterator.reset(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), err));
-  if (U_FAILURE(err) || !icu_->iterator) throw std::runtime_error(std::string("ICU word breaks: ") + u_errorName(err));
+  if (U_FAILURE(err) || !icu_->iterator)
+    throw std::runtime_error(std::string("ICU word breaks: ") + u_errorName(err));
 }
 
 WordBreaker::~WordBreaker() = default;
@@ -147,9 +148,11 @@ bool WordBreaker::FindQuickly(std::string_view text, std::vector<Word>& out) {
       break;
     }
     bool letters = false;
-    for (std::size_t k = start; k < j; ++k) letters = letters || (classes_[k] == kLetter && text[offsets_[k]] != '@');
+    for (std::size_t k = start; k < j; ++k)
+      letters = letters || (classes_[k] == kLetter && text[offsets_[k]] != '@');
     // ICU makes no word of a lone "_", though it does of "__".
-    if (j - start > 1 || classes_[start] != kExtend) out.push_back({offsets_[start], offsets_[j] - offsets_[start], letters});
+    if (j - start > 1 || classes_[start] != kExtend)
+      out.push_back({offsets_[start], offsets_[j] - offsets_[start], letters});
     i = j;
   }
   return true;
@@ -170,7 +173,8 @@ void WordBreaker::FindWithIcu(std::string_view text, std::vector<Word>& out) {
     // The rule status says "number" for "a0", so the letters are looked for here.
     bool letters = false;
     const std::string_view word = text.substr(offset, length);
-    for (std::size_t pos = 0; pos < word.size() && !letters;) letters = u_isalpha(static_cast<UChar32>(utf8::DecodeNext(word, pos)));
+    for (std::size_t pos = 0; pos < word.size() && !letters;)
+      letters = u_isalpha(static_cast<UChar32>(utf8::DecodeNext(word, pos)));
     out.push_back({offset, length, letters});
   }
 }

@@ -48,7 +48,8 @@ bool IsDictionaryName(std::string_view name) {
   });
 }
 
-std::optional<DictionaryFiles> FindDictionary(std::string_view name, const std::vector<std::string>& folders) {
+std::optional<DictionaryFiles> FindDictionary(std::string_view name,
+                                              const std::vector<std::string>& folders) {
   if (!IsDictionaryName(name)) return std::nullopt;
   for (const std::string& folder : folders) {
     DictionaryFiles files{std::string(name), folder + "/" + std::string(name) + ".aff",

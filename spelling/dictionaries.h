@@ -52,6 +52,7 @@ std::string DictionaryForLanguage(std::string_view language,
 std::string PackageForDictionary(std::string_view name);
 
 // The dictionary's files, or MissingDictionary.
-DictionaryFiles RequireDictionary(std::string_view name, const std::vector<std::string>& folders = DictionaryFolders());
+DictionaryFiles RequireDictionary(std::string_view name,
+                                  const std::vector<std::string>& folders = DictionaryFolders());
 
 }  // namespace quorvel::spelling

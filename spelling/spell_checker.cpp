@@ -15,7 +15,8 @@ namespace quorvel::spelling {
 namespace {
 
 bool HoldsNoWordOfLanguage(std::string_view word) {
-  return std::any_of(word.begin(), word.end(), [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '@'; });
+  return std::any_of(word.begin(), word.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '_' || c == '@'; });
 }
 
 // A code point of `text` that ends before `end`, or 0 at the start.
@@ -77,7 +78,8 @@ SpellingSetup LoadSetup(std::string_view dictionary, const std::vector<std::stri
   return setup;
 }
 
-SpellChecker::SpellChecker(const SpellingSetup& setup) : personalList_(setup.personalList), speller_(setup.dictionary) {
+SpellChecker::SpellChecker(const SpellingSetup& setup)
+    : personalList_(setup.personalList), speller_(setup.dictionary) {
   for (const std::string& word : setup.words) Accept(word);
 }
 
@@ -127,19 +129,24 @@ void SpellChecker::Accept(std::string_view word) {
 }
 
 void SpellChecker::AddToDictionary(std::string_view word) {
-  if (personalList_.empty()) throw std::runtime_error("There is no folder for the personal word list (HOME is not set)");
+  if (personalList_.empty())
+    throw std::runtime_error("There is no folder for the personal word list (HOME is not set)");
   AddToWordList(personalList_, word);
   Accept(word);
 }
 
-std::vector<EntryUnknownWords> CheckTableSpelling(const TMainFile& file, const SpellingSetup& setup, unsigned threads,
-                                                  const std::function<void(std::size_t, std::size_t)>& progress) {
+std::vector<EntryUnknownWords> CheckTableSpelling(
+    const TMainFile& file, const SpellingSetup& setup, unsigned threads,
+    const std::function<void(std::size_t, std::size_t)>& progress) {
   struct State {
     std::unique_ptr<SpellChecker> checker;
     std::vector<search::Word> found;
   };
   return search::ForEachChunk<EntryUnknownWords>(
-      file.EntriesHeld(), threads, [&] { return State{std::make_unique<SpellChecker>(setup), {}}; },
+      file.EntriesHeld(), threads,
+      [&] {
+        return State{std::make_unique<SpellChecker>(setup), {}};
+      },
       [&](State& state, std::size_t begin, std::size_t end, std::vector<EntryUnknownWords>& out) {
         for (std::size_t i = begin; i < end; ++i) {
           const TMainEntry& entry = file.EntryAt(static_cast<std::int64_t>(i));

@@ -88,7 +88,8 @@ struct EntryUnknownWords {
 // Checks every translated entry of `file` on `threads` threads (each with its own checker),
 // and returns the entries with misspelt words in table order. `progress` (entries done,
 // total) is called from the calling thread only.
-std::vector<EntryUnknownWords> CheckTableSpelling(const TMainFile& file, const SpellingSetup& setup, unsigned threads,
-                                                  const std::function<void(std::size_t, std::size_t)>& progress = {});
+std::vector<EntryUnknownWords> CheckTableSpelling(
+    const TMainFile& file, const SpellingSetup& setup, unsigned threads,
+    const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 }  // namespace quorvel::spelling

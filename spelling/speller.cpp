@@ -1,9 +1,9 @@
 #include "spelling/speller.h"
 
-#include <hunspell.hxx>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <hunspell.hxx>
 #include <mutex>
 #include <stdexcept>
 
@@ -43,7 +43,8 @@ Speller::Speller(const DictionaryFiles& files) {
   if (!converter_->converter)
     throw std::runtime_error("The dictionary " + files.name + " uses the encoding " + encoding +
                              ", which is not supported");
-  ucnv_setFromUCallBack(converter_->converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(converter_->converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &err);
 }
 
 Speller::~Speller() {
@@ -65,8 +66,8 @@ bool Speller::ToDictionary(std::string_view utf8, std::string& out) {
   if (U_FAILURE(err)) return false;
   out.resize(static_cast<std::size_t>(length) * 4 + 4);
   ucnv_reset(converter_->converter.get());
-  const int32_t written = ucnv_fromUChars(converter_->converter.get(), out.data(), static_cast<int32_t>(out.size()),
-                                          utf16.data(), length, &err);
+  const int32_t written = ucnv_fromUChars(converter_->converter.get(), out.data(),
+                                          static_cast<int32_t>(out.size()), utf16.data(), length, &err);
   if (U_FAILURE(err)) return false;
   out.resize(static_cast<std::size_t>(written));
   return true;
@@ -77,8 +78,9 @@ std::string Speller::FromDictionary(const std::string& bytes) {
   UErrorCode err = U_ZERO_ERROR;
   std::u16string utf16(bytes.size() * 2 + 2, u'\0');
   ucnv_reset(converter_->converter.get());
-  const int32_t length = ucnv_toUChars(converter_->converter.get(), utf16.data(), static_cast<int32_t>(utf16.size()),
-                                       bytes.data(), static_cast<int32_t>(bytes.size()), &err);
+  const int32_t length =
+      ucnv_toUChars(converter_->converter.get(), utf16.data(), static_cast<int32_t>(utf16.size()),
+                    bytes.data(), static_cast<int32_t>(bytes.size()), &err);
   if (U_FAILURE(err)) return {};
   std::string out(static_cast<std::size_t>(length) * 3 + 3, '\0');
   int32_t written = 0;

@@ -27,7 +27,8 @@ std::string_view WithoutLineEnd(std::string_view line) {
 }  // namespace
 
 std::string PersonalWordListPath(std::string_view dictionary) {
-  if (!IsDictionaryName(dictionary)) throw std::invalid_argument("not a dictionary name: " + std::string(dictionary));
+  if (!IsDictionaryName(dictionary))
+    throw std::invalid_argument("not a dictionary name: " + std::string(dictionary));
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
     base = data;

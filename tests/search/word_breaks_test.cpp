@@ -56,9 +56,10 @@ TEST(WordBreaks, LetterFlagTellsWordsFromNumbers) {
 
 // The quick path must cut every text it accepts exactly as ICU does.
 TEST(WordBreaks, QuickPathAgreesWithIcuOnGeneratedTexts) {
-  const std::vector<std::string> alphabet = {
-      "a", "Z", "é", "ř", "Ů", "ß", "0", "7", "_", ".", "'", "’", "‘", ",", ";", ":", " ", " ", "\n", "\r",
-      "-", "@", "\"", "/", "%", "{", "}", "<", ">", "!", "?", "„", "“", "…", "–", "\t", "#", "$", "&", "+", "·"};
+  const std::vector<std::string> alphabet = {"a",  "Z", "é",  "ř", "Ů", "ß", "0", "7",  "_",  ".", "'",
+                                             "’",  "‘", ",",  ";", ":", " ", " ", "\n", "\r", "-", "@",
+                                             "\"", "/", "%",  "{", "}", "<", ">", "!",  "?",  "„", "“",
+                                             "…",  "–", "\t", "#", "$", "&", "+", "·"};
   std::mt19937 random(12345);
   WordBreaker breaker;
   std::vector<Word> quick, icu;
