@@ -17,13 +17,13 @@ Glossary Of(std::string_view text) {
 }
 
 TEST(Glossary, ReadsOmegaTsFormat) {
-  const Glossary g = Of(
-      "\xEF\xBB\xBF# Dungeon Siege III\r\n"
-      "Legion\tLegie\tthe faction\r\n"
-      "\r\n"
-      "  Lucas Montbarron \t Lukáš Montbarron\n"
-      "#Legion\tignored\n"
-      "Stonebridge\tKamenný most");
+  const Glossary g =
+      Of("\xEF\xBB\xBF# Dungeon Siege III\r\n"
+         "Legion\tLegie\tthe faction\r\n"
+         "\r\n"
+         "  Lucas Montbarron \t Lukáš Montbarron\n"
+         "#Legion\tignored\n"
+         "Stonebridge\tKamenný most");
   ASSERT_EQ(g.Terms().size(), 3u);
   EXPECT_EQ(g.Terms()[0].source, "Legion");
   EXPECT_EQ(g.Terms()[0].target, "Legie");
@@ -77,13 +77,14 @@ TEST(Glossary, AFormStartsWithTheTargetsStem) {
     const char* target;
     bool form;
   } cases[] = {
-      {"Legie", "Legie", true},   {"Legii", "Legie", true},    {"Legií", "Legie", true},
-      {"LEGIONÁŘ", "Legie", true}, {"Lexie", "Legie", false},   {"Le", "Legie", false},
-      {"mostu", "most", true},    {"mosty", "most", true},     {"mast", "most", false},
-      {"do", "do", true},         {"d", "do", false},          {"Kamennému", "Kamenný", true},
-      {"Kamen", "Kamenný", true}, {"Kame", "Kamenný", false},  {"sůl", "Sůl", true},
+      {"Legie", "Legie", true},    {"Legii", "Legie", true},   {"Legií", "Legie", true},
+      {"LEGIONÁŘ", "Legie", true}, {"Lexie", "Legie", false},  {"Le", "Legie", false},
+      {"mostu", "most", true},     {"mosty", "most", true},    {"mast", "most", false},
+      {"do", "do", true},          {"d", "do", false},         {"Kamennému", "Kamenný", true},
+      {"Kamen", "Kamenný", true},  {"Kame", "Kamenný", false}, {"sůl", "Sůl", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsFormOf(FoldWord(c.word), FoldWord(c.target)), c.form) << c.word << " " << c.target;
+  for (const Case& c : cases)
+    EXPECT_EQ(IsFormOf(FoldWord(c.word), FoldWord(c.target)), c.form) << c.word << " " << c.target;
 }
 
 TEST(Glossary, MissingTermsNeedEveryWordOfOneTarget) {

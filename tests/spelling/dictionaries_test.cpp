@@ -9,8 +9,10 @@ namespace quorvel::spelling {
 namespace {
 
 TEST(Dictionaries, NamesAreNeverPaths) {
-  for (const char* good : {"cs_CZ", "en_GB", "de_DE-frami", "xx"}) EXPECT_TRUE(IsDictionaryName(good)) << good;
-  for (const char* bad : {"", "../cs_CZ", "a/b", "cs_CZ.dic", "-x", "a b", "ř"}) EXPECT_FALSE(IsDictionaryName(bad)) << bad;
+  for (const char* good : {"cs_CZ", "en_GB", "de_DE-frami", "xx"})
+    EXPECT_TRUE(IsDictionaryName(good)) << good;
+  for (const char* bad : {"", "../cs_CZ", "a/b", "cs_CZ.dic", "-x", "a b", "ř"})
+    EXPECT_FALSE(IsDictionaryName(bad)) << bad;
 }
 
 TEST(Dictionaries, FindsPairsAndPicksTheDictionaryOfALanguage) {
@@ -39,7 +41,8 @@ TEST(Dictionaries, FindsPairsAndPicksTheDictionaryOfALanguage) {
       {"fr", "fr_FR"},     // nothing installed: the usual name, for the message
       {"en-GB", "en_GB"},  // a country given is kept
   };
-  for (const Case& c : cases) EXPECT_EQ(DictionaryForLanguage(c.language, folders), c.dictionary) << c.language;
+  for (const Case& c : cases)
+    EXPECT_EQ(DictionaryForLanguage(c.language, folders), c.dictionary) << c.language;
 }
 
 TEST(Dictionaries, DicpathComesBeforeTheSystemFolders) {
@@ -56,7 +59,7 @@ TEST(Dictionaries, AMissingDictionaryNamesItsDebianPackage) {
     const char* dictionary;
     const char* package;
   } cases[] = {
-      {"cs_CZ", "hunspell-cs"}, {"sk_SK", "hunspell-sk"},       {"en_GB", "hunspell-en-gb"},
+      {"cs_CZ", "hunspell-cs"},    {"sk_SK", "hunspell-sk"},    {"en_GB", "hunspell-en-gb"},
       {"de_DE", "hunspell-de-de"}, {"pt_BR", "hunspell-pt-br"}, {"fr", "hunspell-fr"},
   };
   for (const Case& c : cases) EXPECT_EQ(PackageForDictionary(c.dictionary), c.package) << c.dictionary;

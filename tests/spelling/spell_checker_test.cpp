@@ -17,7 +17,8 @@ DictionaryFiles TestDictionary() {
   return RequireDictionary("xx_TEST", {QUORVEL_TEST_DICTIONARIES});
 }
 
-std::vector<std::string> Unknown(SpellChecker& checker, std::string_view original, std::string_view translation) {
+std::vector<std::string> Unknown(SpellChecker& checker, std::string_view original,
+                                 std::string_view translation) {
   std::vector<search::Word> found;
   checker.UnknownWords(original, translation, found);
   std::vector<std::string> out;
@@ -36,7 +37,10 @@ TEST(SpellChecker, FlagsMisspeltWordsAndNothingItMustLeaveAlone) {
       {"known words and forms", "", "Kůň a žluťoučký most, mosty; KOČKA je tady.", {}},
       {"misspelt words, each occurrence", "", "kun a mostt a kun", {"kun", "mostt", "kun"}},
       {"placeholders", "", "%s a %1$d a {name} a {0:N2} a %-5.2f", {}},
-      {"markup, not the text it marks", "", "<color=red>kůň</color> a <b>tucne</b> <i> a < mostt", {"tucne", "mostt"}},
+      {"markup, not the text it marks",
+       "",
+       "<color=red>kůň</color> a <b>tucne</b> <i> a < mostt",
+       {"tucne", "mostt"}},
       {"digits, underscore and @", "", "x12 3D a_b __init__ quorvel@example 1,5", {}},
       {"words the original holds", "Lucas Montbarron met Kassynder", "Lucas Montbarron a Kassynder", {}},
       {"only whole words of the original", "Lucasovi", "Lucas", {"Lucas"}},

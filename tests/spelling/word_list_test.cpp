@@ -11,15 +11,19 @@ namespace {
 
 TEST(WordList, ReadsOneWordALine) {
   test::TempDir dir;
-  const std::string path = dir.Write("words.txt", "\xEF\xBB\xBFKassynder\r\n\n  \nRáchel\nlast without break");
-  EXPECT_EQ(ReadWordList(path, false), (std::vector<std::string>{"Kassynder", "Ráchel", "last without break"}));
+  const std::string path =
+      dir.Write("words.txt", "\xEF\xBB\xBFKassynder\r\n\n  \nRáchel\nlast without break");
+  EXPECT_EQ(ReadWordList(path, false),
+            (std::vector<std::string>{"Kassynder", "Ráchel", "last without break"}));
   EXPECT_TRUE(ReadWordList(dir.File("missing.txt"), true).empty());
   EXPECT_THROW(ReadWordList(dir.File("missing.txt"), false), FileError);
 }
 
 TEST(WordList, ALineThatIsNotUtf8IsAnErrorNamingIt) {
   test::TempDir dir;
-  const std::string path = dir.Write("words.txt", "good\nR\xE1" "chel\n");
+  const std::string path = dir.Write("words.txt",
+                                     "good\nR\xE1"
+                                     "chel\n");
   try {
     ReadWordList(path, false);
     FAIL() << "no error";
@@ -50,7 +54,8 @@ TEST(WordList, AddingKeepsTheListAndFailsWithoutHarm) {
   AddToWordList(path, "Ráchel");
   AddToWordList(path, "Legie");
   EXPECT_EQ(test::ReadAll(path), "Legie\nRáchel\n");
-  for (const char* bad : {"", "a\nb", "a\rb", "\xFF"}) EXPECT_THROW(AddToWordList(path, bad), std::invalid_argument);
+  for (const char* bad : {"", "a\nb", "a\rb", "\xFF"})
+    EXPECT_THROW(AddToWordList(path, bad), std::invalid_argument);
   EXPECT_EQ(test::ReadAll(path), "Legie\nRáchel\n");
   // A list that cannot be read is not overwritten.
   const std::string broken = dir.Write("broken.txt", "ok\n\xFF\n");
