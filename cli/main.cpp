@@ -94,15 +94,27 @@ constexpr CommandEntry kCommands[] = {
      "and characters, and how many entries need review, with the translation files\n"
      "applied in memory first.\n",
      "", kExitStatus},
-    {"check", quorvel::cli::RunCheck, "check TABLE [FILE...] [--ascii] [--codepage NAME]",
+    {"check", quorvel::cli::RunCheck,
+     "check TABLE [FILE...] [--ascii] [--codepage NAME] [--spelling [DICTIONARY]] [--language LANG] "
+     "[--words FILE]... [--glossary FILE]...",
      "Import the translation files in memory (nothing is written) and print one line per\n"
      "warning, \"TABLE:ID: warning: message\", in ID order, then \"N warnings in M\n"
      "entries\" on stderr. Each translated entry is checked for characters the code\n"
      "page cannot hold, line breaks, placeholders (%d, {0}) and white space at its\n"
      "start and end that differ from the original.\n",
      "  --ascii          check as a save with --ascii would write\n"
-     "  --codepage NAME  the code page the save would use (default windows-1250)\n",
-     "Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.\n"},
+     "  --codepage NAME  the code page the save would use (default windows-1250)\n"
+     "  --spelling [DICTIONARY]\n"
+     "                   also report misspelt words (\"unknown word 'xyz'\") with the Hunspell\n"
+     "                   dictionary DICTIONARY (default: the one for --language: cs_CZ), the\n"
+     "                   personal word list and each --words list\n"
+     "  --language LANG  the translation's language (default cs)\n"
+     "  --words FILE     a word list to accept (UTF-8, one word a line); may be repeated\n"
+     "  --glossary FILE  a glossary in OmegaT's format (source TAB target); report an entry whose\n"
+     "                   original holds a term and whose translation holds no form of its\n"
+     "                   target (\"term 'Legion' is not translated as 'Legie'\"); may be repeated\n",
+     "Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error (a missing\n"
+     "dictionary included).\n"},
     {"status", quorvel::cli::RunStatus, "status TABLE [NAME.po] [--list] [--codepage NAME]",
      "Apply the working file (by default the table's name with .po) in memory and print the\n"
      "counts as stats does, \"to review\" among them; nothing is written.\n",
