@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_common.h"
+#include "cli/messages.h"
 #include "search/stats.h"
 #include "working/working_file.h"
 
@@ -69,7 +70,7 @@ int RunStatus(const std::vector<std::string>& raw) {
   } catch (const UsageError&) {
     throw;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ErrorText(e) << '\n';
     return kUsage;
   }
 }

@@ -434,7 +434,7 @@ void FeedPoFile(const std::string& path, PoParser& parser) {
     const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileError("Cannot read file \"" + path + "\". " + std::strerror(errno));
+      throw FileError::CannotRead(path, errno);
     }
     if (n == 0) break;
     parser.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));

@@ -73,7 +73,7 @@ void AddToWordList(const std::string& path, std::string_view word) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) throw FileError::CannotCreate(path, ec.message());
+  if (ec) throw FileError::CannotCreate(path, ec.value());
   std::string text;
   for (const std::string& w : words) text.append(w).push_back('\n');
   text.append(word).push_back('\n');
