@@ -24,7 +24,8 @@ std::string LostText(const checks::Warning& w) {
 }
 
 void AppendList(std::string& text, const std::vector<std::string>& placeholders) {
-  for (std::size_t i = 0; i < placeholders.size(); ++i) text.append(i ? ", " : "").append(Quoted(placeholders[i]));
+  for (std::size_t i = 0; i < placeholders.size(); ++i)
+    text.append(i ? ", " : "").append(Quoted(placeholders[i]));
 }
 
 std::string PlaceholdersText(const checks::Warning& w) {
@@ -43,7 +44,8 @@ std::string PlaceholdersText(const checks::Warning& w) {
 
 const char* SpaceText(checks::SpaceChange change, bool start) {
   if (change == checks::SpaceChange::Added)
-    return start ? "starts with white space, the original does not" : "ends with white space, the original does not";
+    return start ? "starts with white space, the original does not"
+                 : "ends with white space, the original does not";
   return start ? "does not start with white space, the original does"
                : "does not end with white space, the original does";
 }
@@ -61,7 +63,8 @@ std::string ReasonText(const FileFailure& failure) {
     case FileReason::NotRegularFile:
       return "Not a regular file";
     case FileReason::TooLarge:
-      return "It holds more than " + std::to_string(failure.limit) + " bytes, more than a string table can hold";
+      return "It holds more than " + std::to_string(failure.limit) +
+             " bytes, more than a string table can hold";
     case FileReason::System:
       break;
   }

@@ -1,10 +1,10 @@
 // The tool's wording of the core's errors, for the kinds and reasons a test cannot easily
 // provoke through the file system.
-#include "cli/messages.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "cli/messages.h"
 
 namespace quorvel::cli {
 namespace {
