@@ -650,20 +650,19 @@ std::vector<FileInfo> FindEverywhere(const std::string& absolutePath) {
 }
 
 RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const ProgressFn& progress) {
-  const FileInfo info = ReadInfo(recoveryFile);
+  ReadInfo(recoveryFile);
   XmlFileSource source(recoveryFile);
   BlockReader reader(source, recoveryFile);
   reader.Run();
 
   RestoreResult result;
   Matcher matcher(file);
-  std::vector<const BlockReader::Block*> unmatched;
   const std::vector<BlockReader::Block>& blocks = reader.Blocks();
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const BlockReader::Block& block = blocks[i];
     const Matcher::Match match = matcher.Find(block);
     if (match.entry < 0) {
-      unmatched.push_back(&block);
+      ++result.unmatched;
     } else {
       file.SetString(match.entry, reader.Text(block));
       ++result.restored;
@@ -671,20 +670,30 @@ RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const Pr
     }
     if (progress) progress(i + 1, blocks.size());
   }
-  result.unmatched = unmatched.size();
-  if (!unmatched.empty() && unmatched.size() != blocks.size()) {
-    try {
-      const std::string attributes = RootAttributes(info.stamp, Owner{}, info.writtenAt, unmatched.size());
-      WriteBlocks(recoveryFile, false, attributes, unmatched.size(), [&](std::size_t i) {
-        const BlockReader::Block& block = *unmatched[i];
-        return TranslationBlock{block.id, block.itemId, reader.Text(block), block.original,
-                                block.hasOriginal};
-      });
-    } catch (const std::exception&) {
-      // The file keeps every translation then, the unmatched ones among them.
-    }
-  }
   return result;
+}
+
+void KeepOnlyUnmatched(const std::string& recoveryFile, const TMainFile& file) {
+  const FileInfo info = ReadInfo(recoveryFile);
+  XmlFileSource source(recoveryFile);
+  BlockReader reader(source, recoveryFile);
+  reader.Run();
+  Matcher matcher(file);
+  std::vector<const BlockReader::Block*> unmatched;
+  for (const BlockReader::Block& block : reader.Blocks())
+    if (matcher.Find(block).entry < 0) unmatched.push_back(&block);
+  if (unmatched.empty()) {
+    if (!Remove(recoveryFile))
+      throw FileError("Cannot remove file \"" + recoveryFile + "\". " + std::strerror(errno));
+    return;
+  }
+  if (unmatched.size() == reader.Blocks().size()) return;
+  // No process owns what is left: any later editor of the table may offer it.
+  const std::string attributes = RootAttributes(info.stamp, Owner{}, info.writtenAt, unmatched.size());
+  WriteBlocks(recoveryFile, false, attributes, unmatched.size(), [&](std::size_t i) {
+    const BlockReader::Block& block = *unmatched[i];
+    return TranslationBlock{block.id, block.itemId, reader.Text(block), block.original, block.hasOriginal};
+  });
 }
 
 bool Remove(const std::string& file) {

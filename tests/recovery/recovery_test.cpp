@@ -415,10 +415,17 @@ TEST(Recovery, RestoreFollowsEachTranslationToItsEntry) {
     EXPECT_EQ(result.originalChanged, c.changed) << c.name;
     EXPECT_EQ(result.unmatched, c.unmatched) << c.name;
     EXPECT_EQ(result.restored, 4 - c.unmatched) << c.name;
-    // The file now holds exactly what fit nowhere; on the table as it was, those go home.
-    EXPECT_EQ(recovery::ReadInfo(file).entries, c.unmatched == 0 ? 4 : c.unmatched) << c.name;
+    EXPECT_EQ(recovery::ReadInfo(file).entries, 4u) << c.name << ": a restore alone changes no file";
+    // Once the restored work is kept elsewhere, the file holds exactly what fit nowhere; on the
+    // table as it was, those go home.
+    recovery::KeepOnlyUnmatched(file, patched);
+    if (c.unmatched == 0) {
+      EXPECT_FALSE(test::Exists(file)) << c.name;
+      continue;
+    }
+    EXPECT_EQ(recovery::ReadInfo(file).entries, c.unmatched) << c.name;
     TMainFile original = TableOf(before);
-    EXPECT_EQ(recovery::Restore(original, file).restored, c.unmatched == 0 ? 4 : c.unmatched) << c.name;
+    EXPECT_EQ(recovery::Restore(original, file).restored, c.unmatched) << c.name;
   }
 }
 
