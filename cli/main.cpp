@@ -45,6 +45,17 @@ Commands:
         page cannot hold, line breaks, placeholders (%d, {0}) and white space at its
         start and end that differ from the original.
         Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.
+  recover TABLE
+        List the editor's recovery files of TABLE (unsaved translations it kept), newest
+        first: "FILE<TAB>written (seconds since 1970)<TAB>entries<TAB>changed|unchanged",
+        the last saying whether TABLE changed since. Files of an editor still running
+        are left out.
+  recover TABLE FILE [-o OUT] [--ascii] [--codepage NAME] [--strict]
+        Put the translations of the recovery FILE back into TABLE and save it, to OUT or
+        over TABLE. Each translation goes to the entry it was made for, found by position,
+        ItemID and original text; entries whose original changed since are printed as
+        "TABLE:ID: review: ...". Translations that fit no entry stay in FILE; the rest of
+        FILE goes once the table is saved.
 
 Options:
   --ascii          fold Czech and Slovak accented letters to plain letters when saving
@@ -77,6 +88,7 @@ constexpr CommandEntry kCommands[] = {
     {"find", quorvel::cli::RunFind},
     {"stats", quorvel::cli::RunStats},
     {"check", quorvel::cli::RunCheck},
+    {"recover", quorvel::cli::RunRecover},
 };
 
 }  // namespace

@@ -198,7 +198,16 @@ std::string RecoveryKeeper::NameForRun() {
 }
 
 void RecoveryKeeper::RemoveAdopted() {
-  for (const std::string& file : adopted_) recovery::Remove(file);
+  // What fit no entry of the table stays in the file; without the table it all stays.
+  if (const TMainFile* table = table_()) {
+    for (const std::string& file : adopted_) {
+      try {
+        recovery::KeepOnlyUnmatched(file, *table);
+      } catch (const std::exception&) {
+        // Left whole: the work it holds is never lost, only offered again.
+      }
+    }
+  }
   adopted_.clear();
 }
 

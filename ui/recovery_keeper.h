@@ -38,8 +38,8 @@ class RecoveryKeeper : public QObject {
   void Begin();
   // The table was changed by the user.
   void Edited();
-  // A restored recovery file: removed once this run has written its own, or when the changes
-  // are saved or discarded.
+  // A restored recovery file: once this run has written its own, or when the changes are saved
+  // or discarded, it keeps only what fit no entry of the table (and goes when that is nothing).
   void Adopt(const std::string& file);
   // The changes were saved or discarded: this run's file (and adopted ones) go, nothing is
   // written until the next change.

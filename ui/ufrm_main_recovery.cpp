@@ -137,9 +137,9 @@ void Tfrm_main::OfferRecovery() {
   MainFile->SetModified(true);
   RefreshStr();
   ListView_ID->viewport()->update();
-  // The restored file goes once this run has written its own, unless it keeps translations
-  // that fit no entry of this table.
-  if (result.unmatched == 0) recovery_->Adopt(newest.file);
+  // The restored file goes once this run has written its own, but for the translations that
+  // fit no entry of this table.
+  recovery_->Adopt(newest.file);
   recovery_->Edited();
   recovery_->WriteSoon();
   restoredToReview_ = result.originalChanged;

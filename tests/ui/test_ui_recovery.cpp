@@ -294,6 +294,9 @@ class RecoveryTest : public EditorTest {
     QVERIFY2(told[0].text.startsWith(
                  u"Translations that fit no entry of this table: 1. They stay in the recovery file "_s),
              qPrintable(told[0].text));
+    // Once this run has written its own file, the old one keeps only what fit nowhere.
+    QSignalSpy written(&editor_->window().Recovery(), &RecoveryKeeper::Written);
+    QVERIFY(written.wait(10000) || !written.isEmpty());
     QCOMPARE(recovery::ReadInfo(crashed.toStdString()).entries, std::size_t(1));
   }
 
