@@ -100,6 +100,7 @@ int RunSave(const std::vector<std::string>& raw);
 int RunInfo(const std::vector<std::string>& raw);
 int RunExport(const std::vector<std::string>& raw);
 int RunImport(const std::vector<std::string>& raw);
+int RunRecover(const std::vector<std::string>& raw);
 int RunBatchExport(const std::vector<std::string>& raw);
 int RunBatchImport(const std::vector<std::string>& raw);
 int RunFind(const std::vector<std::string>& raw);

@@ -122,6 +122,21 @@ constexpr CommandEntry kCommands[] = {
      "                   English\", escaped as find escapes them\n"
      "  --codepage NAME  the code page the table was saved with (default windows-1250)\n",
      "Exit status: 0 nothing needs review, 1 something does, 2 a failure or a usage error.\n"},
+    {"recover", quorvel::cli::RunRecover, "recover TABLE [FILE [-o OUT] [--ascii] [--codepage NAME] [--strict]]",
+     "Without FILE: list the editor's recovery files of TABLE (unsaved translations it kept),\n"
+     "newest first: \"FILE<TAB>written (seconds since 1970)<TAB>entries<TAB>changed|unchanged\",\n"
+     "the last saying whether TABLE changed since; files of an editor still running are left\n"
+     "out. With FILE: put its translations back into TABLE and save it, to OUT or over TABLE.\n"
+     "Each translation goes to the entry it was made for, found by position, ItemID and\n"
+     "original text; entries whose original changed since are printed as \"TABLE:ID: review:\n"
+     "...\". Translations that fit no entry stay in FILE; the rest of FILE goes once the table\n"
+     "is saved.\n",
+     "  -o OUT           write the table here instead of over TABLE\n"
+     "  --ascii          fold Czech and Slovak accented letters to plain letters when saving\n"
+     "  --codepage NAME  the code page every text passes through when saving (default\n"
+     "                   windows-1250)\n"
+     "  --strict         write nothing when the save would lose characters\n",
+     kExitStatus},
 };
 
 // The options a command's own help lists: its own, then those it shares with others.

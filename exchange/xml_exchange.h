@@ -23,9 +23,10 @@ class XmlError : public std::runtime_error {
 // Writes the XML translation file for `file` to `fileName` (atomically): every entry when
 // `all`, else only the entries with a translation and an original text that is not blank.
 // `progress` is called once per written block with (blocks so far, file.Count()).
-// Throws FileError when the target cannot be created or written. When building fails part-way
-// (a count beyond the entries held, a character no XML file can carry), the blocks built so
-// far are written and the error is then thrown.
+// Throws FileError when the target cannot be created or written, XmlError for a character no
+// XML file can carry (the target is then left as it was). When a count beyond the entries
+// held stops the build part-way, the blocks built so far are written and ListIndexError is then
+// thrown.
 void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all,
                     const ProgressFn& progress = {});
 // The bytes SavePatchesXML writes. Throws what SavePatchesXML throws for a failed build.
@@ -36,14 +37,20 @@ struct TranslationBlock {
   std::int32_t id = 0;
   std::int32_t itemId = 0;
   std::string_view translation;
+  // A fingerprint of the original the translation was made for, written as the block's
+  // attribute `original` (16 hex digits) when `hasOriginal`.
+  std::uint64_t original = 0;
+  bool hasOriginal = false;
 };
 
-// Writes an XML translation file (atomically) of `count` blocks that carry a translation and no
-// original, so that an import stores each translation exactly as given (an empty one as empty).
+// Writes an XML translation file (atomically, readable by the user alone) of `count` blocks
+// that carry a translation and no original, so that an import stores each translation exactly
+// as given (an empty one as empty). A character no XML file can carry (a C0 control character,
+// U+FFFE, U+FFFF) is written as an empty element `<c n="CODE"/>` inside the translation: the
+// import refuses such a block, a reader of these files puts the character back.
 // `rootAttributes` (already escaped, starting with a space) are written into the `strings`
 // element; the import ignores them. `block(i)` gives the i-th block. Throws FileError when the
-// target cannot be written, XmlError (after writing the blocks before it) for a text no XML file
-// can carry.
+// target cannot be written.
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
                               const std::function<TranslationBlock(std::size_t)>& block);
 

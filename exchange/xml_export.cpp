@@ -169,12 +169,18 @@ bool HasVisibleText(std::string_view text) {
   return false;
 }
 
+// How building a document ended.
+struct Built {
+  std::exception_ptr failure;  // for the caller to raise once the file is dealt with
+  bool keep = true;            // whether the document is worth writing
+};
+
 // Writes the whole document. A failure while building (a count beyond the entries held, a text
-// no XML file can carry) ends the document after the blocks already written, so the file is
-// complete and well-formed, and is returned for the caller to raise once the file is written.
-std::exception_ptr WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
-                                 DocumentWriter& out) {
-  std::exception_ptr failure;
+// no XML file can carry) ends the document after the blocks already written, so the document is
+// complete and well-formed. A text no XML file can carry makes it not worth keeping: a file that
+// silently lacks the rest of the table would pass for a whole export.
+Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress, DocumentWriter& out) {
+  Built built;
   out.Raw(kDeclaration);
   out.Raw("<strings");
   std::size_t blocks = 0;
@@ -215,50 +221,74 @@ std::exception_ptr WriteDocument(const TMainFile& file, bool all, const Progress
       ++blocks;
       if (progress) progress(blocks, total);
     }
+  } catch (const XmlError&) {
+    built.failure = std::current_exception();
+    built.keep = false;
   } catch (...) {
-    failure = std::current_exception();
+    built.failure = std::current_exception();
   }
   out.Raw(blocks == 0 ? "/>\r\n" : "</strings>\r\n");
   out.Flush();
-  return failure;
+  return built;
 }
 
-std::exception_ptr WriteBlocks(std::string_view rootAttributes, std::size_t count,
-                               const std::function<TranslationBlock(std::size_t)>& block,
-                               DocumentWriter& out) {
-  std::exception_ptr failure;
+// Writes a translation with each character no XML file can carry as an empty `c` element that
+// names its code point, so that no text stops the document.
+void WriteEscapedTranslation(std::string_view text, DocumentWriter& out) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool control = c < 0x80 && kAscii.of[c] == kForbidden;
+    const bool nonCharacter = c == 0xEF && i + 2 < text.size() &&
+                              static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+                              (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
+    if (!control && !nonCharacter) {
+      ++i;
+      continue;
+    }
+    out.Text(text.substr(start, i - start));
+    out.Raw("<c n=\"");
+    out.Number(control ? c : 0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1));
+    out.Raw("\"/>");
+    i += control ? 1 : 3;
+    start = i;
+  }
+  out.Text(text.substr(start));
+}
+
+void WriteBlocks(std::string_view rootAttributes, std::size_t count,
+                 const std::function<TranslationBlock(std::size_t)>& block, DocumentWriter& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
   out.Raw(kDeclaration);
   out.Raw("<strings");
   out.Raw(rootAttributes);
   out.Raw(count == 0 ? "/>\r\n" : ">\r\n");
   if (count == 0) {
     out.Flush();
-    return failure;
+    return;
   }
-  try {
-    for (std::size_t i = 0; i < count; ++i) {
-      const TranslationBlock b = block(i);
-      if (char32_t bad = ForbiddenCharacter(b.translation))
-        throw XmlError("Entry " + std::to_string(b.id) + " holds the character U+" + Hex(bad) +
-                       ", which an XML file cannot carry");
-      out.Raw("  <block ID=\"");
-      out.Number(b.id);
-      out.Raw("\">\r\n    <ItemID>");
-      out.Number(b.itemId);
-      if (b.translation.empty()) {
-        out.Raw("</ItemID>\r\n    <Translation/>\r\n  </block>\r\n");
-      } else {
-        out.Raw("</ItemID>\r\n    <Translation>");
-        out.Text(b.translation);
-        out.Raw("</Translation>\r\n  </block>\r\n");
-      }
+  for (std::size_t i = 0; i < count; ++i) {
+    const TranslationBlock b = block(i);
+    out.Raw("  <block ID=\"");
+    out.Number(b.id);
+    if (b.hasOriginal) {
+      char hex[16];
+      for (int digit = 0; digit < 16; ++digit) hex[digit] = kHex[(b.original >> (60 - 4 * digit)) & 15];
+      out.Raw("\" original=\"");
+      out.Raw(std::string_view(hex, sizeof hex));
     }
-  } catch (...) {
-    failure = std::current_exception();
+    out.Raw("\">\r\n    <ItemID>");
+    out.Number(b.itemId);
+    if (b.translation.empty()) {
+      out.Raw("</ItemID>\r\n    <Translation/>\r\n  </block>\r\n");
+    } else {
+      out.Raw("</ItemID>\r\n    <Translation>");
+      WriteEscapedTranslation(b.translation, out);
+      out.Raw("</Translation>\r\n  </block>\r\n");
+    }
   }
   out.Raw("</strings>\r\n");
   out.Flush();
-  return failure;
 }
 
 }  // namespace
@@ -274,37 +304,37 @@ std::string ForbiddenCharacterMessage(std::int32_t id, char32_t character) {
 
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
                               const std::function<TranslationBlock(std::size_t)>& block) {
-  AtomicFile target(fileName);
-  std::exception_ptr failure;
   try {
+    AtomicFile target(fileName, FileAccess::kPrivate);
     DocumentWriter writer(target);
-    failure = WriteBlocks(rootAttributes, count, block, writer);
+    WriteBlocks(rootAttributes, count, block, writer);
     target.Commit();
   } catch (const std::system_error& e) {
     throw FileError::CannotWrite(fileName, e.code().value());
   }
-  if (failure) std::rethrow_exception(failure);
 }
 
 void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all,
                     const ProgressFn& progress) {
   AtomicFile target(fileName);
-  std::exception_ptr failure;
+  Built built;
   try {
     DocumentWriter writer(target);
-    failure = WriteDocument(file, all, progress, writer);
-    target.Commit();
+    built = WriteDocument(file, all, progress, writer);
+    // Not committed, the temporary file goes and the target stays as it was.
+    if (built.keep) target.Commit();
   } catch (const std::system_error& e) {
     throw FileError::CannotWrite(fileName, e.code().value());
   }
-  if (failure) std::rethrow_exception(failure);
+  if (built.failure) std::rethrow_exception(built.failure);
 }
 
 std::string PatchesXMLBytes(const TMainFile& file, bool all) {
   std::string out;
   StringSink sink(out);
   DocumentWriter writer(sink);
-  if (std::exception_ptr failure = WriteDocument(file, all, {}, writer)) std::rethrow_exception(failure);
+  if (const Built built = WriteDocument(file, all, {}, writer); built.failure)
+    std::rethrow_exception(built.failure);
   return out;
 }
 

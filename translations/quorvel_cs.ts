@@ -283,6 +283,32 @@
         <source>Autosave failed</source>
         <translation>Automatické uložení selhalo</translation>
     </message>
+    <message>
+        <source>The recovery folder cannot be used, so the unsaved translations were kept in %1.
+%2</source>
+        <translation>Složku pro obnovu nelze použít, neuložené překlady proto byly uchovány v %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Autosave kept elsewhere</source>
+        <translation>Automaticky uloženo jinam</translation>
+    </message>
+    <message>
+        <source>The unsaved translations could not be kept anywhere, so the editor stays open. Save the table to keep them.</source>
+        <translation>Neuložené překlady nebylo možné nikam uchovat, editor proto zůstává otevřený. Chcete-li je zachovat, uložte tabulku.</translation>
+    </message>
+    <message>
+        <source>Quitting would lose the unsaved translations</source>
+        <translation>Ukončením by se neuložené překlady ztratily</translation>
+    </message>
+    <message>
+        <source>Restored translations whose entry&apos;s original text has changed since: %1. Review them.</source>
+        <translation>Obnovené překlady položek, jejichž původní text se mezitím změnil: %1. Zkontrolujte je.</translation>
+    </message>
+    <message>
+        <source>Translations that fit no entry of this table: %1. They stay in the recovery file %2.</source>
+        <translation>Překlady, které nepatří k žádné položce této tabulky: %1. Zůstávají v souboru obnovy %2.</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::TranslatorLoop</name>

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -31,7 +32,7 @@ RecoveryKeeper::~RecoveryKeeper() {
 }
 
 void RecoveryKeeper::SetInterval(int seconds) {
-  intervalMs_ = seconds > 0 ? seconds * 1000 : 0;
+  intervalMs_ = static_cast<int>(std::clamp<std::int64_t>(seconds, 0, recovery::kMaxAutosaveSeconds) * 1000);
   if (intervalMs_ == 0) timer_.stop();
 }
 
@@ -104,16 +105,18 @@ void RecoveryKeeper::CopySlice() {
   copyRunning_ = false;
   copying_ = nullptr;
   writing_ = true;
-  writingFile_ = FileForRun();
+  const std::string name = NameForRun();
   writingGeneration_ = generation_;
+  writeResult_ = {};
   writeError_.clear();
-  // The worker touches nothing of the keeper but `writeError_`, which is read after the join.
-  worker_ = std::thread([this, snapshot = std::move(snapshot_), stamp = stamp_, file = writingFile_,
+  // The worker touches nothing of the keeper but `writeResult_` and `writeError_`, which are
+  // read after the join.
+  worker_ = std::thread([this, snapshot = std::move(snapshot_), stamp = stamp_, owner = owner_, name,
                          writtenAt = static_cast<std::int64_t>(std::time(nullptr))]() mutable {
     // The window's thread comes first when the two compete for a core.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     try {
-      recovery::Write(*snapshot, stamp, file, writtenAt);
+      writeResult_ = recovery::WriteFirstPossible(*snapshot, stamp, owner, name, writtenAt);
     } catch (const std::exception& e) {
       writeError_ = *e.what() ? e.what() : "Unknown error";
     }
@@ -129,7 +132,7 @@ bool RecoveryKeeper::TakeFinishedWrite() {
   writing_ = false;
   if (writingGeneration_ != generation_) {
     // Saved, discarded or closed while it was written.
-    if (writeError_.empty()) recovery::Remove(writingFile_);
+    if (writeError_.empty()) recovery::Remove(writeResult_.file);
     return false;
   }
   if (!writeError_.empty()) {
@@ -137,10 +140,17 @@ bool RecoveryKeeper::TakeFinishedWrite() {
     Q_EMIT Failed(QString::fromStdString(writeError_));
     return false;
   }
-  file_ = writingFile_;
+  Took(writeResult_);
+  return true;
+}
+
+void RecoveryKeeper::Took(const recovery::Written& written) {
+  if (!file_.empty() && file_ != written.file) recovery::Remove(file_);
+  file_ = written.file;
   RemoveAdopted();
   Q_EMIT Written(QString::fromStdString(file_));
-  return true;
+  if (!written.refused.empty())
+    Q_EMIT Displaced(QString::fromStdString(file_), QString::fromStdString(written.refused));
 }
 
 void RecoveryKeeper::WriteFinished() {
@@ -156,18 +166,18 @@ bool RecoveryKeeper::WriteNow() {
   copyRunning_ = false;
   copying_ = nullptr;
   const TMainFile* table = table_();
-  if (!table || !table->Modified() || !pending) return false;
+  if (!table || !table->Modified() || !pending) return true;
   try {
     recovery::Snapshot snapshot;
     snapshot.CopyAll(*table);
-    const std::string file = FileForRun();
-    recovery::Write(snapshot, stamp_, file, static_cast<std::int64_t>(std::time(nullptr)));
-    file_ = file;
+    const std::string name = NameForRun();
+    const recovery::Written written = recovery::WriteFirstPossible(
+        snapshot, stamp_, owner_, name, static_cast<std::int64_t>(std::time(nullptr)));
     dirty_ = false;
-    RemoveAdopted();
-    Q_EMIT Written(QString::fromStdString(file_));
+    Took(written);
     return true;
   } catch (const std::exception& e) {
+    dirty_ = true;
     Q_EMIT Failed(QString::fromStdString(e.what()));
     return false;
   }
@@ -177,20 +187,27 @@ void RecoveryKeeper::JoinWorker() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::string RecoveryKeeper::FileForRun() {
-  if (!file_.empty()) return file_;
+std::string RecoveryKeeper::NameForRun() {
   if (!stamped_) {
     const TMainFile* table = table_();
     stamp_ = recovery::StampOf(AbsolutePath(table ? table->FileName() : std::string()));
     stamped_ = true;
   }
   if (startedAtMs_ == 0) startedAtMs_ = QDateTime::currentMSecsSinceEpoch();
-  return recovery::Directory() + "/" +
-         recovery::FileNameFor(stamp_.table, startedAtMs_, static_cast<long>(::getpid()));
+  return recovery::FileNameFor(stamp_.table, startedAtMs_, owner_.pid);
 }
 
 void RecoveryKeeper::RemoveAdopted() {
-  for (const std::string& file : adopted_) recovery::Remove(file);
+  // What fit no entry of the table stays in the file; without the table it all stays.
+  if (const TMainFile* table = table_()) {
+    for (const std::string& file : adopted_) {
+      try {
+        recovery::KeepOnlyUnmatched(file, *table);
+      } catch (const std::exception&) {
+        // Left whole: the work it holds is never lost, only offered again.
+      }
+    }
+  }
   adopted_.clear();
 }
 

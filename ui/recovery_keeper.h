@@ -27,7 +27,10 @@ class RecoveryKeeper : public QObject {
   ~RecoveryKeeper() override;
 
   // Seconds from a change to the write that keeps it; 0 writes only when asked to (WriteNow).
+  // Held to a day.
   void SetInterval(int seconds);
+  // The interval in milliseconds (0: off).
+  int IntervalMs() const { return intervalMs_; }
   // Entries copied per slice of the snapshot (between two events).
   void SetSliceSize(std::size_t entries) { slice_ = entries ? entries : 1; }
 
@@ -35,8 +38,8 @@ class RecoveryKeeper : public QObject {
   void Begin();
   // The table was changed by the user.
   void Edited();
-  // A restored recovery file: removed once this run has written its own, or when the changes
-  // are saved or discarded.
+  // A restored recovery file: once this run has written its own, or when the changes are saved
+  // or discarded, it keeps only what fit no entry of the table (and goes when that is nothing).
   void Adopt(const std::string& file);
   // The changes were saved or discarded: this run's file (and adopted ones) go, nothing is
   // written until the next change.
@@ -45,14 +48,19 @@ class RecoveryKeeper : public QObject {
   void End();
   // Starts a write now instead of waiting for the interval.
   void WriteSoon();
-  // Writes on this thread, at once (the program is about to end). True when a file was written.
+  // Writes on this thread, at once (the program is about to end), to the first place that takes
+  // it. True when the work is kept: written now, or nothing left unwritten; false when no place
+  // could take it.
   bool WriteNow();
 
-  // This run's recovery file (empty while none was written).
+  // This run's recovery file (empty while none was written); in the recovery folder unless that
+  // was refused.
   const std::string& File() const { return file_; }
 
  Q_SIGNALS:
   void Written(const QString& file);
+  // The recovery folder was refused, so the file went to a fallback place: `reason` says why.
+  void Displaced(const QString& file, const QString& reason);
   void Failed(const QString& reason);
   // Nothing of this run waits to be written any more: the changes were saved, discarded or
   // closed, so an earlier failure no longer matters.
@@ -64,8 +72,10 @@ class RecoveryKeeper : public QObject {
   void WriteFinished();
   bool TakeFinishedWrite();
   void JoinWorker();
-  std::string FileForRun();
+  std::string NameForRun();
   void RemoveAdopted();
+  // A write went to `file`: an earlier file of this run elsewhere goes.
+  void Took(const recovery::Written& written);
 
   std::function<const TMainFile*()> table_;
   QTimer timer_;
@@ -87,9 +97,10 @@ class RecoveryKeeper : public QObject {
   bool copyRunning_ = false;
   std::thread worker_;
   bool writing_ = false;
-  std::string writingFile_;
   std::uint64_t writingGeneration_ = 0;
+  recovery::Written writeResult_;
   std::string writeError_;
+  recovery::Owner owner_ = recovery::CurrentProcess();
 };
 
 }  // namespace quorvel

@@ -479,11 +479,10 @@ QString Tfrm_main::FileText() const {
 bool Tfrm_main::ConfirmDiscard() {
   if (!MainFile || !MainFile->Modified()) return true;
   // Return keeps the work.
-  if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
-                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-    return false;
-  recovery_->Forget();
-  return true;
+  // The recovery file stays until the table is really closed: a command may still stop short
+  // of that (a cancelled folder dialog), and the work is then still on screen.
+  return prompts_->Confirm(this, msg::Tr(msg::kConfirmation), msg::Tr(msg::kDataChanged),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Tfrm_main::act_open_aboutExecute() {

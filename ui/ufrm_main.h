@@ -77,8 +77,12 @@ class Tfrm_main : public QMainWindow {
   // Autosave of the open table's unsaved translations (see ufrm_main_recovery.cpp).
   RecoveryKeeper& Recovery() { return *recovery_; }
   // The answer to SIGTERM, SIGHUP and SIGINT: the recovery file is written, then the program
-  // quits with its settings written and without the close question.
+  // quits with its settings written and without the close question. When no place can take
+  // the recovery file, the window stays open and its status bar says so.
   void QuitKeepingWork();
+  // The entries the last restore gave a translation made for another original than the one
+  // they hold now: they need a translator's review.
+  const std::vector<std::int32_t>& RestoredToReview() const { return restoredToReview_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -173,6 +177,11 @@ class Tfrm_main : public QMainWindow {
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();
+  // The "AutosaveSeconds" setting, held between 0 (off) and a day.
+  int AutosaveSecondsSetting() const;
+  // The window closes: unsaved changes the user agreed to lose take their recovery file with
+  // them, unless it was written to keep them on the way out.
+  void DiscardOnClose();
 
  public:
   // Components, named as their objectName.
@@ -245,6 +254,9 @@ class Tfrm_main : public QMainWindow {
   // Shown in the status bar while the latest autosave failed; its tool tip says why.
   QLabel* pnl_autosave = nullptr;
   std::uint64_t editsSeenByRecovery_ = 0;
+  std::vector<std::int32_t> restoredToReview_;
+  // Set once the work went to a recovery file on the way out: closing then discards nothing.
+  bool keepingWork_ = false;
 
   // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom
   // (ufrm_main_zoom.cpp).

@@ -180,7 +180,11 @@ void Tfrm_main::act_close_fileExecute() {
 }
 
 void Tfrm_main::CloseMainFile() {
-  recovery_->End();
+  // Unsaved changes are closed only once the user agreed to lose them.
+  if (MainFile && MainFile->Modified())
+    recovery_->Forget();
+  else
+    recovery_->End();
   listModel_->SetRowCount(0);
   listModel_->SetFile(nullptr);
   MainFile.reset();

@@ -23,8 +23,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kDefaultAutosaveSeconds = 30;
-
 void Warn(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
@@ -33,13 +31,10 @@ void Warn(const QString& text) {
 
 void Tfrm_main::StartRecovery() {
   recovery_ = new RecoveryKeeper([this]() -> const TMainFile* { return MainFile.get(); }, this);
-  int seconds = kDefaultAutosaveSeconds;
-  if (Ini) {
-    bool ok = false;
-    const int value = Ini->value(QStringLiteral("AutosaveSeconds"), kDefaultAutosaveSeconds).toInt(&ok);
-    if (ok && value >= 0) seconds = value;
-  }
-  recovery_->SetInterval(seconds);
+  recovery_->SetInterval(AutosaveSecondsSetting());
+  // Temporary files of autosaves killed part-way (where the file system names them from the
+  // start) would otherwise stay as large as the recovery file, for good.
+  recovery::SweepLeftovers(recovery::Directory());
   // An autosave that fails is tried again later; the user is not interrupted by it, but the
   // status bar says so until a write succeeds or the changes are saved or discarded.
   pnl_autosave = new QLabel(StatusBar);
@@ -59,6 +54,15 @@ void Tfrm_main::StartRecovery() {
   });
   const auto settled = [this] { pnl_autosave->hide(); };
   connect(recovery_, &RecoveryKeeper::Written, this, settled);
+  connect(recovery_, &RecoveryKeeper::Displaced, this, [this](const QString& file, const QString& reason) {
+    const QString text =
+        tr("The recovery folder cannot be used, so the unsaved translations were kept in %1.\n%2")
+            .arg(file, reason);
+    Warn(text);
+    pnl_autosave->setText(tr("Autosave kept elsewhere"));
+    pnl_autosave->setToolTip(text);
+    pnl_autosave->show();
+  });
   connect(recovery_, &RecoveryKeeper::Settled, this, settled);
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     connect(app, &QGuiApplication::commitDataRequest, this, [this] { recovery_->WriteNow(); });
@@ -67,7 +71,18 @@ void Tfrm_main::StartRecovery() {
 }
 
 void Tfrm_main::QuitKeepingWork() {
-  recovery_->WriteNow();
+  if (!recovery_->WriteNow()) {
+    // Ending now would lose the work: the user decides (saving, or killing the editor).
+    const QString text =
+        tr("The unsaved translations could not be kept anywhere, so the editor stays open. "
+           "Save the table to keep them.");
+    Warn(text);
+    pnl_autosave->setText(tr("Quitting would lose the unsaved translations"));
+    pnl_autosave->setToolTip(text + QLatin1Char('\n') + pnl_autosave->toolTip());
+    pnl_autosave->show();
+    return;
+  }
+  keepingWork_ = true;
   try {
     FormClose();
   } catch (const std::exception& error) {
@@ -78,9 +93,13 @@ void Tfrm_main::QuitKeepingWork() {
   QCoreApplication::exit(0);
 }
 
+void Tfrm_main::DiscardOnClose() {
+  if (!keepingWork_) recovery_->Forget();
+}
+
 void Tfrm_main::OfferRecovery() {
   const std::string table = ToPath(AbsoluteFilePath(FromPath(MainFile->FileName())));
-  const std::vector<recovery::FileInfo> found = recovery::Find(recovery::Directory(), table);
+  const std::vector<recovery::FileInfo> found = recovery::FindEverywhere(table);
   if (found.empty()) return;
   const recovery::FileInfo& newest = found.front();
 
@@ -90,36 +109,51 @@ void Tfrm_main::OfferRecovery() {
   lines.append(tr("Unsaved translations of this table from %1 were found (%2 entries).")
                    .arg(when)
                    .arg(static_cast<qulonglong>(newest.entries)));
-  if (!(recovery::StampOf(table) == newest.stamp)) lines.append(tr("The table has changed since then."));
+  const bool changed = !(recovery::StampOf(table) == newest.stamp);
+  if (changed) lines.append(tr("The table has changed since then."));
   if (found.size() > 1)
     lines.append(tr("%1 older recovery files of this table are kept as well.").arg(found.size() - 1));
   lines.append(tr("Restore them?"));
   enum { kRestore, kDiscard, kDecideLater };
-  const int answer =
-      prompts_->Choose(this, QString::fromUtf8(msg::kConfirmation), lines.join(QLatin1Char('\n')),
-                       {tr("Restore"), tr("Discard"), tr("Decide later")}, kRestore, kDecideLater);
+  const int answer = prompts_->Choose(
+      this, QString::fromUtf8(msg::kConfirmation), lines.join(QLatin1Char('\n')),
+      {tr("Restore"), tr("Discard"), tr("Decide later")}, changed ? kDecideLater : kRestore, kDecideLater);
   if (answer == kDiscard) {
     for (const recovery::FileInfo& file : found) recovery::Remove(file.file);
     return;
   }
   if (answer != kRestore) return;
 
-  // Counted before it runs: a restore that stops part-way has still changed the table.
+  // Counted before it runs: a restore that fails has still been tried on the table.
   ++editCount_;
+  recovery::RestoreResult result;
   {
     WaitCursor cursor;
     BusyGuard busy(BusySetter());
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    recovery::Restore(*MainFile, newest.file, Progress(ProgressBar1).Fn());
+    result = recovery::Restore(*MainFile, newest.file, Progress(ProgressBar1).Fn());
   }
   editsSeenByRecovery_ = editCount_;
   MainFile->SetModified(true);
   RefreshStr();
   ListView_ID->viewport()->update();
-  // The restored file goes once this run has written its own.
+  // The restored file goes once this run has written its own, but for the translations that
+  // fit no entry of this table.
   recovery_->Adopt(newest.file);
   recovery_->Edited();
   recovery_->WriteSoon();
+  restoredToReview_ = result.originalChanged;
+
+  QStringList notes;
+  if (!result.originalChanged.empty())
+    notes.append(tr("Restored translations whose entry's original text has changed since: %1. Review them.")
+                     .arg(static_cast<qulonglong>(result.originalChanged.size())));
+  if (result.unmatched > 0)
+    notes.append(tr("Translations that fit no entry of this table: %1. They stay in the recovery file %2.")
+                     .arg(static_cast<qulonglong>(result.unmatched))
+                     .arg(QString::fromStdString(newest.file)));
+  if (!notes.isEmpty())
+    prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle), notes.join(QLatin1Char('\n')));
 }
 
 }  // namespace quorvel

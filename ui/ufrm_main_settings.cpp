@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QSettings>
 
+#include "recovery/recovery.h"
 #include "ui/messages.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
@@ -35,6 +36,14 @@ std::int32_t Tfrm_main::ReadLastEntry() {
     default:
       throw std::runtime_error("Invalid data type for 'LastEntry'");
   }
+}
+
+int Tfrm_main::AutosaveSecondsSetting() const {
+  if (!Ini) return recovery::kDefaultAutosaveSeconds;
+  const QVariant value = Ini->value(QStringLiteral("AutosaveSeconds"));
+  // Read as text whatever its type, so that no number is ever narrowed on the way in.
+  return value.isValid() ? recovery::AutosaveSeconds(value.toString().toStdString())
+                         : recovery::kDefaultAutosaveSeconds;
 }
 
 void Tfrm_main::OpenSettings() {
@@ -76,6 +85,7 @@ void Tfrm_main::FormClose() {
 
 void Tfrm_main::closeEvent(QCloseEvent* event) {
   if (closeApproved_ && !closePending_) {
+    DiscardOnClose();
     event->accept();
     return;
   }
@@ -93,6 +103,7 @@ void Tfrm_main::closeEvent(QCloseEvent* event) {
     closePending_ = true;
     return;
   }
+  DiscardOnClose();
   event->accept();
 }
 

@@ -13,6 +13,7 @@ namespace quorvel {
 namespace {
 
 using test::Document;
+using test::Names;
 using test::ReadAll;
 using test::TableBuilder;
 using test::TableOf;
@@ -131,26 +132,31 @@ TEST(SavePatchesXML, EveryCharacterSurvivesTheRoundTrip) {
     ASSERT_EQ(target.GetFakeString(static_cast<std::int32_t>(i)), texts[i]) << "entry " << i;
 }
 
-TEST(SavePatchesXML, ACharacterXmlCannotCarryStopsAfterTheBlocksBeforeIt) {
-  for (const std::string bad : {"bell\x07", "\xEF\xBF\xBF"}) {
-    TMainFile file = TableOf({"fine", "also fine", bad, "never reached"});
-    file.SetString(0, "ok");
-    file.SetString(2, "x");
-    file.SetString(3, "y");
-    TempDir dir;
-    const std::string path = dir.File("out.xml");
-    try {
-      SavePatchesXML(file, path, false);
-      ADD_FAILURE() << "no error for " << bad;
-    } catch (const XmlError& e) {
-      EXPECT_NE(std::string(e.what()).find("Entry 2 holds the character U+"), std::string::npos) << e.what();
+// A text no XML file can carry is refused with its entry named, and the export writes nothing:
+// no file where there was none, the old file untouched where there was one.
+TEST(SavePatchesXML, ACharacterXmlCannotCarryWritesNothing) {
+  for (const std::string bad : {"bell\x07", "\x01 first", "esc\x1B[0m", "\xEF\xBF\xBF", "\xEF\xBF\xBE"}) {
+    for (const bool existed : {false, true}) {
+      TMainFile file = TableOf({"fine", "also fine", bad, "never reached"});
+      file.SetString(0, "ok");
+      file.SetString(2, "x");
+      file.SetString(3, "y");
+      TempDir dir;
+      const std::string path = existed ? dir.Write("out.xml", "earlier export") : dir.File("out.xml");
+      try {
+        SavePatchesXML(file, path, false);
+        ADD_FAILURE() << "no error for " << bad;
+      } catch (const XmlError& e) {
+        EXPECT_NE(std::string(e.what()).find("Entry 2 holds the character U+"), std::string::npos)
+            << e.what();
+      }
+      if (existed)
+        EXPECT_EQ(ReadAll(path), "earlier export");
+      else
+        EXPECT_FALSE(test::Exists(path)) << "a failed export left a file for " << bad;
+      EXPECT_EQ(Names(dir.path()),
+                existed ? std::vector<std::string>{"out.xml"} : std::vector<std::string>{});
     }
-    // The file holds the block before the bad one and reads back.
-    TMainFile check = TableOf({"a", "b", "c", "d"});
-    LoadPatchesXML(check, path);
-    EXPECT_EQ(check.GetFakeString(0), "ok");
-    EXPECT_FALSE(check.HasFakeString(2));
-    EXPECT_FALSE(check.HasFakeString(3));
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::test {
 
@@ -24,5 +25,7 @@ class TempDir {
 
 std::string ReadAll(const std::string& path);
 bool Exists(const std::string& path);
+// The names in `folder`, sorted.
+std::vector<std::string> Names(const std::string& folder);
 
 }  // namespace quorvel::test

@@ -1,6 +1,8 @@
 // `quorvel-recovery-probe MODE TABLE`: the real editor, driven from inside for the crash test.
-//   edit     types translations into the first two entries, waits for the autosave, then
-//            kills itself with SIGKILL;
+//   edit     types translations into the first two entries (the first holding a control
+//            character, as one copied from an original), waits for the autosave, then kills
+//            itself with SIGKILL;
+//   hold     types the same, waits for the autosave, prints "written" and runs on until killed;
 //   term     types the same, then sends itself SIGTERM (the editor should keep the work,
 //            write its settings and quit by itself);
 //   restore  answers "Restore" to the recovery question and prints the first two entries'
@@ -60,7 +62,7 @@ void Select(quorvel::Tfrm_main& window, int row) {
 }
 
 // What the user does once the table is open.
-enum class Mode { kEdit, kTerm, kRestore };
+enum class Mode { kEdit, kHold, kTerm, kRestore };
 
 void Act(quorvel::Tfrm_main& window, Mode mode) {
   if (mode == Mode::kRestore) {
@@ -73,10 +75,15 @@ void Act(quorvel::Tfrm_main& window, Mode mode) {
   }
   if (mode == Mode::kEdit)
     QObject::connect(&window.Recovery(), &quorvel::RecoveryKeeper::Written, [] { std::raise(SIGKILL); });
+  if (mode == Mode::kHold)
+    QObject::connect(&window.Recovery(), &quorvel::RecoveryKeeper::Written, [] {
+      std::printf("written\n");
+      std::fflush(nullptr);
+    });
   QObject::connect(&window.Recovery(), &quorvel::RecoveryKeeper::Failed,
                    [](const QString& reason) { FailWith(reason); });
   Select(window, 0);
-  window.memo_new->insertPlainText(QStringLiteral("prvn\u00ed"));
+  window.memo_new->insertPlainText(QStringLiteral("prv\u0002n\u00ed"));
   Select(window, 1);
   window.memo_new->insertPlainText(QStringLiteral("druh\u00e1"));
   // The autosave comes after the interval set in the settings.
@@ -86,8 +93,9 @@ void Act(quorvel::Tfrm_main& window, Mode mode) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 3) FailWith(QStringLiteral("usage: quorvel-recovery-probe edit|restore TABLE"));
+  if (argc < 3) FailWith(QStringLiteral("usage: quorvel-recovery-probe edit|hold|term|restore TABLE"));
   const Mode mode = std::strcmp(argv[1], "edit") == 0   ? Mode::kEdit
+                    : std::strcmp(argv[1], "hold") == 0 ? Mode::kHold
                     : std::strcmp(argv[1], "term") == 0 ? Mode::kTerm
                                                         : Mode::kRestore;
   // The mode is not a table to open.

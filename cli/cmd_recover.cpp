@@ -1,0 +1,62 @@
+// recover: the editor's recovery files of a table, listed, or put back into the table.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+
+#include "cli/cli_common.h"
+#include "cli/loss_guard.h"
+#include "recovery/recovery.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+std::string AbsolutePathOf(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char* cwd = ::getcwd(nullptr, 0);
+  const std::string absolute = cwd ? std::string(cwd) + "/" + path : path;
+  std::free(cwd);
+  return absolute;
+}
+
+}  // namespace
+
+int RunRecover(const std::vector<std::string>& raw) {
+  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}});
+  if (args.positional.empty() || args.positional.size() > 2)
+    throw UsageError("recover needs a TABLE and at most one recovery file");
+  const std::string& tablePath = args.positional[0];
+  if (args.positional.size() == 1) {
+    const std::string table = AbsolutePathOf(tablePath);
+    const recovery::Stamp now = recovery::StampOf(table);
+    for (const recovery::FileInfo& info : recovery::FindEverywhere(table))
+      std::cout << info.file << '\t' << info.writtenAt << '\t' << info.entries << '\t'
+                << (info.stamp == now ? "unchanged" : "changed") << '\n';
+    return kOk;
+  }
+
+  TSaveOptions options;
+  options.codePage = CodePageOption(args);
+  const std::string& recoveryFile = args.positional[1];
+  TMainFile table = LoadTable(tablePath);
+  Progress progress(args, "Restoring");
+  const recovery::RestoreResult result = recovery::Restore(table, recoveryFile, progress.Callback());
+  const std::string target = args.Value("-o", tablePath);
+  LossGuard guard(args, options);
+  guard.Before(table, target);
+  guard.Attach(options);
+  progress.SetLabel("Saving");
+  options.progress = progress.Callback();
+  table.SaveFile(target, args.Has("--ascii"), options);
+  progress.Clear();
+  guard.After();
+  // Saved: the recovery file keeps only what fit nowhere.
+  recovery::KeepOnlyUnmatched(recoveryFile, table);
+  std::cout << result.restored << " restored, " << result.unmatched << " kept in the recovery file\n";
+  for (const std::int32_t id : result.originalChanged)
+    std::cout << tablePath << ':' << id << ": review: the original has changed since it was translated\n";
+  return kOk;
+}
+
+}  // namespace quorvel::cli
