@@ -35,8 +35,8 @@ void AppendEscaped(const std::string& text, std::string& out) {
 
 // Natural text is half short, common words; the dictionary's stems make up the rest.
 constexpr const char* kCommon[] = {
-    "a",   "v",    "se",  "na",   "je",  "že",    "s",    "z",     "do",   "to",  "k",    "o",   "jsi",
-    "by",  "jak",  "ale", "pro",  "tak", "když",  "jsem", "už",    "co",   "po",  "ve",   "tvůj", "svůj",
+    "a",   "v",     "se",    "na",   "je",   "že",   "s",    "z",    "do",    "to",    "k",   "o",     "jsi",
+    "by",  "jak",   "ale",   "pro",  "tak",  "když", "jsem", "už",   "co",    "po",    "ve",  "tvůj",  "svůj",
     "ten", "která", "který", "jeho", "její", "jsou", "nebo", "tady", "musíš", "Legie", "meč", "zlato",
 };
 
@@ -62,7 +62,8 @@ const std::string& CzechLikeText::Word() {
   }
   const double x = static_cast<double>(random_.Next() >> 11) / 9007199254740992.0 * cumulative_.back();
   const auto it = std::upper_bound(cumulative_.begin(), cumulative_.end(), x);
-  const std::string& word = words_[std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()), words_.size() - 1)];
+  const std::string& word =
+      words_[std::min<std::size_t>(static_cast<std::size_t>(it - cumulative_.begin()), words_.size() - 1)];
   if (random_.Below(1000) >= kTypoPerMille || word.size() < 3) return word;
   // Two neighbouring ASCII letters swapped, or one doubled.
   typo_ = word;
@@ -91,7 +92,8 @@ void CzechLikeText::Text(std::string& out) {
     } else {
       const std::size_t start = out.size();
       out += Word();
-      if (sentenceStart && out[start] >= 'a' && out[start] <= 'z') out[start] = static_cast<char>(out[start] - 32);
+      if (sentenceStart && out[start] >= 'a' && out[start] <= 'z')
+        out[start] = static_cast<char>(out[start] - 32);
     }
     sentenceStart = false;
     switch (random_.Below(12)) {
@@ -117,7 +119,8 @@ std::vector<std::string> ReadDicWords(const std::string& path, std::size_t vocab
   std::getline(in, line);  // the count
   while (std::getline(in, line)) {
     std::string word = line.substr(0, line.find('/'));
-    while (!word.empty() && (word.back() == '\r' || word.back() == ' ' || word.back() == '\t')) word.pop_back();
+    while (!word.empty() && (word.back() == '\r' || word.back() == ' ' || word.back() == '\t'))
+      word.pop_back();
     if (word.size() < 1 || word.find_first_of("0123456789.") != std::string::npos) continue;
     words.push_back(std::move(word));
   }

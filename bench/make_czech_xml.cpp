@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     }
   }
   if (positional != 2 || dic.empty()) {
-    std::fputs("Usage: make_czech_xml N OUT.xml --dic FILE.dic [--seed S] [--vocabulary V (default 50000)]\n", stderr);
+    std::fputs("Usage: make_czech_xml N OUT.xml --dic FILE.dic [--seed S] [--vocabulary V (default 50000)]\n",
+               stderr);
     return 2;
   }
   try {

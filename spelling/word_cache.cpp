@@ -35,7 +35,8 @@ int WordCache::Find(std::string_view word) const {
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.state == 0) return -1;
-    if (slot.hash == hash && slot.length == word.size() && std::memcmp(slot.bytes, word.data(), word.size()) == 0)
+    if (slot.hash == hash && slot.length == word.size() &&
+        std::memcmp(slot.bytes, word.data(), word.size()) == 0)
       return slot.state == 1;
   }
 }

@@ -12,7 +12,9 @@ TEST(WordCache, KeepsEveryAnswerAcrossGrowthAndLongWords) {
   auto word = [](int i) {
     // Short words, words of exactly the slot's size and longer ones kept beside the table.
     const std::string base = "slovo" + std::to_string(i);
-    return i % 3 == 0 ? base : i % 3 == 1 ? base + std::string(22 - base.size(), 'x') : base + std::string(30, 'y');
+    return i % 3 == 0   ? base
+           : i % 3 == 1 ? base + std::string(22 - base.size(), 'x')
+                        : base + std::string(30, 'y');
   };
   for (int i = 0; i < 20000; ++i) cache.Put(word(i), i % 2 == 0);
   EXPECT_EQ(cache.Size(), 20000u);
