@@ -9,8 +9,13 @@ namespace quorvel::cli {
 
 namespace {
 
-unsigned Threads() {
-  return std::max(1u, std::thread::hardware_concurrency());
+// A thread per core, but only where a table gives each of them work enough to be worth a
+// dictionary of its own (about a second to load).
+unsigned Threads(std::size_t entries) {
+  constexpr std::size_t kEntriesPerThread = 50000;
+  const std::size_t wanted = std::max<std::size_t>(1, entries / kEntriesPerThread);
+  return static_cast<unsigned>(
+      std::min<std::size_t>(wanted, std::max(1u, std::thread::hardware_concurrency())));
 }
 
 std::string UnknownWordMessage(const std::string& word) {
@@ -70,21 +75,25 @@ LanguageOptions ParseLanguageOptions(const Args& args) {
   return options;
 }
 
-LanguageCheck::LanguageCheck(const LanguageOptions& options) {
-  if (!options.dictionary.empty())
+LanguageCheck::LanguageCheck(const LanguageOptions& options, std::size_t entries)
+    : threads_(Threads(entries)) {
+  for (const std::string& path : options.glossaries) glossary_.AddFile(path);
+  if (!options.dictionary.empty()) {
     spelling_ =
         std::make_unique<spelling::SpellingSetup>(spelling::LoadSetup(options.dictionary, options.wordLists));
-  for (const std::string& path : options.glossaries) glossary_.AddFile(path);
+    checkers_ = std::make_unique<spelling::CheckerPool>(*spelling_, threads_);
+  }
 }
 
 void LanguageCheck::Run(const TMainFile& table, Progress& progress) {
   if (spelling_) {
     progress.SetLabel("Spelling");
-    words_ = spelling::CheckTableSpelling(table, *spelling_, Threads(), progress.Callback());
+    words_ = spelling::CheckTableSpelling(table, *checkers_, progress.Callback());
+    checkers_.reset();
   }
   if (!glossary_.Empty()) {
     progress.SetLabel("Terms");
-    terms_ = glossary::CheckTableTerms(table, glossary_, Threads(), progress.Callback());
+    terms_ = glossary::CheckTableTerms(table, glossary_, threads_, progress.Callback());
   }
 }
 

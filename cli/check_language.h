@@ -37,9 +37,9 @@ using WarningLine = std::function<void(std::int32_t id, const std::string& messa
 
 class LanguageCheck {
  public:
-  // Loads the dictionary, the word lists and the glossaries. Throws MissingDictionary and the
-  // errors of reading the files.
-  explicit LanguageCheck(const LanguageOptions& options);
+  // Loads the word lists and the glossaries, and starts loading the dictionary for a table of
+  // about `entries` entries. Throws MissingDictionary and the errors of reading the files.
+  LanguageCheck(const LanguageOptions& options, std::size_t entries);
   bool Enabled() const { return spelling_ || !glossary_.Empty(); }
 
   // Checks every translated entry.
@@ -53,10 +53,12 @@ class LanguageCheck {
 
  private:
   std::unique_ptr<spelling::SpellingSetup> spelling_;
+  std::unique_ptr<spelling::CheckerPool> checkers_;
   glossary::Glossary glossary_;
   std::vector<spelling::EntryUnknownWords> words_;
   std::vector<glossary::EntryMissingTerms> terms_;
   std::size_t nextWords_ = 0, nextTerms_ = 0;
+  unsigned threads_ = 1;
 };
 
 }  // namespace quorvel::cli

@@ -9,6 +9,18 @@
 
 namespace quorvel::cli {
 
+namespace {
+// How many entries the table holds, as its header says; 0 when it cannot be read (loading it
+// reports that).
+std::size_t PeekEntries(const std::string& path) {
+  try {
+    return TMainFile::PeekEntryCount(path);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+}  // namespace
+
 int RunCheck(const std::vector<std::string>& raw) {
   std::vector<AcceptedOption> accepted = {{"--ascii", false}, {"--codepage", true}};
   AddLanguageOptions(accepted);
@@ -19,7 +31,7 @@ int RunCheck(const std::vector<std::string>& raw) {
   const std::string& tablePath = args.positional[0];
   // A linter's convention: 1 means "warnings", so a failure to check at all is 2.
   try {
-    LanguageCheck language(languageOptions);
+    LanguageCheck language(languageOptions, PeekEntries(tablePath));
     TMainFile table = LoadTable(tablePath);
     {
       Progress progress(args, "Importing");

@@ -20,7 +20,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Beyond the libraries the programs link: Qt's platform plugins, without which no window shows,
 # and the Qt SVG library, whose plugins draw the icons; Qt's own translations for its dialogs.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# The Czech dictionary is the spell checker's default; other hunspell-* dictionaries work too.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils, hunspell-cs")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 
 # The package's licence statement, where Debian tools and users look for it.

@@ -10,13 +10,15 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace quorvel::search {
 
 // Calls `process(state, begin, end, out)` for consecutive ranges of [0, count) and returns the
-// results of all ranges in order. `makeState()` runs once on each thread that takes a range.
+// results of all ranges in order. `makeState()` runs on each thread that takes a range, once,
+// when it takes its first.
 // `progress(done, count)` is called on the calling thread, which works too. The first
 // exception a thread throws stops the others and is thrown here.
 template <typename Result, typename MakeState, typename Process>
@@ -31,10 +33,12 @@ std::vector<Result> ForEachChunk(std::size_t count, unsigned threads, MakeState 
   std::mutex errorMutex;
   auto work = [&](bool reports) {
     try {
-      auto state = makeState();
+      // Made once the thread has work, so that a thread finding none waits for nothing.
+      std::optional<decltype(makeState())> state;
       for (std::size_t chunk = next++; chunk < chunks && !failed; chunk = next++) {
+        if (!state) state.emplace(makeState());
         const std::size_t begin = chunk * kChunk, end = std::min(count, begin + kChunk);
-        process(state, begin, end, results[chunk]);
+        process(*state, begin, end, results[chunk]);
         done += end - begin;
         if (reports && progress) progress(done, count);
       }

@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -106,55 +107,68 @@ void WordBreaker::Find(std::string_view text, std::vector<Word>& out) {
 
 bool WordBreaker::FindQuickly(std::string_view text, std::vector<Word>& out) {
   out.clear();
-  classes_.clear();
-  offsets_.clear();
-  for (std::size_t pos = 0; pos < text.size();) {
-    offsets_.push_back(pos);
+  static const auto kAscii = [] {
+    std::array<unsigned char, 128> table{};
+    for (int c = 0; c < 128; ++c)
+      table[static_cast<std::size_t>(c)] = AsciiClass(static_cast<unsigned char>(c));
+    return table;
+  }();
+  const std::size_t n = text.size();
+  // The class of the code point at `pos`, and where the next one starts.
+  auto classAt = [&](std::size_t pos, std::size_t& next) -> unsigned char {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      classes_.push_back(AsciiClass(byte));
-      ++pos;
-      continue;
+      next = pos + 1;
+      return kAscii[byte];
     }
-    const Class c = WideClass(utf8::DecodeNext(text, pos));
-    if (c == kUnknown) return false;
-    classes_.push_back(c);
-  }
-  offsets_.push_back(text.size());
+    next = pos;
+    return WideClass(utf8::DecodeNext(text, next));
+  };
 
-  const std::size_t n = classes_.size();
-  for (std::size_t i = 0; i < n;) {
-    if (!IsWordClass(classes_[i])) {
-      ++i;
+  bool inWord = false;
+  std::size_t start = 0, end = 0, codePoints = 0;
+  unsigned char last = kOther;
+  bool letters = false;
+  auto close = [&] {
+    // ICU makes no word of a lone "_", though it does of "__".
+    if (inWord && (codePoints > 1 || last != kExtend)) out.push_back({start, end - start, letters});
+    inWord = false;
+  };
+  for (std::size_t pos = 0; pos < n;) {
+    std::size_t next = 0;
+    const unsigned char c = classAt(pos, next);
+    if (c == kUnknown) return false;
+    if (IsWordClass(c)) {
+      if (!inWord) {
+        inWord = true;
+        start = pos;
+        codePoints = 0;
+        letters = false;
+      }
+      end = next;
+      last = c;
+      ++codePoints;
+      letters = letters || (c == kLetter && text[pos] != '@');
+      pos = next;
       continue;
     }
-    const std::size_t start = i;
-    std::size_t j = i + 1;
-    while (j < n) {
-      const unsigned char c = classes_[j];
-      if (IsWordClass(c)) {
-        ++j;
+    // A mark joins only between two letters or two digits: "don't", "e.g", "1,000.5".
+    if (inWord && next < n && ((last == kLetter && JoinsLetters(c)) || (last == kDigit && JoinsDigits(c)))) {
+      std::size_t after = 0;
+      const unsigned char d = classAt(next, after);
+      if (d == kUnknown) return false;
+      if (d == last) {
+        end = after;
+        codePoints += 2;
+        letters = letters || (d == kLetter && text[next] != '@');
+        pos = after;
         continue;
       }
-      // A mark joins only between two letters or two digits: "don't", "e.g", "1,000.5".
-      if (j + 1 < n) {
-        const unsigned char before = classes_[j - 1], after = classes_[j + 1];
-        if ((before == kLetter && after == kLetter && JoinsLetters(c)) ||
-            (before == kDigit && after == kDigit && JoinsDigits(c))) {
-          j += 2;
-          continue;
-        }
-      }
-      break;
     }
-    bool letters = false;
-    for (std::size_t k = start; k < j; ++k)
-      letters = letters || (classes_[k] == kLetter && text[offsets_[k]] != '@');
-    // ICU makes no word of a lone "_", though it does of "__".
-    if (j - start > 1 || classes_[start] != kExtend)
-      out.push_back({offsets_[start], offsets_[j] - offsets_[start], letters});
-    i = j;
+    close();
+    pos = next;
   }
+  close();
   return true;
 }
 

@@ -37,8 +37,6 @@ class WordBreaker {
 
   struct Icu;
   std::unique_ptr<Icu> icu_;
-  std::vector<unsigned char> classes_;
-  std::vector<std::size_t> offsets_;
 };
 
 // A word from `text`.

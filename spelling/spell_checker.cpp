@@ -78,15 +78,37 @@ SpellingSetup LoadSetup(std::string_view dictionary, const std::vector<std::stri
   return setup;
 }
 
-SpellChecker::SpellChecker(const SpellingSetup& setup)
-    : personalList_(setup.personalList), speller_(setup.dictionary) {
+int SharedWordCache::Find(std::string_view word) {
+  Shard& shard = ShardOf(word);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  auto it = shard.answers.find(word);
+  return it == shard.answers.end() ? -1 : it->second;
+}
+
+void SharedWordCache::Put(std::string_view word, bool known) {
+  Shard& shard = ShardOf(word);
+  std::lock_guard<std::mutex> lock(shard.mutex);
+  shard.answers.emplace(word, known);
+}
+
+void SharedWordCache::Clear() {
+  for (Shard& shard : shards_) {
+    std::lock_guard<std::mutex> lock(shard.mutex);
+    shard.answers.clear();
+  }
+}
+
+SpellChecker::SpellChecker(const SpellingSetup& setup, std::shared_ptr<SharedWordCache> shared)
+    : personalList_(setup.personalList), shared_(std::move(shared)), speller_(setup.dictionary) {
   for (const std::string& word : setup.words) Accept(word);
 }
 
 bool SpellChecker::Known(std::string_view word) {
-  if (auto it = cache_.find(word); it != cache_.end()) return it->second;
-  const bool known = speller_.Spell(word) || accepted_.count(word) > 0;
-  cache_.emplace(word, known);
+  if (const int cached = cache_.Find(word); cached >= 0) return cached == 1;
+  const int shared = shared_ ? shared_->Find(word) : -1;
+  const bool known = shared >= 0 ? shared == 1 : speller_.Spell(word) || accepted_.count(word) > 0;
+  if (shared_ && shared < 0) shared_->Put(word, known);
+  cache_.Put(word, known);
   return known;
 }
 
@@ -125,7 +147,8 @@ void SpellChecker::Accept(std::string_view word) {
   accepted_.emplace(word);
   speller_.Add(word);
   // Capitalised forms of the word may be in the cache as unknown.
-  cache_.clear();
+  cache_.Clear();
+  if (shared_) shared_->Clear();
 }
 
 void SpellChecker::AddToDictionary(std::string_view word) {
@@ -135,17 +158,56 @@ void SpellChecker::AddToDictionary(std::string_view word) {
   Accept(word);
 }
 
+CheckerPool::CheckerPool(const SpellingSetup& setup, unsigned count) : count_(std::max(1u, count)) {
+  const auto shared = std::make_shared<SharedWordCache>();
+  maker_ = std::thread([this, setup, shared] {
+    for (unsigned i = 0; i < count_; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stop_) return;
+      }
+      std::unique_ptr<SpellChecker> checker;
+      try {
+        checker = std::make_unique<SpellChecker>(setup, shared);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = std::current_exception();
+        ready_.notify_all();
+        return;
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      made_.push_back(std::move(checker));
+      ready_.notify_all();
+    }
+  });
+}
+
+CheckerPool::~CheckerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  maker_.join();
+}
+
+std::unique_ptr<SpellChecker> CheckerPool::Take() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (taken_ >= count_) return nullptr;
+  ready_.wait(lock, [&] { return made_.size() > taken_ || error_; });
+  if (made_.size() <= taken_) std::rethrow_exception(error_);
+  return std::move(made_[taken_++]);
+}
+
 std::vector<EntryUnknownWords> CheckTableSpelling(
-    const TMainFile& file, const SpellingSetup& setup, unsigned threads,
-    const std::function<void(std::size_t, std::size_t)>& progress) {
+    const TMainFile& file, CheckerPool& pool, const std::function<void(std::size_t, std::size_t)>& progress) {
   struct State {
     std::unique_ptr<SpellChecker> checker;
     std::vector<search::Word> found;
   };
   return search::ForEachChunk<EntryUnknownWords>(
-      file.EntriesHeld(), threads,
+      file.EntriesHeld(), pool.Count(),
       [&] {
-        return State{std::make_unique<SpellChecker>(setup), {}};
+        return State{pool.Take(), {}};
       },
       [&](State& state, std::size_t begin, std::size_t end, std::vector<EntryUnknownWords>& out) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -164,6 +226,13 @@ std::vector<EntryUnknownWords> CheckTableSpelling(
         }
       },
       progress);
+}
+
+std::vector<EntryUnknownWords> CheckTableSpelling(
+    const TMainFile& file, const SpellingSetup& setup, unsigned threads,
+    const std::function<void(std::size_t, std::size_t)>& progress) {
+  CheckerPool pool(setup, threads);
+  return CheckTableSpelling(file, pool, progress);
 }
 
 }  // namespace quorvel::spelling

@@ -29,6 +29,22 @@ _quorvel_cli() {
       COMPREPLY=($(compgen -W 'windows-1250 windows-1252 windows-1251 windows-1257 iso-8859-2 utf-8' -- "$cur"))
       return
       ;;
+    --glossary | --words)
+      _filedir
+      return
+      ;;
+    --spelling)
+      # The installed Hunspell dictionaries; a table or XML file may follow as well.
+      local dictionaries
+      dictionaries=$(compgen -G '/usr/share/hunspell/*.dic' | sed 's|.*/||; s|\.dic$||')
+      COMPREPLY=($(compgen -W "$dictionaries" -- "$cur"))
+      [[ $cur == */* || $cur == *.* || -z $cur ]] && _filedir
+      return
+      ;;
+    --language)
+      COMPREPLY=($(compgen -W 'cs sk pl de en' -- "$cur"))
+      return
+      ;;
   esac
 
   if [[ -z $command ]]; then
@@ -48,7 +64,7 @@ _quorvel_cli() {
     import) options="-o --ascii --codepage --strict -q --quiet" ;;
     batch-export) options="-q --quiet" ;;
     batch-import) options="--ascii --codepage --strict -q --quiet" ;;
-    check) options="--ascii --codepage -q --quiet" ;;
+    check) options="--ascii --codepage --spelling --language --words --glossary -q --quiet" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
@@ -60,7 +76,7 @@ _quorvel_cli() {
   local positional=0
   for ((i = i + 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --from | --codepage) ((i++)) ;;
+      -o | --from | --codepage | --language | --words | --glossary) ((i++)) ;;
       -*) ;;
       *) ((positional++)) ;;
     esac

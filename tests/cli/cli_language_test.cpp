@@ -35,9 +35,10 @@ class CliLanguage : public testing::Test {
                                        .Text("Lucas Montbarron and the cat of Stonebridge")
                                        .Text("untranslated")
                                        .Build())),
-        xml_(dir_.Write("cs.xml", test::Document(Block(0, "K&#367;&#328;, legie") + Block(1, "Mostt") +
-                                                 Block(2, "%s a &lt;b&gt;most&lt;/b&gt;") +
-                                                 Block(3, "Lucas Montbarron a kocka z Kamenn&#233;ho mostu")))) {}
+        xml_(dir_.Write("cs.xml",
+                        test::Document(Block(0, "K&#367;&#328;, legie") + Block(1, "Mostt") +
+                                       Block(2, "%s a &lt;b&gt;most&lt;/b&gt;") +
+                                       Block(3, "Lucas Montbarron a kocka z Kamenn&#233;ho mostu")))) {}
 
   test::ProcessResult Check(std::vector<std::string> options) {
     std::vector<std::string> args = {"check", table_, xml_};
@@ -79,7 +80,8 @@ TEST_F(CliLanguage, WordListsAndThePersonalListAreAccepted) {
 }
 
 TEST_F(CliLanguage, GlossaryFlagsExactlyTheEntriesWithoutAFormOfTheTerm) {
-  const std::string glossary = dir_.Write("terms.txt", "# the game's terms\nLegion\tLegie\nStonebridge\tKamenný most\n");
+  const std::string glossary =
+      dir_.Write("terms.txt", "# the game's terms\nLegion\tLegie\nStonebridge\tKamenný most\n");
   const std::string more = dir_.Write("more.txt", "cat\tkočka\tanimal\nhorse\tkůň\n");
   const test::ProcessResult r = Check({"--glossary", glossary, "--glossary", more});
   EXPECT_EQ(r.out, WithTable("$T:1: warning: Spacing: does not end with white space, the original does\n"
@@ -111,11 +113,14 @@ TEST_F(CliLanguage, FailuresExitWithTwo) {
       {"missing word list",
        {"--spelling", "xx_TEST", "--words", "$D/none.txt"},
        "Cannot open file \"$D/none.txt\". No such file or directory\n"},
-      {"bad glossary", {"--glossary", "$D/bad.txt"}, "$D/bad.txt:2: no tab between the term and its translation\n"},
+      {"bad glossary",
+       {"--glossary", "$D/bad.txt"},
+       "$D/bad.txt:2: no tab between the term and its translation\n"},
   };
   dir_.Write("bad.txt", "Legion\tLegie\nStonebridge\n");
   auto inDir = [&](std::string s) {
-    for (std::size_t at = s.find("$D"); at != std::string::npos; at = s.find("$D", at + 1)) s.replace(at, 2, dir_.path());
+    for (std::size_t at = s.find("$D"); at != std::string::npos; at = s.find("$D", at + 1))
+      s.replace(at, 2, dir_.path());
     return s;
   };
   for (Case& c : cases) {

@@ -145,5 +145,19 @@ TEST(SpellChecker, ChecksAWholeTableOnSeveralThreadsInTableOrder) {
   }
 }
 
+TEST(SpellChecker, ADictionaryThatCannotBeUsedFailsTheTablePass) {
+  test::TempDir dir;
+  dir.Write("xx_ODD.aff", "SET X-NO-SUCH-ENCODING\n");
+  dir.Write("xx_ODD.dic", "1\nslovo\n");
+  const TMainFile table = test::TableOf(std::vector<std::string>(10000, "text"));
+  try {
+    CheckTableSpelling(table, SpellingSetup{RequireDictionary("xx_ODD", {dir.path()}), {}, {}}, 2);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "The dictionary xx_ODD uses the encoding X-NO-SUCH-ENCODING, which is not supported");
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::spelling
