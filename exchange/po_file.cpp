@@ -238,6 +238,18 @@ struct PoParser::Impl {
   void ParseString(std::string_view s, std::string& out) {
     s = TrimStart(s);
     if (s.empty() || s[0] != '"') Fail("expected a string in quotes");
+    // gettext reads strings as tokens: several on one line are joined, as on separate lines.
+    while (!s.empty()) {
+      s = TrimStart(s.substr(ParseOneString(s, out)));
+      if (!s.empty() && s[0] != '"') {
+        if (Trim(s).empty()) break;
+        Fail("unexpected text after the closing quote");
+      }
+    }
+  }
+
+  // Appends the string in quotes that `s` starts with; returns where it ends.
+  std::size_t ParseOneString(std::string_view s, std::string& out) {
     std::size_t i = 1;
     for (;;) {
       std::size_t run = i;
@@ -301,7 +313,7 @@ struct PoParser::Impl {
           Fail(std::string("invalid escape sequence \"\\") + c + "\"");
       }
     }
-    if (!Trim(s.substr(i)).empty()) Fail("unexpected text after the closing quote");
+    return i;
   }
 
   void PutByte(unsigned value, std::string& out) const {
