@@ -36,9 +36,10 @@ std::string Translations() {
 
 std::string Counts(int translated, int percent, int toReview, int untranslated, int words, int characters) {
   return "entries: 3\ntranslated: " + std::to_string(translated) + " (" + std::to_string(percent) +
-         " %)\nuntranslated: " + std::to_string(untranslated) + "\nuntranslated words: " + std::to_string(words) +
-         "\nuntranslated characters: " + std::to_string(characters) + "\nto review: " + std::to_string(toReview) +
-         "\n";
+         " %)\nuntranslated: " + std::to_string(untranslated) +
+         "\nuntranslated words: " + std::to_string(words) +
+         "\nuntranslated characters: " + std::to_string(characters) +
+         "\nto review: " + std::to_string(toReview) + "\n";
 }
 
 TEST(CliWorkingFile, SavedTableKeepsItsEnglishAndAPatchedOneShowsWhatToReview) {
@@ -99,7 +100,9 @@ TEST(CliWorkingFile, WrittenBesideTheOutputAndOnlyWhenAsked) {
 TEST(CliWorkingFile, StatusFailuresAndUsage) {
   TempDir dir;
   const std::string game = dir.Write("game.std", Table(kEnglish));
-  const std::string bad = dir.Write("bad.po", "msgctxt \"0\"\nmsgid \"Sword\"\nmsgstr \"x\"\n\nmsgctxt \"0\"\nmsgid \"Sword\"\nmsgstr \"y\"\n");
+  const std::string bad = dir.Write(
+      "bad.po",
+      "msgctxt \"0\"\nmsgid \"Sword\"\nmsgstr \"x\"\n\nmsgctxt \"0\"\nmsgid \"Sword\"\nmsgstr \"y\"\n");
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -132,22 +135,25 @@ TEST(CliImport, AnXmlForAnotherVersionSaysWhatNeedsReview) {
 TEST(CliSave, PlaceholdersThatDifferWarnAndStrictWritesNothing) {
   TempDir dir;
   const std::string game = dir.Write("game.std", Table({"You have %d gold", "{0} of {1}"}));
-  const std::string xml = dir.Write(
-      "cs.xml", Document("<b ID=\"0\"><Translation>Zlato</Translation></b><b ID=\"1\"><Translation>{0} z {1}</Translation></b>"));
+  const std::string xml = dir.Write("cs.xml", Document("<b ID=\"0\"><Translation>Zlato</Translation></b><b "
+                                                       "ID=\"1\"><Translation>{0} z {1}</Translation></b>"));
   const std::string before = ReadAll(game);
   Outcome r = RunCli({"import", game, xml, "--strict", "--po"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.err.find("1 entry has placeholders that differ from the original's (first: entry 0). Nothing written "
-                       "(--strict)."),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find("1 entry has placeholders that differ from the original's (first: entry 0). Nothing written "
+                 "(--strict)."),
+      std::string::npos)
       << r.err;
   EXPECT_EQ(ReadAll(game), before);
   EXPECT_FALSE(test::Exists(dir.File("game.po")));
 
   r = RunCli({"import", game, xml});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find(game + ": warning: 1 entry has placeholders that differ from the original's (first: entry 0)."),
-            std::string::npos)
+  EXPECT_NE(
+      r.err.find(game +
+                 ": warning: 1 entry has placeholders that differ from the original's (first: entry 0)."),
+      std::string::npos)
       << r.err;
   EXPECT_NE(ReadAll(game), before);
 }
