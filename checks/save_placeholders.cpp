@@ -48,8 +48,8 @@ PlaceholderMismatches MeasurePlaceholderMismatches(const TMainFile& file) {
 }
 
 std::string PlaceholderMismatchMessage(const PlaceholderMismatches& mismatches) {
-  return std::to_string(mismatches.entries) +
-         " entries have placeholders that differ from the original's (first: entry " +
+  return std::to_string(mismatches.entries) + (mismatches.entries == 1 ? " entry has" : " entries have") +
+         " placeholders that differ from the original's (first: entry " +
          std::to_string(mismatches.firstEntry) + ").";
 }
 

@@ -28,7 +28,8 @@ bool PlaceholdersDiffer(std::string_view original, std::string_view translation)
 // original. An entry without a translation is written as its original and cannot differ.
 PlaceholderMismatches MeasurePlaceholderMismatches(const TMainFile& file);
 
-// "N entries have placeholders that differ from the original's (first: entry 20)."
+// "N entries have placeholders that differ from the original's (first: entry 20)." (one: "1 entry
+// has ...")
 std::string PlaceholderMismatchMessage(const PlaceholderMismatches& mismatches);
 
 }  // namespace quorvel::checks

@@ -31,12 +31,12 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
 void ReportImport(const TranslationImportResult& result, const Args& args, const std::string& prefix) {
   if (!result.changedOriginals.empty()) {
     std::cerr << prefix << ChangedOriginalsMessage(result.changedOriginals.size()) << '\n';
-    std::cerr << prefix << NeedsReviewMessage(result.changedOriginals.size()) << '\n';
     if (args.Has("--verbose")) {
       std::string ids = "IDs:";
       for (std::int32_t id : result.changedOriginals) ids.append(" ").append(std::to_string(id));
       std::cerr << prefix << ids << '\n';
     }
+    std::cerr << prefix << NeedsReviewMessage(result.changedOriginals.size()) << '\n';
   }
   if (result.skippedFuzzy > 0)
     std::cerr << prefix << result.skippedFuzzy

@@ -65,6 +65,10 @@ std::string ReasonText(const FileFailure& failure) {
     case FileReason::TooLarge:
       return "It holds more than " + std::to_string(failure.limit) +
              " bytes, more than a string table can hold";
+    case FileReason::SymbolicLink:
+      return "A symbolic link, not a folder of the user's own";
+    case FileReason::OtherOwner:
+      return "The folder belongs to another user";
     case FileReason::System:
       break;
   }
@@ -108,6 +112,9 @@ std::string FileErrorText(const FileError& error) {
       break;
     case FileErrorKind::CannotWrite:
       verb = "write";
+      break;
+    case FileErrorKind::CannotRemove:
+      verb = "remove";
       break;
   }
   return std::string("Cannot ") + verb + " file \"" + error.Path() + "\". " + ReasonText(error.Failure());

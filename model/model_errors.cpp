@@ -15,6 +15,10 @@ std::string ReasonText(const FileFailure& failure) {
     case FileReason::TooLarge:
       return "It holds more than " + std::to_string(failure.limit) +
              " bytes, more than a string table can hold";
+    case FileReason::SymbolicLink:
+      return "A symbolic link, not a folder of the user's own";
+    case FileReason::OtherOwner:
+      return "The folder belongs to another user";
     case FileReason::System:
       break;
   }
@@ -34,6 +38,9 @@ std::string FileErrorText(FileErrorKind kind, const std::string& path, const Fil
       break;
     case FileErrorKind::CannotWrite:
       verb = "write";
+      break;
+    case FileErrorKind::CannotRemove:
+      verb = "remove";
       break;
   }
   return std::string("Cannot ") + verb + " file \"" + path + "\". " + ReasonText(failure);
@@ -75,6 +82,10 @@ FileError FileError::CannotCreate(const std::string& path, FileReason reason) {
 
 FileError FileError::CannotWrite(const std::string& path, int errnum) {
   return {FileErrorKind::CannotWrite, path, FileFailure::Errno(errnum)};
+}
+
+FileError FileError::CannotRemove(const std::string& path, int errnum) {
+  return {FileErrorKind::CannotRemove, path, FileFailure::Errno(errnum)};
 }
 
 ListIndexError::ListIndexError(long long index)

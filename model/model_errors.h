@@ -15,6 +15,8 @@ enum class FileReason {
   System,          // `errnum` says why
   NotRegularFile,  // a device, a socket, …: never opened
   TooLarge,        // more bytes than a string table can hold (`limit`)
+  SymbolicLink,    // a link where a folder of the user's own must stand
+  OtherOwner,      // a folder that belongs to another user
 };
 
 struct FileFailure {
@@ -41,7 +43,7 @@ class MyException : public std::runtime_error {
   std::string reason_;
 };
 
-enum class FileErrorKind { CannotOpen, CannotRead, CannotCreate, CannotWrite };
+enum class FileErrorKind { CannotOpen, CannotRead, CannotCreate, CannotWrite, CannotRemove };
 
 // A file that cannot be opened, read, created or written.
 class FileError : public std::runtime_error {
@@ -58,6 +60,7 @@ class FileError : public std::runtime_error {
   static FileError CannotCreate(const std::string& path, FileReason reason);
   // Made, but a write to it (or finishing it) failed.
   static FileError CannotWrite(const std::string& path, int errnum);
+  static FileError CannotRemove(const std::string& path, int errnum);
 
  private:
   FileErrorKind kind_;

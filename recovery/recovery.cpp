@@ -532,12 +532,12 @@ void MakePrivateFolder(const std::string& folder) {
   if (!fd.valid()) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      throw FileError::CannotCreate(folder, "A symbolic link, not a folder of the user's own");
+      throw FileError::CannotCreate(folder, FileReason::SymbolicLink);
     throw FileError::CannotCreate(folder, errno);
   }
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) throw FileError::CannotCreate(folder, errno);
-  if (st.st_uid != ::geteuid()) throw FileError::CannotCreate(folder, "The folder belongs to another user");
+  if (st.st_uid != ::geteuid()) throw FileError::CannotCreate(folder, FileReason::OtherOwner);
   if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)
     throw FileError::CannotCreate(folder, errno);
 }
@@ -563,7 +563,7 @@ Written WriteFirstPossible(const Snapshot& snapshot, const Stamp& stamp, const O
       written.refused += e.what();
     }
   }
-  throw FileError("No recovery file could be written:\n" + written.refused);
+  throw std::runtime_error("No recovery file could be written:\n" + written.refused);
 }
 
 FileInfo ReadInfo(const std::string& file) {
@@ -684,7 +684,7 @@ void KeepOnlyUnmatched(const std::string& recoveryFile, const TMainFile& file) {
     if (matcher.Find(block).entry < 0) unmatched.push_back(&block);
   if (unmatched.empty()) {
     if (!Remove(recoveryFile))
-      throw FileError("Cannot remove file \"" + recoveryFile + "\". " + std::strerror(errno));
+      throw FileError::CannotRemove(recoveryFile, errno);
     return;
   }
   if (unmatched.size() == reader.Blocks().size()) return;

@@ -104,8 +104,7 @@ class Applier {
     change.translation = texts_.Store(entry.msgstr);
     // Our own writer marks a translation fuzzy that msgfmt would refuse; without "#|" such a
     // mark is not a review.
-    const bool fuzzy =
-        entry.fuzzy && (entry.previousMsgid || !MsgfmtWouldRefuse(entry.msgid, entry.msgstr));
+    const bool fuzzy = entry.fuzzy && (entry.previousMsgid || !MsgfmtWouldRefuse(entry.msgid, entry.msgstr));
     const std::string_view tableText = file_.EntryAt(*id).ItemText;
     if (rules::SameAsOriginal(entry.msgid, tableText)) {
       change.review = fuzzy;
@@ -212,8 +211,8 @@ std::string WorkingFileBytes(const TMainFile& file, const WriteOptions& options)
   return PatchesPOBytes(file, ExportOptions(file, options));
 }
 
-void SaveWithWorkingFile(const TMainFile& file, const std::string& target, bool toASCII, const TSaveOptions& save,
-                         const WriteOptions& options) {
+void SaveWithWorkingFile(const TMainFile& file, const std::string& target, bool toASCII,
+                         const TSaveOptions& save, const WriteOptions& options) {
   WriteWorkingFile(file, WorkingFilePath(target), options);
   file.SaveFile(target, toASCII, save);
 }

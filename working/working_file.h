@@ -42,7 +42,8 @@ struct OpenOptions {
 // modified flag stays as it was. The whole file is read and checked before the table is
 // touched. Throws FileError when it cannot be read, PoError for a fault in it (a missing or
 // repeated entry ID included).
-WorkingFileCounts ApplyWorkingFile(TMainFile& file, const std::string& poPath, const OpenOptions& options = {});
+WorkingFileCounts ApplyWorkingFile(TMainFile& file, const std::string& poPath,
+                                   const OpenOptions& options = {});
 // The same for a working file already in memory; `fileName` names it in errors.
 WorkingFileCounts ApplyWorkingFileBytes(TMainFile& file, std::string_view bytes, const std::string& fileName,
                                         const OpenOptions& options = {});

@@ -95,11 +95,11 @@ TEST(CliStats, CountsWhatIsLeft) {
       {{"stats", files.table},
        0,
        "entries: 4\ntranslated: 0 (0 %)\nuntranslated: 4\nuntranslated words: 7\n"
-       "untranslated characters: 41\n"},
+       "untranslated characters: 41\nto review: 0\n"},
       {{"stats", files.table, files.xml},
        0,
        "entries: 4\ntranslated: 2 (50 %)\nuntranslated: 2\nuntranslated words: 4\n"
-       "untranslated characters: 21\n"},
+       "untranslated characters: 21\nto review: 0\n"},
       {{"stats"}, 2, ""},
       {{"stats", files.table, "--bogus"}, 2, ""},
       {{"stats", "/nonexistent/x.std"}, 1, ""},
@@ -117,14 +117,14 @@ TEST(CliStats, EmptyAndFullyTranslatedTables) {
   auto r = RunProcess(kCli, {"stats", empty});
   EXPECT_EQ(r.out,
             "entries: 0\ntranslated: 0 (0 %)\nuntranslated: 0\nuntranslated words: 0\n"
-            "untranslated characters: 0\n");
+            "untranslated characters: 0\nto review: 0\n");
   const std::string one = dir.Write("one.std", test::TableBuilder().Text("a").Build());
   const std::string xml =
       dir.Write("one.xml", test::Document("<block ID=\"0\"><Translation>b</Translation></block>"));
   r = RunProcess(kCli, {"stats", one, xml});
   EXPECT_EQ(r.out,
             "entries: 1\ntranslated: 1 (100 %)\nuntranslated: 0\nuntranslated words: 0\n"
-            "untranslated characters: 0\n");
+            "untranslated characters: 0\nto review: 0\n");
 }
 
 TEST(CliHelp, CoversFindAndStats) {

@@ -271,7 +271,7 @@ class ChecksTest : public EditorTest {
     QStringList items;
     for (int i = 0; i < States(e)->count(); ++i) items.append(States(e)->itemText(i));
     QCOMPARE(items, QStringList({u"All entries"_s, u"Untranslated"_s, u"Translated"_s, u"Edited"_s,
-                                 u"With warnings"_s}));
+                                 u"With warnings"_s, u"Needs review"_s}));
   }
 
   void cleanTextAsksNothing() {

@@ -26,7 +26,8 @@ struct Saved {
   std::string po;     // the working file beside it
 };
 
-Saved TranslateAndSave(const std::vector<std::string>& english, const std::vector<std::pair<int, std::string>>& work,
+Saved TranslateAndSave(const std::vector<std::string>& english,
+                       const std::vector<std::pair<int, std::string>>& work,
                        const std::function<void(TMainFile&)>& more = {}) {
   TMainFile file = TableOf(english);
   for (const auto& [id, text] : work) file.SetString(id, text);
@@ -101,7 +102,7 @@ TEST(WorkingFile, APatchedGameTableMarksOnlyTheChangedEnglish) {
 TEST(WorkingFile, TranslationsTheCodePageChangedAreStillRecognised) {
   for (const bool ascii : {false, true}) {
     TMainFile file = TableOf({"Spain", "Horse"});
-    file.SetString(0, "España");   // ñ is not in Windows-1250: saved as n
+    file.SetString(0, "España");         // ñ is not in Windows-1250: saved as n
     file.SetString(1, "Žluťoučký kůň");  // folded in ASCII mode
     const std::string po = WorkingFileBytes(file);
     const TMainFile opened = Open(file.SaveToBytes(ascii), po);
@@ -158,18 +159,25 @@ TEST(MsgfmtWouldRefuse, Cases) {
       {"Text", "", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MsgfmtWouldRefuse(c.original, c.translation), c.refused) << c.original << " / " << c.translation;
+    EXPECT_EQ(MsgfmtWouldRefuse(c.original, c.translation), c.refused)
+        << c.original << " / " << c.translation;
 }
 
 TEST(WorkingFile, MsgfmtAcceptsWhatIsWritten) {
-  const Saved saved = TranslateAndSave(
-      {"Sword", "You have %d gold", "Line\r\n", "\nLead", "{0} of {1}", "", "Quote \"x\" \\ tab\t", "%s hits %d", "Plain"},
-      {{0, "Meč"}, {1, "Máš zlato"}, {2, "Řádek"}, {3, "Úvod"}, {4, "{1} z {0}"}, {5, "Něco"}, {6, "Uvozovky"},
-       {7, "%d zasáhl %s"}},
-      [](TMainFile& file) {
-        file.MarkForReview(0, "Old sword");
-        file.MarkForReview(1, "");
-      });
+  const Saved saved = TranslateAndSave({"Sword", "You have %d gold", "Line\r\n", "\nLead", "{0} of {1}", "",
+                                        "Quote \"x\" \\ tab\t", "%s hits %d", "Plain"},
+                                       {{0, "Meč"},
+                                        {1, "Máš zlato"},
+                                        {2, "Řádek"},
+                                        {3, "Úvod"},
+                                        {4, "{1} z {0}"},
+                                        {5, "Něco"},
+                                        {6, "Uvozovky"},
+                                        {7, "%d zasáhl %s"}},
+                                       [](TMainFile& file) {
+                                         file.MarkForReview(0, "Old sword");
+                                         file.MarkForReview(1, "");
+                                       });
   TempDir dir;
   const std::string po = dir.Write("table.po", saved.po);
   const test::ProcessResult r = test::RunProcess("/usr/bin/msgfmt", {"-c", "-o", "/dev/null", po});
@@ -183,7 +191,8 @@ TEST(WorkingFile, BadFilesChangeNothing) {
     std::string po;
     std::string error;
   } cases[] = {
-      {"repeated ID", header + "msgctxt \"0\"\nmsgid \"A\"\nmsgstr \"a\"\n\nmsgctxt \"0\"\nmsgid \"A\"\nmsgstr \"b\"\n",
+      {"repeated ID",
+       header + "msgctxt \"0\"\nmsgid \"A\"\nmsgstr \"a\"\n\nmsgctxt \"0\"\nmsgid \"A\"\nmsgstr \"b\"\n",
        "table.po:8: entry ID 0 appears twice"},
       {"no ID", header + "msgid \"A\"\nmsgstr \"a\"\n", "table.po:4: the entry has no msgctxt"},
       {"ID not a number", header + "msgctxt \"x\"\nmsgid \"A\"\nmsgstr \"a\"\n", "is not an entry ID"},
