@@ -666,7 +666,12 @@ RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const Pr
     } else {
       file.SetString(match.entry, reader.Text(block));
       ++result.restored;
-      if (match.originalChanged) result.originalChanged.push_back(match.entry);
+      if (match.originalChanged) {
+        // The file keeps only a fingerprint of the original the translation was made for, so
+        // the English it replaced is not known.
+        file.MarkForReview(match.entry, {});
+        result.originalChanged.push_back(match.entry);
+      }
     }
     if (progress) progress(i + 1, blocks.size());
   }

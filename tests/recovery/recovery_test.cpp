@@ -1,5 +1,6 @@
 #include "recovery/recovery.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -411,6 +412,8 @@ TEST(Recovery, RestoreFollowsEachTranslationToItsEntry) {
       const auto id = static_cast<std::int32_t>(i);
       EXPECT_EQ(patched.HasFakeString(id), !c.translations[i].empty()) << c.name << ", entry " << i;
       EXPECT_EQ(patched.GetFakeString(id), c.translations[i]) << c.name << ", entry " << i;
+      const bool changed = std::find(c.changed.begin(), c.changed.end(), id) != c.changed.end();
+      EXPECT_EQ(patched.NeedsReview(id), changed) << c.name << ", entry " << i;
     }
     EXPECT_EQ(result.originalChanged, c.changed) << c.name;
     EXPECT_EQ(result.unmatched, c.unmatched) << c.name;
