@@ -110,4 +110,35 @@ TMainFile LoadTable(const std::string& path) {
   return TMainFile(path, PrintLoadMessage);
 }
 
+void PutEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+TMainFile LoadWithXml(const Args& args, std::size_t firstXml) {
+  TMainFile table = LoadTable(args.positional[0]);
+  Progress progress(args, "Importing");
+  ImportAll(table,
+            std::vector<std::string>(args.positional.begin() + static_cast<std::ptrdiff_t>(firstXml),
+                                     args.positional.end()),
+            progress);
+  return table;
+}
+
 }  // namespace quorvel::cli

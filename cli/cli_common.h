@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/unt_translation.h"
@@ -71,6 +72,14 @@ TMainFile LoadTable(const std::string& path);
 
 // Imports the XML files into `file` in order, as the import command does.
 void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress);
+
+// The table named first among the positional arguments, with the XML files from position
+// `firstXml` on applied in memory, as import would apply them.
+TMainFile LoadWithXml(const Args& args, std::size_t firstXml);
+
+// Appends `text` with backslash, tab, CR and LF written as \\, \t, \r and \n, so that one
+// entry is one line.
+void PutEscaped(std::string& out, std::string_view text);
 
 // Commands. Each receives the arguments after its name and returns the exit status;
 // errors are thrown and turned into messages by main.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/cmd_memory.h"
 #include "quorvel_version.h"
 
 namespace {
@@ -45,6 +46,31 @@ Commands:
         page cannot hold, line breaks, placeholders (%d, {0}) and white space at its
         start and end that differ from the original.
         Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.
+  memory add FILE... [--source-lang L] [--target-lang L]
+        Learn the pairs of original and translation that the files hold: XML translation
+        files, tables (TABLE.std with TABLE.xml beside it) and TMX files. Prints how many
+        pairs were new. Files that do not name their languages are taken as en to cs
+        unless --source-lang and --target-lang say otherwise.
+  memory export -o OUT.tmx [--source-lang L] [--target-lang L]
+        Write the memory (the pairs of the given languages) as a TMX 1.4b file.
+  memory stats
+        Print the number of pairs, their languages and their origins.
+  suggest TABLE ID [IN.xml...] [--source-lang L] [--target-lang L]
+        Print up to three translations the memory suggests for entry ID, best first:
+        "PERCENT<TAB>translation<TAB>original<TAB>origin", escaped as find escapes.
+        Originals are compared word by word, ignoring case and diacritics; none under
+        60 %. Exit status: 0 a suggestion, 1 none, 2 a failure or a usage error.
+  fill TABLE [IN.xml...] -o OUT.xml [--source-lang L] [--target-lang L]
+        Write an XML translation file with every untranslated entry whose original the
+        memory holds exactly, with that translation, for review and import.
+  consistency PATH...
+        Print each original translated in more than one way, then each of its
+        translations on a line of its own after a tab, with where it stands (FILE:ID).
+        PATH is a table with its XML file beside it, a translation file, or a folder of
+        them. Exit status: 0 all consistent, 1 not, 2 a failure or a usage error.
+
+  The memory is $XDG_DATA_HOME/quorvel/memory.sqlite (~/.local/share/quorvel/...);
+  --memory FILE uses another one.
 
 Options:
   --ascii          fold Czech and Slovak accented letters to plain letters when saving
@@ -77,6 +103,10 @@ constexpr CommandEntry kCommands[] = {
     {"find", quorvel::cli::RunFind},
     {"stats", quorvel::cli::RunStats},
     {"check", quorvel::cli::RunCheck},
+    {"memory", quorvel::cli::RunMemory},
+    {"suggest", quorvel::cli::RunSuggest},
+    {"fill", quorvel::cli::RunFill},
+    {"consistency", quorvel::cli::RunConsistency},
 };
 
 }  // namespace

@@ -58,6 +58,16 @@ int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressF
 // The same for a document already in memory.
 int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress = {});
 
+// A block as the document holds it: its ID, and its original and translation with their line
+// breaks back (either may be empty).
+using XmlBlockFn =
+    std::function<void(std::int32_t id, std::string_view original, std::string_view translation)>;
+
+// Reads an XML translation file without a table, handing each block to `onBlock` as it is read:
+// a caller that needs all or nothing keeps them until this returns. Throws what LoadPatchesXML
+// throws for the document, after the blocks before a bad one.
+void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, const ProgressFn& progress = {});
+
 // The path without its extension, to propose file names: up to the last "." when that comes
 // after the last "/" (and ":" and "\"), else the whole path.
 std::string PathWithoutExtension(const std::string& path);

@@ -99,27 +99,24 @@ struct Field {
   bool Bad() const { return children > 1 || !onlyText; }
 };
 
-class Importer : public XmlHandler {
+// Reads the blocks of a document in order, handing each on as it ends; a bad block ends the
+// reading of blocks (the rest of the document is still read, to be sure it is well-formed).
+class BlockReader : public XmlHandler {
  public:
-  Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress)
-      : file_(file), source_(source), progress_(progress) {}
+  BlockReader(XmlSource& source, const ProgressFn& progress, const XmlBlockFn& onBlock)
+      : source_(source), progress_(progress), onBlock_(onBlock) {}
 
+  // Throws what the parser throws, and XmlError for a document without a `strings` root.
   void Run() {
     XmlParser parser(source_, *this);
     parser_ = &parser;
     parser.Parse();
     parser_ = nullptr;
     if (!sawStrings_) throw XmlError("The XML file has no top-level \"strings\" element");
-
-    const std::size_t total = staged_.Count();
-    std::size_t done = 0;
-    staged_.ForEach([&](std::int32_t id, std::string_view text) {
-      file_.SetString(id, text);
-      ++done;
-      if (progress_) progress_(done, total);
-    });
-    if (blockError_) std::rethrow_exception(blockError_);
   }
+
+  // Why the blocks stopped early, or null.
+  std::exception_ptr BlockError() const { return blockError_; }
 
   void StartElement(std::string_view name, int attributes, const std::string* id) override {
     EndText();
@@ -218,15 +215,13 @@ class Importer : public XmlHandler {
       blockError_ = std::current_exception();
       return;
     }
-    const std::string& text =
-        translation_.text.empty() && !original_.text.empty() ? original_.text : translation_.text;
-    staged_.Add(currentId_, text);
+    onBlock_(currentId_, original_.text, translation_.text);
     if (progress_) progress_(parser_->BytesRead(), source_.Size());
   }
 
-  TMainFile& file_;
   XmlSource& source_;
   const ProgressFn& progress_;
+  const XmlBlockFn& onBlock_;
   XmlParser* parser_ = nullptr;
 
   int depth_ = 0;
@@ -244,22 +239,45 @@ class Importer : public XmlHandler {
   Field* field_ = nullptr;  // the field whose content is being read
   bool textOpen_ = false;
   std::string nodeText_;
-  StagedBlocks staged_;
   std::exception_ptr blockError_;
 };
+
+void Import(TMainFile& file, XmlSource& source, const ProgressFn& progress) {
+  StagedBlocks staged;
+  const XmlBlockFn stage = [&](std::int32_t id, std::string_view original, std::string_view translation) {
+    staged.Add(id, translation.empty() && !original.empty() ? original : translation);
+  };
+  BlockReader reader(source, progress, stage);
+  reader.Run();
+  const std::size_t total = staged.Count();
+  std::size_t done = 0;
+  staged.ForEach([&](std::int32_t id, std::string_view text) {
+    file.SetString(id, text);
+    ++done;
+    if (progress) progress(done, total);
+  });
+  if (reader.BlockError()) std::rethrow_exception(reader.BlockError());
+}
 
 }  // namespace
 
 int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress) {
   XmlFileSource source(fileName);
-  Importer(file, source, progress).Run();
+  Import(file, source, progress);
   return 0;
 }
 
 int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress) {
   XmlMemorySource source(xml);
-  Importer(file, source, progress).Run();
+  Import(file, source, progress);
   return 0;
+}
+
+void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, const ProgressFn& progress) {
+  XmlFileSource source(fileName);
+  BlockReader reader(source, progress, onBlock);
+  reader.Run();
+  if (reader.BlockError()) std::rethrow_exception(reader.BlockError());
 }
 
 }  // namespace quorvel

@@ -110,6 +110,13 @@ struct XmlParser::Impl {
   std::string reason;
   int line = 0;
   std::string id;
+  XmlDoctype doctype = XmlDoctype::kRefuse;
+  bool wantsAttributes = false;
+  // Attribute names and decoded values, reused from element to element: the handler's views
+  // stay valid until the next element starts.
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  std::vector<XmlAttribute> attributeList;
 
   ~Impl() {
     if (context) xmlFreeParserCtxt(context);
@@ -150,9 +157,59 @@ struct XmlParser::Impl {
   }
 
   static void OnInternalSubset(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-    // Refused before the declarations inside it are even read.
-    Of(data).Stop(std::make_exception_ptr(XmlError(
-        "The XML file holds a document type declaration (DOCTYPE), which translation files must not have")));
+    Impl& self = Of(data);
+    // The library calls this before it reads a "[" that opens declarations of the document's
+    // own; they are refused before they are read.
+    const xmlParserCtxtPtr context = self.context;
+    const bool ownDeclarations =
+        !context || !context->input || !context->input->cur || *context->input->cur == '[';
+    if (self.doctype == XmlDoctype::kSkipExternal && !ownDeclarations) return;
+    self.Stop(std::make_exception_ptr(XmlError(self.doctype == XmlDoctype::kSkipExternal
+                                                   ? "The XML file's document type declaration (DOCTYPE) "
+                                                     "declares things of its own, which is not read"
+                                                   : "The XML file holds a document type declaration "
+                                                     "(DOCTYPE), which translation files must not have")));
+  }
+
+  // Reached only for an entity the document does not declare (nothing but the predefined ones
+  // is ever declared): its text is unknown, so the document cannot be read faithfully.
+  static void OnReference(void* data, const xmlChar* name) {
+    Impl& self = Of(data);
+    self.Stop(
+        std::make_exception_ptr(XmlError(std::string("The XML file refers to the entity \"&") +
+                                         reinterpret_cast<const char*>(name) + ";\", which is not defined")));
+  }
+
+  // The library leaves an ampersand in attribute values as a character reference. The value is
+  // built by appending, not by replace() in place: with -O2, GCC 12 reports that replace as an
+  // overlapping copy (a false -Wrestrict warning inside std::string).
+  static void DecodeValue(std::string_view value, std::string& out) {
+    out.clear();
+    for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
+      out.append(value.substr(0, at)).push_back('&');
+      value.remove_prefix(at + 5);
+    }
+    out.append(value);
+  }
+
+  void CollectAttributes(int attributeCount, const xmlChar** attributes) {
+    const auto count = static_cast<std::size_t>(attributeCount);
+    if (values.size() < count) values.resize(count);
+    if (names.size() < count) names.resize(count);
+    attributeList.clear();
+    for (int i = 0; i < attributeCount; ++i) {
+      const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
+      std::string& name = names[static_cast<std::size_t>(i)];
+      name.clear();
+      if (a[1]) name.append(reinterpret_cast<const char*>(a[1])).push_back(':');
+      name.append(reinterpret_cast<const char*>(a[0]));
+      DecodeValue(
+          std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
+          values[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < attributeCount; ++i)
+      attributeList.push_back({names[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)]});
+    owner->handler_.Attributes(attributeList);
   }
 
   static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
@@ -172,19 +229,13 @@ struct XmlParser::Impl {
       for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
         if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
-        // The library leaves an ampersand in attribute values as a character reference. The
-        // value is built by appending, not by replace() in place: with -O2, GCC 12 reports that
-        // replace as an overlapping copy (a false -Wrestrict warning inside std::string).
-        std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-        self.id.clear();
-        for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
-          self.id.append(value.substr(0, at)).push_back('&');
-          value.remove_prefix(at + 5);
-        }
-        self.id.append(value);
+        DecodeValue(
+            std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
+            self.id);
         id = &self.id;
         break;
       }
+      if (self.wantsAttributes) self.CollectAttributes(attributeCount, attributes);
       self.owner->handler_.StartElement(name, attributeCount + namespaces, id);
     });
   }
@@ -221,10 +272,12 @@ struct XmlParser::Impl {
   }
 };
 
-XmlParser::XmlParser(XmlSource& source, XmlHandler& handler)
+XmlParser::XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype)
     : source_(source), handler_(handler), impl_(std::make_unique<Impl>()) {
   SetUpLibraryOnce();
   impl_->owner = this;
+  impl_->doctype = doctype;
+  impl_->wantsAttributes = handler.WantsAttributes();
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
@@ -236,6 +289,7 @@ XmlParser::XmlParser(XmlSource& source, XmlHandler& handler)
   sax.cdataBlock = &Impl::OnCData;
   sax.comment = &Impl::OnComment;
   sax.processingInstruction = &Impl::OnProcessingInstruction;
+  sax.reference = &Impl::OnReference;
   sax.serror = &Impl::OnError;
   impl_->context = xmlCreateIOParserCtxt(&sax, impl_.get(), &XmlParser::ReadCallback, nullptr, this,
                                          XML_CHAR_ENCODING_NONE);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/declared_encoding.h"
 #include "model/unique_fd.h"
@@ -54,6 +55,12 @@ class XmlMemorySource : public XmlSource {
   std::string_view bytes_;
 };
 
+// One attribute of an element: its name as written ("xml:lang") and its value.
+struct XmlAttribute {
+  std::string_view name;
+  std::string_view value;
+};
+
 // What the parser reports, in document order. Text arrives as UTF-8, whatever the document's
 // encoding. A handler must not throw: it records its failure and asks the parser to stop.
 class XmlHandler {
@@ -68,18 +75,30 @@ class XmlHandler {
   virtual void CData(std::string_view text) = 0;
   // A comment or a processing instruction.
   virtual void OtherNode() = 0;
+  // A handler that reads more attributes than "ID" says so; it then gets every attribute of
+  // each element just before StartElement.
+  virtual bool WantsAttributes() const { return false; }
+  virtual void Attributes(const std::vector<XmlAttribute>&) {}
+};
+
+// What becomes of a document type declaration.
+enum class XmlDoctype {
+  kRefuse,
+  // Formats such as TMX name their DTD in every file: a DOCTYPE that only names an external DTD
+  // is read past, the DTD never loaded. One with declarations of its own is still refused, and
+  // so is a reference to any entity but the five XML predefines.
+  kSkipExternal,
 };
 
 // Parses a whole document, front to back, with the parser's events going to `handler`.
-// The document must be well-formed and have no DOCTYPE. Throws XmlError for a document that
-// is not well-formed ("reason", "Line: N", the start of that line, on three lines) or has a
-// DOCTYPE, the source's own error when reading it failed, and what `handler` asked to stop with.
-// A document declared in a single-byte code page whose bytes are all UTF-8 (with a character
-// beyond ASCII) is refused, well-formed or not; a byte the declared code page does not define,
-// and bytes that are not XML at all, are named as such.
+// The document must be well-formed and have no DOCTYPE (but see XmlDoctype). Throws XmlError for a document
+// that is not well-formed ("reason", "Line: N", the start of that line, on three lines) or has a DOCTYPE, the
+// source's own error when reading it failed, and what `handler` asked to stop with. A document declared in a
+// single-byte code page whose bytes are all UTF-8 (with a character beyond ASCII) is refused, well-formed or
+// not; a byte the declared code page does not define, and bytes that are not XML at all, are named as such.
 class XmlParser {
  public:
-  XmlParser(XmlSource& source, XmlHandler& handler);
+  XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype = XmlDoctype::kRefuse);
   ~XmlParser();
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;
