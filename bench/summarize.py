@@ -6,6 +6,7 @@ The plan file (tab-separated) holds one line per reading or comparison:
   time    LABEL COMMAND BASELINE OP BAR  COMMAND's median time over BASELINE's, against BAR
                                          (OP and BAR "-": no bar, shown for explanation)
   memory  LABEL COMMAND BYTES OP BAR     COMMAND's peak RSS over BYTES, against BAR
+  value   LABEL VALUE UNIT OP BAR        a figure a benchmark program measured itself, against BAR
   skip    LABEL REASON
 """
 
@@ -78,6 +79,12 @@ def main():
             failed |= not ok
             rows.append((f"{label} time", f"{t:.3f} s", f"{base} {b:.3f} s", f"{ratio:.2f}x",
                          spread, f"{op} {float(bar):g}x", "pass" if ok else "FAIL"))
+        elif kind == "value":
+            _, label, value, unit, op, bar = fields
+            ok = passes(float(value), op, float(bar))
+            failed |= not ok
+            rows.append((label, f"{float(value):.2f} {unit}", "", "", "", f"{op} {float(bar):g} {unit}",
+                         "pass" if ok else "FAIL"))
         elif kind == "memory":
             _, label, cmd, size, op, bar = fields
             bar, size = float(bar), int(size)

@@ -54,9 +54,9 @@ int MemoryAdd(const Args& args) {
   languages.target = memory::NormalizeLanguage(args.Value("--target-lang", languages.target));
   memory::MemoryStore store(MemoryPath(args));
   Progress progress(args, "Learning");
-  const std::size_t added = memory::LearnFiles(
-      store, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), languages,
-      progress.Callback());
+  const std::size_t added =
+      memory::LearnFiles(store, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()),
+                         languages, progress.Callback());
   progress.Clear();
   WriteOut(std::to_string(added) + (added == 1 ? " new pair\n" : " new pairs\n"));
   return kOk;
@@ -69,7 +69,8 @@ int MemoryExport(const Args& args) {
   memory::MemoryStore store(MemoryPath(args));
   const memory::TmxExport result = memory::WriteTmx(store, out, FilterOf(args));
   if (result.unwritable)
-    std::cerr << result.unwritable << " pairs left out: they hold control characters, which TMX cannot carry\n";
+    std::cerr << result.unwritable
+              << " pairs left out: they hold control characters, which TMX cannot carry\n";
   WriteOut(std::to_string(result.written) + " pairs written\n");
   return kOk;
 }
@@ -99,7 +100,8 @@ int RunMemory(const std::vector<std::string>& raw) {
   if (args.Has("-o") && action != "export") throw UsageError("-o belongs to memory export");
   if (action == "export") return MemoryExport(args);
   if (action == "stats") return MemoryStatsCommand(args);
-  throw UsageError(action.empty() ? "memory needs add, export or stats" : "unknown memory command '" + action + "'");
+  throw UsageError(action.empty() ? "memory needs add, export or stats"
+                                  : "unknown memory command '" + action + "'");
 }
 
 int RunSuggest(const std::vector<std::string>& raw) {
@@ -107,7 +109,9 @@ int RunSuggest(const std::vector<std::string>& raw) {
   if (args.positional.size() < 2) throw UsageError("suggest needs a TABLE and an ID");
   const std::string& idText = args.positional[1];
   std::int32_t id = -1;
-  if (std::from_chars(idText.data(), idText.data() + idText.size(), id).ptr != idText.data() + idText.size() || id < 0)
+  if (std::from_chars(idText.data(), idText.data() + idText.size(), id).ptr !=
+          idText.data() + idText.size() ||
+      id < 0)
     throw UsageError("'" + idText + "' is not an entry ID");
   return WithFailureAsTwo([&] {
     const TMainFile table = LoadWithXml(args, 2);

@@ -89,7 +89,8 @@ void ConsistencyCheck::Add(std::string_view original, std::string_view translati
 
   auto t = d.translationIds.find(translation);
   if (t == d.translationIds.end()) {
-    t = d.translationIds.emplace(std::string(translation), static_cast<std::uint32_t>(d.translations.size())).first;
+    t = d.translationIds.emplace(std::string(translation), static_cast<std::uint32_t>(d.translations.size()))
+            .first;
     d.translations.push_back(&t->first);
   }
   auto o = d.originalIds.find(original);
@@ -132,7 +133,9 @@ void ConsistencyCheck::AddPath(const std::string& path) {
     if (it->is_regular_file(error)) found.push_back(it->path().string());
   }
   std::sort(found.begin(), found.end());
-  const auto has = [&](const std::string& file) { return std::binary_search(found.begin(), found.end(), file); };
+  const auto has = [&](const std::string& file) {
+    return std::binary_search(found.begin(), found.end(), file);
+  };
   for (const std::string& file : found) {
     if (EndsWith(file, ".std")) {
       if (has(PairedXmlPath(file))) AddPath(file);
@@ -165,7 +168,8 @@ std::vector<InconsistentOriginal> ConsistencyCheck::Result() const {
       renderings[index].places.push_back({d.files[o.file], o.id});
     }
     std::stable_sort(renderings.begin(), renderings.end(), [](const Rendering& a, const Rendering& b) {
-      return a.places.size() != b.places.size() ? a.places.size() > b.places.size() : a.translation < b.translation;
+      return a.places.size() != b.places.size() ? a.places.size() > b.places.size()
+                                                : a.translation < b.translation;
     });
     item.renderings = std::move(renderings);
     out.push_back(std::move(item));

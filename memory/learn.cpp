@@ -75,17 +75,19 @@ void ReadPairs(const std::string& path, const DefaultLanguages& languages,
         },
         progress);
   } else {
-    throw MemoryError("Cannot tell what \"" + path +
-                      "\" holds: the memory learns from .xml translation files, .std tables (with their .xml) "
-                      "and .tmx files");
+    throw MemoryError(
+        "Cannot tell what \"" + path +
+        "\" holds: the memory learns from .xml translation files, .std tables (with their .xml) "
+        "and .tmx files");
   }
 }
 
-std::size_t LearnFiles(MemoryStore& store, const std::vector<std::string>& paths, const DefaultLanguages& languages,
-                       const ProgressFn& progress) {
+std::size_t LearnFiles(MemoryStore& store, const std::vector<std::string>& paths,
+                       const DefaultLanguages& languages, const ProgressFn& progress) {
   MemoryStore::Writer writer(store);
   for (const std::string& path : paths)
-    ReadPairs(path, languages, [&](const MemoryPair& pair) { writer.Add(pair); }, progress);
+    ReadPairs(
+        path, languages, [&](const MemoryPair& pair) { writer.Add(pair); }, progress);
   writer.Commit();
   return writer.Added();
 }

@@ -35,7 +35,7 @@ void TablePairs(const TMainFile& table, std::string_view originFile, const Defau
 
 // Learns the files into the memory in one write: every pair or, when any file fails, none.
 // Returns the number of pairs that were new.
-std::size_t LearnFiles(MemoryStore& store, const std::vector<std::string>& paths, const DefaultLanguages& languages,
-                       const ProgressFn& progress = {});
+std::size_t LearnFiles(MemoryStore& store, const std::vector<std::string>& paths,
+                       const DefaultLanguages& languages, const ProgressFn& progress = {});
 
 }  // namespace quorvel::memory

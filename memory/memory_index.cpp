@@ -75,7 +75,9 @@ class Vocabulary {
     std::uint32_t size;
     std::uint64_t hash;
   };
-  std::string_view Text(std::uint32_t id) const { return std::string_view(text_).substr(words_[id].at, words_[id].size); }
+  std::string_view Text(std::uint32_t id) const {
+    return std::string_view(text_).substr(words_[id].at, words_[id].size);
+  }
   void Grow() {
     std::vector<Slot> bigger(slots_.size() * 2);
     for (const Slot& slot : slots_) {
@@ -125,13 +127,15 @@ struct MemoryIndex::Data {
   std::string folded;
   std::vector<std::string_view> split;
 
-  std::string_view Original(const Record& r) const { return std::string_view(text).substr(r.at, r.originalSize); }
+  std::string_view Original(const Record& r) const {
+    return std::string_view(text).substr(r.at, r.originalSize);
+  }
   std::string_view Translation(const Record& r) const {
     return std::string_view(text).substr(r.at + r.originalSize, r.translationSize);
   }
   std::uint32_t WordCount(std::uint32_t index) const {
-    const std::uint32_t end = index + 1 < records.size() ? records[index + 1].words
-                                                          : static_cast<std::uint32_t>(words.size());
+    const std::uint32_t end =
+        index + 1 < records.size() ? records[index + 1].words : static_cast<std::uint32_t>(words.size());
     return end - records[index].words;
   }
   std::span<const std::uint32_t> WordsOf(std::uint32_t index) const {
@@ -182,8 +186,8 @@ void MemoryIndex::Add(const StoredPair& pair) {
     d.originIds.emplace(pair.originFile, record.origin);
   }
   std::uint32_t languages = 0;
-  while (languages < d.languages.size() &&
-         (d.languages[languages].first != pair.sourceLang || d.languages[languages].second != pair.targetLang))
+  while (languages < d.languages.size() && (d.languages[languages].first != pair.sourceLang ||
+                                            d.languages[languages].second != pair.targetLang))
     ++languages;
   if (languages == d.languages.size()) d.languages.emplace_back(pair.sourceLang, pair.targetLang);
   record.languages = languages;
@@ -247,7 +251,8 @@ Suggestion MemoryIndex::Make(std::uint32_t index, int score) const {
   return s;
 }
 
-std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::size_t limit, int minimum) const {
+std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::size_t limit,
+                                             int minimum) const {
   const Data& d = *data_;
   std::string folded;
   std::vector<std::string_view> split;
@@ -311,7 +316,8 @@ std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::siz
 std::optional<Suggestion> MemoryIndex::Exact(std::string_view original) const {
   const Data& d = *data_;
   const std::uint64_t hash = HashBytes(original);
-  auto it = std::lower_bound(d.byText.begin(), d.byText.end(), std::pair<std::uint64_t, std::uint32_t>{hash, 0});
+  auto it =
+      std::lower_bound(d.byText.begin(), d.byText.end(), std::pair<std::uint64_t, std::uint32_t>{hash, 0});
   std::optional<std::uint32_t> best;
   for (; it != d.byText.end() && it->first == hash; ++it) {
     if (d.Original(d.records[it->second]) != original) continue;

@@ -17,7 +17,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 120000;
 
 std::int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -91,7 +92,8 @@ struct MemoryStore::Db {
   }
 
   [[noreturn]] void Fail(const std::string& doing) const {
-    throw MemoryError("Cannot " + doing + " the translation memory \"" + path + "\": " + sqlite3_errmsg(handle));
+    throw MemoryError("Cannot " + doing + " the translation memory \"" + path +
+                      "\": " + sqlite3_errmsg(handle));
   }
 
   void Exec(const char* sql, const char* doing) {
@@ -106,7 +108,8 @@ struct MemoryStore::Db {
   }
 
   void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) != SQLITE_OK)
+    if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) !=
+        SQLITE_OK)
       Fail("write to");
   }
 
@@ -127,7 +130,8 @@ std::string MemoryStore::DefaultPath() {
     base = data;
   } else {
     const char* home = std::getenv("HOME");
-    if (!home || !*home) throw MemoryError("Cannot find the translation memory: neither XDG_DATA_HOME nor HOME is set");
+    if (!home || !*home)
+      throw MemoryError("Cannot find the translation memory: neither XDG_DATA_HOME nor HOME is set");
     base = std::string(home) + "/.local/share";
   }
   return base + "/quorvel/memory.sqlite";
@@ -150,15 +154,17 @@ MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_u
 
   const std::int64_t version = db_->QueryInt("PRAGMA user_version", "read");
   if (version > kSchemaVersion)
-    throw MemoryError("The translation memory \"" + path + "\" was written by a newer version of Quorvel (schema " +
-                      std::to_string(version) + "; this version reads " + std::to_string(kSchemaVersion) + ")");
+    throw MemoryError("The translation memory \"" + path +
+                      "\" was written by a newer version of Quorvel (schema " + std::to_string(version) +
+                      "; this version reads " + std::to_string(kSchemaVersion) + ")");
   if (version < kSchemaVersion) {
     // Made under the write lock, and checked again there: another program may be making it too.
     db_->Exec("BEGIN IMMEDIATE", "create");
     try {
       if (db_->QueryInt("PRAGMA user_version", "read") == 0) {
         if (db_->QueryInt("SELECT count(*) FROM sqlite_master", "read") != 0)
-          throw MemoryError("The file \"" + path + "\" is a database, but not a translation memory of Quorvel");
+          throw MemoryError("The file \"" + path +
+                            "\" is a database, but not a translation memory of Quorvel");
         db_->Exec(
             "CREATE TABLE pairs ("
             " id INTEGER PRIMARY KEY,"
@@ -189,7 +195,8 @@ MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_u
       "INSERT INTO pairs(pair_key, source_lang, target_lang, original, translation, origin_file, origin_id, "
       "changed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
       "write to");
-  db_->update = db_->Prepare("UPDATE pairs SET origin_file=?2, origin_id=?3, changed=?4 WHERE id=?1", "write to");
+  db_->update =
+      db_->Prepare("UPDATE pairs SET origin_file=?2, origin_id=?3, changed=?4 WHERE id=?1", "write to");
 }
 
 MemoryStore::~MemoryStore() = default;
@@ -254,7 +261,8 @@ void MemoryStore::Writer::Commit() {
 
 void MemoryStore::ForEach(const std::function<void(const StoredPair&)>& fn) const {
   sqlite3_stmt* statement = db_->Prepare(
-      "SELECT id, source_lang, target_lang, original, translation, origin_file, origin_id, changed FROM pairs "
+      "SELECT id, source_lang, target_lang, original, translation, origin_file, origin_id, changed FROM "
+      "pairs "
       "ORDER BY id",
       "read");
   struct Finalize {
@@ -293,10 +301,12 @@ MemoryStats MemoryStore::Stats() const {
     if (rc != SQLITE_DONE) db_->Fail("read");
   };
   collect(
-      "SELECT source_lang || ' -> ' || target_lang, count(*) AS n FROM pairs GROUP BY source_lang, target_lang "
+      "SELECT source_lang || ' -> ' || target_lang, count(*) AS n FROM pairs GROUP BY source_lang, "
+      "target_lang "
       "ORDER BY n DESC, 1",
       stats.languages);
-  collect("SELECT origin_file, count(*) AS n FROM pairs GROUP BY origin_file ORDER BY n DESC, 1", stats.origins);
+  collect("SELECT origin_file, count(*) AS n FROM pairs GROUP BY origin_file ORDER BY n DESC, 1",
+          stats.origins);
   return stats;
 }
 

@@ -262,13 +262,17 @@ TmxExport WriteTmx(const MemoryStore& store, const std::string& path, const Lang
   AtomicFile file(path);
   try {
     std::string out;
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n<tmx version=\"1.4\">\n";
+    out +=
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n<tmx "
+        "version=\"1.4\">\n";
     out += "  <header creationtool=\"Quorvel\" creationtoolversion=\"" QUORVEL_VERSION
            "\" segtype=\"sentence\" o-tmf=\"Quorvel\" adminlang=\"en\" srclang=\"";
     AppendEscaped(out, sourceLang, true);
     out += "\" datatype=\"plaintext\"/>\n  <body>\n";
     store.ForEach([&](const StoredPair& pair) {
-      if (!LanguageMatches(pair.sourceLang, filter.source) || !LanguageMatches(pair.targetLang, filter.target)) return;
+      if (!LanguageMatches(pair.sourceLang, filter.source) ||
+          !LanguageMatches(pair.targetLang, filter.target))
+        return;
       if (!XmlCanCarry(pair.original) || !XmlCanCarry(pair.translation) || !XmlCanCarry(pair.originFile) ||
           !XmlCanCarry(pair.sourceLang) || !XmlCanCarry(pair.targetLang)) {
         ++result.unwritable;

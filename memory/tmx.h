@@ -18,7 +18,8 @@ namespace quorvel::memory {
 // another language. A DOCTYPE naming the DTD is read past, never loaded. The pairs' origin is
 // `originFile` unless the unit names one that this program wrote. Throws FileError, XmlError
 // (from the exchange) for a document that is not well-formed or not TMX.
-void ReadTmx(const std::string& path, std::string_view originFile, const std::function<void(const MemoryPair&)>& onPair);
+void ReadTmx(const std::string& path, std::string_view originFile,
+             const std::function<void(const MemoryPair&)>& onPair);
 
 struct TmxExport {
   std::size_t written = 0;
