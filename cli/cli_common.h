@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/translation_files.h"
 #include "model/unt_translation.h"
 
 namespace quorvel::cli {
@@ -70,8 +71,13 @@ void PrintLoadMessage(const std::string& message);
 // Loads a table, reporting load messages on stderr.
 TMainFile LoadTable(const std::string& path);
 
-// Imports the XML files into `file` in order, as the import command does.
-void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress);
+// Imports the translation files (XML, PO or XLIFF, told apart by their content) into `file` in
+// order, as the import command does; what they brought, added up.
+TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string>& files, Progress& progress,
+                                  bool fuzzy = false);
+// Tells on stderr what an import left out or should be looked at: the translations made for an
+// original that has changed since (their IDs with --verbose) and the fuzzy ones skipped.
+void ReportImport(const TranslationImportResult& result, const Args& args, const std::string& prefix = {});
 
 // The table named first among the positional arguments, with the XML files from position
 // `firstXml` on applied in memory, as import would apply them.

@@ -4,7 +4,6 @@
 
 #include "checks/checks.h"
 #include "cli/cli_common.h"
-#include "exchange/xml_exchange.h"
 
 namespace quorvel::cli {
 
@@ -18,10 +17,8 @@ int RunCheck(const std::vector<std::string>& raw) {
     TMainFile table = LoadTable(tablePath);
     {
       Progress progress(args, "Importing");
-      for (std::size_t i = 1; i < args.positional.size(); ++i) {
-        progress.SetLabel("Importing " + args.positional[i]);
-        LoadPatchesXML(table, args.positional[i], progress.Callback());
-      }
+      ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()),
+                progress);
     }
     std::string out;
     std::size_t entries = 0;

@@ -1,4 +1,5 @@
-// Commands that exchange translations through XML files: export, import and the batch runs.
+// Commands that exchange translations through translation files (XML, PO, XLIFF): export, import
+// and the batch runs.
 #include <iostream>
 #include <optional>
 
@@ -9,14 +10,54 @@
 
 namespace quorvel::cli {
 
-void ImportAll(TMainFile& file, const std::vector<std::string>& xmlFiles, Progress& progress) {
-  for (const std::string& xml : xmlFiles) {
-    progress.SetLabel("Importing " + xml);
-    LoadPatchesXML(file, xml, progress.Callback());
+TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string>& files, Progress& progress,
+                                  bool fuzzy) {
+  TranslationImportResult total;
+  TranslationImportOptions options;
+  options.fuzzy = fuzzy;
+  options.progress = progress.Callback();
+  for (const std::string& path : files) {
+    progress.SetLabel("Importing " + path);
+    TranslationImportResult result = LoadTranslations(file, path, options);
+    total.imported += result.imported;
+    total.skippedFuzzy += result.skippedFuzzy;
+    total.changedOriginals.insert(total.changedOriginals.end(), result.changedOriginals.begin(),
+                                  result.changedOriginals.end());
   }
+  return total;
+}
+
+void ReportImport(const TranslationImportResult& result, const Args& args, const std::string& prefix) {
+  if (!result.changedOriginals.empty()) {
+    std::cerr << prefix << ChangedOriginalsMessage(result.changedOriginals.size()) << '\n';
+    if (args.Has("--verbose")) {
+      std::string ids = "IDs:";
+      for (std::int32_t id : result.changedOriginals) ids.append(" ").append(std::to_string(id));
+      std::cerr << prefix << ids << '\n';
+    }
+  }
+  if (result.skippedFuzzy > 0)
+    std::cerr << prefix << result.skippedFuzzy
+              << (result.skippedFuzzy == 1 ? " translation marked fuzzy was"
+                                           : " translations marked fuzzy were")
+              << " skipped (--fuzzy takes them)\n";
 }
 
 namespace {
+
+// --format, or nothing when it is not given. A name it does not know is a usage error.
+std::optional<TranslationFormat> FormatOption(const Args& args) {
+  if (!args.Has("--format")) return std::nullopt;
+  const std::optional<TranslationFormat> format = FormatFromName(args.Value("--format"));
+  if (!format) throw UsageError("--format takes xml, po or xliff");
+  return format;
+}
+
+std::string LanguageOption(const Args& args) {
+  const std::string language = args.Value("--language", "cs");
+  if (!IsLanguageTag(language)) throw UsageError("--language takes a language tag such as cs, de or pt-BR");
+  return language;
+}
 
 // Prints the count, then the error that stopped the run, as the editor shows them.
 int FinishRun(const BatchResult& result) {
@@ -58,19 +99,41 @@ struct TableSlot {
 }  // namespace
 
 int RunExport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true}, {"--all", false}, {"--from", true}});
+  Args args = ParseArgs(raw, {{"-o", true},
+                              {"--all", false},
+                              {"--from", true},
+                              {"--format", true},
+                              {"--language", true},
+                              {"--fuzzy", false},
+                              {"--verbose", false}});
   if (args.positional.size() != 1) throw UsageError("export needs exactly one TABLE");
   const std::string& tablePath = args.positional[0];
+  TranslationExportOptions options;
+  const std::optional<TranslationFormat> format = FormatOption(args);
+  options.format = format           ? *format
+                   : args.Has("-o") ? FormatFromExtension(args.Value("-o"))
+                                    : TranslationFormat::kXml;
+  options.language = LanguageOption(args);
+  options.all = args.Has("--all");
   TMainFile table = LoadTable(tablePath);
   Progress progress(args, "Exporting");
-  ImportAll(table, args.Values("--from"), progress);
+  const TranslationImportResult imported =
+      ImportAll(table, args.Values("--from"), progress, args.Has("--fuzzy"));
   progress.SetLabel("Exporting");
-  SavePatchesXML(table, args.Value("-o", PairedXmlPath(tablePath)), args.Has("--all"), progress.Callback());
+  options.progress = progress.Callback();
+  SaveTranslations(table, args.Value("-o", PairedPath(tablePath, options.format)), options);
+  progress.Clear();
+  ReportImport(imported, args);
   return kOk;
 }
 
 int RunImport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}});
+  Args args = ParseArgs(raw, {{"-o", true},
+                              {"--ascii", false},
+                              {"--codepage", true},
+                              {"--strict", false},
+                              {"--fuzzy", false},
+                              {"--verbose", false}});
   if (args.positional.size() < 2) throw UsageError("import needs a TABLE and at least one XML file");
   TSaveOptions options;
   options.codePage = CodePageOption(args);
@@ -78,7 +141,9 @@ int RunImport(const std::vector<std::string>& raw) {
   TMainFile table = LoadTable(tablePath);
   Progress progress(args, "Importing");
   // An import that fails throws before anything is saved.
-  ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), progress);
+  const TranslationImportResult imported =
+      ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), progress,
+                args.Has("--fuzzy"));
   const std::string target = args.Value("-o", tablePath);
   LossGuard guard(args, options);
   guard.Before(table, target);
@@ -88,26 +153,38 @@ int RunImport(const std::vector<std::string>& raw) {
   table.SaveFile(target, args.Has("--ascii"), options);
   progress.Clear();
   guard.After();
+  ReportImport(imported, args);
   return kOk;
 }
 
 int RunBatchExport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {});
+  Args args = ParseArgs(raw, {{"--format", true}, {"--language", true}});
   if (args.positional.size() != 1) throw UsageError("batch-export needs exactly one FOLDER");
+  BatchFormat format;
+  format.format = FormatOption(args);
+  format.language = LanguageOption(args);
   BatchResult result;
   {
     // The progress line is gone before the count is printed.
     Progress progress(args, "Exporting");
     TableSlot slot;
-    result = BatchExport(args.positional[0], slot.Hooks(progress));
+    result = BatchExport(args.positional[0], slot.Hooks(progress), format);
   }
   return FinishRun(result);
 }
 
 int RunBatchImport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"--ascii", false}, {"--codepage", true}, {"--strict", false}});
+  Args args = ParseArgs(raw, {{"--ascii", false},
+                              {"--codepage", true},
+                              {"--strict", false},
+                              {"--format", true},
+                              {"--fuzzy", false},
+                              {"--verbose", false}});
   if (args.positional.size() != 1) throw UsageError("batch-import needs exactly one FOLDER");
   const std::shared_ptr<const CodePage> codePage = CodePageOption(args);
+  BatchFormat format;
+  format.format = FormatOption(args);
+  format.fuzzy = args.Has("--fuzzy");
   BatchResult result;
   {
     Progress progress(args, "Importing");
@@ -119,13 +196,22 @@ int RunBatchImport(const std::vector<std::string>& raw) {
     hooks.beforeSave = [&guard](const TMainFile& table, const std::string& path) {
       guard.Before(table, path);
     };
+    // What each file brought is told once its table is done, with the file's name first.
+    TranslationImportResult last;
+    std::string lastFile;
+    format.imported = [&](const std::string& path, const TranslationImportResult& imported) {
+      lastFile = path;
+      last = imported;
+    };
     // A table is closed once its work is done: its warning, if any, comes then.
-    hooks.close = [&guard, &progress, close = hooks.close] {
+    hooks.close = [&, close = hooks.close] {
       close();
       progress.Clear();
       guard.After();
+      if (!lastFile.empty()) ReportImport(last, args, lastFile + ": ");
+      lastFile.clear();
     };
-    result = BatchImport(args.positional[0], args.Has("--ascii"), hooks);
+    result = BatchImport(args.positional[0], args.Has("--ascii"), hooks, format);
   }
   return FinishRun(result);
 }

@@ -1,8 +1,10 @@
 // quorvel-cli: the editor's jobs for scripts and build pipelines.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_common.h"
@@ -11,116 +13,232 @@
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: quorvel-cli COMMAND [OPTIONS]
-
-Translate the string tables (.std) of Dungeon Siege 3 from the command line.
-
-Commands:
-  save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict]
-        Load TABLE and write it back in the game's layout, to OUT or over TABLE.
-  info TABLE
-        Print the header fields, the number of entries and the file size.
-  export TABLE [-o OUT.xml] [--all] [--from IN.xml]...
-        Write the translations (every entry with --all) to an XML file, by default the
-        table's own name with .xml; each --from file is imported first, in order.
-  import TABLE IN.xml... [-o OUT] [--ascii] [--codepage NAME] [--strict]
-        Import the XML files in order and save the table, to OUT or over TABLE.
-        Nothing is written when an import fails.
-  batch-export FOLDER
-        Write an XML file with every entry beside each table under FOLDER.
-  batch-import FOLDER [--ascii] [--codepage NAME] [--strict]
-        Patch each table under FOLDER from the XML file of the same name beside it.
-  find TABLE TEXT [IN.xml...] [--in original|translation|both] [--match-case]
-        Print "ID<TAB>original<TAB>translation" for every entry whose text contains TEXT,
-        ignoring letter case and diacritics unless --match-case (default: --in both).
-        The XML files are applied in memory first; nothing is written. Backslash, tab,
-        CR and LF are printed as \\, \t, \r and \n. Exit status as grep's: 0 when
-        something matched, 1 when nothing did, 2 on a failure or a usage error.
-  stats TABLE [IN.xml...]
-        Print the entries, how many are translated and what is left to translate in
-        words and characters, with the XML files applied in memory first.
-  check TABLE [IN.xml...] [--ascii] [--codepage NAME]
-        Import the XML files in memory (nothing is written) and print one line per
-        warning, "TABLE:ID: warning: message", in ID order, then "N warnings in M
-        entries" on stderr. Each translated entry is checked for characters the code
-        page cannot hold, line breaks, placeholders (%d, {0}) and white space at its
-        start and end that differ from the original.
-        Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.
-  memory add FILE... [--source-lang L] [--target-lang L]
-        Learn the pairs of original and translation that the files hold: XML translation
-        files, tables (TABLE.std with TABLE.xml beside it) and TMX files. Prints how many
-        pairs were new. Files that do not name their languages are taken as en to cs
-        unless --source-lang and --target-lang say otherwise.
-  memory export -o OUT.tmx [--source-lang L] [--target-lang L]
-        Write the memory (the pairs of the given languages) as a TMX 1.4b file.
-  memory stats
-        Print the number of pairs, their languages and their origins.
-  suggest TABLE ID [IN.xml...] [--source-lang L] [--target-lang L]
-        Print up to three translations the memory suggests for entry ID, best first:
-        "PERCENT<TAB>translation<TAB>original<TAB>origin", escaped as find escapes.
-        Originals are compared word by word, ignoring case and diacritics; none under
-        60 %. Exit status: 0 a suggestion, 1 none, 2 a failure or a usage error.
-  fill TABLE [IN.xml...] -o OUT.xml [--source-lang L] [--target-lang L]
-        Write an XML translation file with every untranslated entry whose original the
-        memory holds exactly, with that translation, for review and import.
-  consistency PATH...
-        Print each original translated in more than one way, then each of its
-        translations on a line of its own after a tab, with where it stands (FILE:ID).
-        PATH is a table with its XML file beside it, a translation file, or a folder of
-        them. Exit status: 0 all consistent, 1 not, 2 a failure or a usage error.
-
-  The memory is $XDG_DATA_HOME/quorvel/memory.sqlite (~/.local/share/quorvel/...);
-  --memory FILE uses another one.
-
-Options:
-  --ascii          fold Czech and Slovak accented letters to plain letters when saving
-  --codepage NAME  the code page every text passes through when saving (default
-                   windows-1250; any single-byte code page; utf-8 keeps every character)
-  --strict         when the save would replace characters the code page cannot hold,
-                   write nothing for that table and fail (without it: a warning line
-                   on stderr, and the table is written)
-  -q, --quiet      no progress line
-  -h, --help       show this help
-  --version        show the version
-
-Exit status: 0 on success, 1 when the command failed, 2 on a usage error (find: as above).
-)";
-
 using Command = int (*)(const std::vector<std::string>&);
 
+// One command: how it is called, what it does (both shown in the whole help), and the options
+// and exit statuses its own help adds.
 struct CommandEntry {
   const char* name;
   Command run;
+  const char* usage;
+  const char* summary;
+  const char* options;
+  const char* exitStatus;
 };
 
+constexpr const char* kSaveOptions =
+    "  --ascii          fold Czech and Slovak accented letters to plain letters when saving\n"
+    "  --codepage NAME  the code page every text passes through when saving (default\n"
+    "                   windows-1250; any single-byte code page; utf-8 keeps every character)\n"
+    "  --strict         when the save would replace characters the code page cannot hold,\n"
+    "                   write nothing for that table and fail (without it: a warning line\n"
+    "                   on stderr, and the table is written)\n";
+constexpr const char* kImportOptions =
+    "  --fuzzy          also take translations marked fuzzy (PO) or needs-review (XLIFF)\n"
+    "  --verbose        list the IDs of the translations made for an original that has changed\n";
+constexpr const char* kExportOptions =
+    "  --format FORMAT  xml, po or xliff (default: from the output's extension, .po, .xlf or\n"
+    "                   .xliff, else xml)\n"
+    "  --language LANG  the translation's language the file declares (BCP 47, default cs)\n";
+constexpr const char* kExitStatus =
+    "Exit status: 0 on success, 1 when the command failed, 2 on a usage error.\n";
+
 constexpr CommandEntry kCommands[] = {
-    {"save", quorvel::cli::RunSave},
-    {"info", quorvel::cli::RunInfo},
-    {"export", quorvel::cli::RunExport},
-    {"import", quorvel::cli::RunImport},
-    {"batch-export", quorvel::cli::RunBatchExport},
-    {"batch-import", quorvel::cli::RunBatchImport},
-    {"find", quorvel::cli::RunFind},
-    {"stats", quorvel::cli::RunStats},
-    {"check", quorvel::cli::RunCheck},
-    {"memory", quorvel::cli::RunMemory},
-    {"suggest", quorvel::cli::RunSuggest},
-    {"fill", quorvel::cli::RunFill},
-    {"consistency", quorvel::cli::RunConsistency},
+    {"save", quorvel::cli::RunSave, "save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict]",
+     "Load TABLE and write it back in the game's layout, to OUT or over TABLE.\n", kSaveOptions, kExitStatus},
+    {"info", quorvel::cli::RunInfo, "info TABLE",
+     "Print the header fields, the number of entries and the file size.\n", "", kExitStatus},
+    {"export", quorvel::cli::RunExport,
+     "export TABLE [-o OUT] [--all] [--format xml|po|xliff] [--language LANG] [--from FILE]...",
+     "Write the translations (every entry with --all) to an XML, PO or XLIFF file, by default\n"
+     "the table's own name with the format's extension (.xml, .po, .xlf); each --from file is\n"
+     "imported first, in order.\n",
+     "  -o OUT           the file to write\n"
+     "  --all            every entry, translated or not\n"
+     "  --from FILE      a translation file (XML, PO or XLIFF) to import first; may be repeated\n",
+     kExitStatus},
+    {"import", quorvel::cli::RunImport,
+     "import TABLE FILE... [-o OUT] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] [--strict]",
+     "Import the translation files in order and save the table, to OUT or over TABLE. Each file\n"
+     "is XML, PO or XLIFF, told apart by its content. Nothing is written when an import fails.\n",
+     "  -o OUT           write the table here instead of over TABLE\n", kExitStatus},
+    {"batch-export", quorvel::cli::RunBatchExport,
+     "batch-export FOLDER [--format xml|po|xliff] [--language LANG]",
+     "Write a translation file with every entry beside each table under FOLDER (XML unless\n"
+     "--format says otherwise).\n",
+     "", kExitStatus},
+    {"batch-import", quorvel::cli::RunBatchImport,
+     "batch-import FOLDER [--format xml|po|xliff] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] "
+     "[--strict]",
+     "Patch each table under FOLDER from the first of NAME.xml, NAME.po, NAME.xlf and\n"
+     "NAME.xliff beside it (--format: only that kind).\n",
+     "  --format FORMAT  pair each table only with files of this kind: xml, po or xliff\n", kExitStatus},
+    {"find", quorvel::cli::RunFind,
+     "find TABLE TEXT [FILE...] [--in original|translation|both] [--match-case]",
+     "Print \"ID<TAB>original<TAB>translation\" for every entry whose text contains TEXT,\n"
+     "ignoring letter case and diacritics unless --match-case (default: --in both).\n"
+     "The translation files are applied in memory first; nothing is written. Backslash, tab,\n"
+     "CR and LF are printed as \\\\, \\t, \\r and \\n.\n",
+     "  --in FIELD       original, translation or both\n"
+     "  --match-case     tell letter case and diacritics apart\n",
+     "Exit status as grep's: 0 when something matched, 1 when nothing did, 2 on a failure or a\n"
+     "usage error.\n"},
+    {"stats", quorvel::cli::RunStats, "stats TABLE [FILE...]",
+     "Print the entries, how many are translated and what is left to translate in\n"
+     "words and characters, with the translation files applied in memory first.\n",
+     "", kExitStatus},
+    {"check", quorvel::cli::RunCheck, "check TABLE [FILE...] [--ascii] [--codepage NAME]",
+     "Import the translation files in memory (nothing is written) and print one line per\n"
+     "warning, \"TABLE:ID: warning: message\", in ID order, then \"N warnings in M\n"
+     "entries\" on stderr. Each translated entry is checked for characters the code\n"
+     "page cannot hold, line breaks, placeholders (%d, {0}) and white space at its\n"
+     "start and end that differ from the original.\n",
+     "  --ascii          check as a save with --ascii would write\n"
+     "  --codepage NAME  the code page the save would use (default windows-1250)\n",
+     "Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error.\n"},
+    {"memory", quorvel::cli::RunMemory,
+     "memory add FILE... | memory export -o OUT.tmx | memory stats   [--memory FILE]",
+     "The translation memory. add learns the pairs of original and translation that the files\n"
+     "hold: XML, PO and XLIFF translation files, tables (TABLE.std with TABLE.xml beside it) and\n"
+     "TMX files, and prints how many pairs were new; when a file fails nothing is learnt.\n"
+     "export writes the memory as a TMX 1.4b file; stats prints its pairs, languages and origins.\n"
+     "The memory is $XDG_DATA_HOME/quorvel/memory.sqlite (~/.local/share/quorvel/...).\n",
+     "  --memory FILE       use this memory instead\n"
+     "  -o OUT.tmx          (export) the file to write\n"
+     "  --source-lang LANG  add: the original's language of files that name none (default en);\n"
+     "                      export: only pairs from this language\n"
+     "  --target-lang LANG  add: the translation's language of files that name none (default cs);\n"
+     "                      export: only pairs into this language\n",
+     kExitStatus},
+    {"suggest", quorvel::cli::RunSuggest, "suggest TABLE ID [FILE...] [--memory FILE]",
+     "Print up to three translations the memory suggests for entry ID, best first, one per line:\n"
+     "\"PERCENT<TAB>translation<TAB>original<TAB>origin\", escaped as find escapes. Originals are\n"
+     "compared word by word, ignoring case and diacritics; only the same text scores 100, and\n"
+     "nothing under 60 is shown. The translation files are applied in memory first.\n",
+     "  --memory FILE       use this memory instead\n"
+     "  --source-lang LANG  only pairs from this language\n"
+     "  --target-lang LANG  only pairs into this language\n",
+     "Exit status: 0 a suggestion, 1 none, 2 a failure or a usage error.\n"},
+    {"fill", quorvel::cli::RunFill, "fill TABLE [FILE...] -o OUT.xml [--memory FILE]",
+     "Write an XML translation file with every untranslated entry whose original the memory holds\n"
+     "exactly, with its newest translation, for review and import; print how many.\n",
+     "  -o OUT.xml          the file to write\n"
+     "  --memory FILE       use this memory instead\n"
+     "  --source-lang LANG  only pairs from this language\n"
+     "  --target-lang LANG  only pairs into this language\n",
+     kExitStatus},
+    {"consistency", quorvel::cli::RunConsistency, "consistency PATH...",
+     "Print each original translated in more than one way, then each of its translations on a\n"
+     "line of its own after a tab, with where it stands (FILE:ID), sorted by original. PATH is a\n"
+     "table with its XML file beside it, a translation file, or a folder of them.\n",
+     "", "Exit status: 0 all consistent, 1 not, 2 a failure or a usage error.\n"},
 };
+
+// The options a command's own help lists: its own, then those it shares with others.
+std::string CommandOptions(const CommandEntry& command) {
+  const std::string_view name = command.name;
+  std::string options = command.options;
+  if (name == "export" || name == "batch-export") options += kExportOptions;
+  if (name == "import" || name == "batch-import") options += kImportOptions;
+  if (name == "save" || name == "import" || name == "batch-import") options += kSaveOptions;
+  if (name == "export") options += kImportOptions;
+  options += "  -q, --quiet      no progress line\n  -h, --help       show this help\n";
+  return options;
+}
+
+std::string Indented(const char* text) {
+  std::string out;
+  for (const char* p = text; *p;) {
+    const char* end = std::strchr(p, '\n');
+    if (!end) end = p + std::strlen(p);
+    out.append("        ").append(p, end).push_back('\n');
+    p = *end ? end + 1 : end;
+  }
+  return out;
+}
+
+std::string Usage() {
+  std::string usage =
+      "Usage: quorvel-cli COMMAND [OPTIONS]\n\n"
+      "Translate the string tables (.std) of Dungeon Siege 3 from the command line.\n"
+      "Translations travel as XML, PO (gettext) or XLIFF 1.2 files.\n\nCommands:\n";
+  for (const CommandEntry& command : kCommands)
+    usage.append("  ").append(command.usage).append("\n") += Indented(command.summary);
+  usage += "\n'quorvel-cli COMMAND --help' shows a command's options.\n\nOptions:\n";
+  usage += kSaveOptions;
+  usage += kExportOptions;
+  usage += kImportOptions;
+  usage +=
+      "  -q, --quiet      no progress line\n"
+      "  -h, --help       show this help\n"
+      "  --version        show the version\n\n"
+      "Exit status: 0 on success, 1 when the command failed, 2 on a usage error (find, check,\n"
+      "suggest, consistency: as their help says).\n";
+  return usage;
+}
+
+std::string CommandHelp(const CommandEntry& command) {
+  return "Usage: quorvel-cli " + std::string(command.usage) + "\n\n" + command.summary + "\nOptions:\n" +
+         CommandOptions(command) + "\n" + command.exitStatus;
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The command a mistyped name most likely meant, or null when none is close.
+const CommandEntry* Nearest(std::string_view name) {
+  const CommandEntry* best = nullptr;
+  std::size_t bestDistance = 0;
+  for (const CommandEntry& command : kCommands) {
+    const std::size_t distance = EditDistance(name, command.name);
+    if (!best || distance < bestDistance) {
+      best = &command;
+      bestDistance = distance;
+    }
+  }
+  const std::size_t allowed = std::max<std::size_t>(2, name.size() / 3);
+  return best && bestDistance <= allowed ? best : nullptr;
+}
+
+bool AsksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--") break;
+    if (a == "-h" || a == "--help") return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::cerr << kUsage;
+    std::cerr << Usage();
     return quorvel::cli::kUsage;
+  }
+  const CommandEntry* command = nullptr;
+  for (const CommandEntry& candidate : kCommands)
+    if (args.front() == candidate.name) command = &candidate;
+  if (command && AsksForHelp(args)) {
+    std::cout << CommandHelp(*command);
+    return quorvel::cli::kOk;
   }
   for (const std::string& a : args) {
     if (a == "--") break;
     if (a == "-h" || a == "--help") {
-      std::cout << kUsage;
+      std::cout << Usage();
       return quorvel::cli::kOk;
     }
     if (a == "--version") {
@@ -130,18 +248,19 @@ int main(int argc, char** argv) {
   }
   const std::string name = args.front();
   args.erase(args.begin());
-  for (const CommandEntry& command : kCommands) {
-    if (name != command.name) continue;
-    try {
-      return command.run(args);
-    } catch (const quorvel::cli::UsageError& e) {
-      std::cerr << "quorvel-cli " << name << ": " << e.what() << "\nTry 'quorvel-cli --help'.\n";
-      return quorvel::cli::kUsage;
-    } catch (const std::exception& e) {
-      std::cerr << e.what() << '\n';
-      return quorvel::cli::kFailure;
-    }
+  if (!command) {
+    std::cerr << "quorvel-cli: unknown command '" << name << "'";
+    if (const CommandEntry* nearest = Nearest(name)) std::cerr << "; did you mean '" << nearest->name << "'?";
+    std::cerr << "\nTry 'quorvel-cli --help'.\n";
+    return quorvel::cli::kUsage;
   }
-  std::cerr << "quorvel-cli: unknown command '" << name << "'\nTry 'quorvel-cli --help'.\n";
-  return quorvel::cli::kUsage;
+  try {
+    return command->run(args);
+  } catch (const quorvel::cli::UsageError& e) {
+    std::cerr << "quorvel-cli " << name << ": " << e.what() << "\nTry 'quorvel-cli --help'.\n";
+    return quorvel::cli::kUsage;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return quorvel::cli::kFailure;
+  }
 }

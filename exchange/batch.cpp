@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "exchange/po_file.h"
 #include "exchange/xml_exchange.h"
 #include "model/model_errors.h"
 
@@ -59,25 +60,76 @@ std::string TableMask(const std::string& folder) {
   return folder.back() == '/' ? folder + "*.std" : folder + "/*.std";
 }
 
+static BatchFormat XmlOnly() {
+  BatchFormat format;
+  format.format = TranslationFormat::kXml;
+  return format;
+}
+
 BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks) {
+  return BatchExport(folder, hooks, XmlOnly());
+}
+
+BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks, const BatchFormat& format) {
+  TranslationExportOptions options;
+  options.format = format.format.value_or(TranslationFormat::kXml);
+  options.all = true;
+  options.language = format.language;
+  options.progress = hooks.progress;
   return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
-    SavePatchesXML(table, PairedXmlPath(path), true, hooks.progress);
+    SaveTranslations(table, PairedPath(path, options.format), options);
   });
 }
 
+std::string PairedTranslationFile(const std::string& tablePath,
+                                  const std::optional<TranslationFormat>& format) {
+  const std::string base = PathWithoutExtension(tablePath);
+  static constexpr struct {
+    TranslationFormat format;
+    const char* extension;
+  } kPairs[] = {{TranslationFormat::kXml, ".xml"},
+                {TranslationFormat::kPo, ".po"},
+                {TranslationFormat::kXliff, ".xlf"},
+                {TranslationFormat::kXliff, ".xliff"}};
+  for (const auto& pair : kPairs) {
+    if (format && *format != pair.format) continue;
+    const std::string candidate = base + pair.extension;
+    if (IsRegularFile(candidate)) return candidate;
+  }
+  return {};
+}
+
 BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks) {
+  return BatchImport(folder, toASCII, hooks, XmlOnly());
+}
+
+BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks,
+                        const BatchFormat& format) {
   TSaveOptions save = hooks.save;
   if (!save.progress) save.progress = hooks.progress;
+  TranslationImportOptions options;
+  options.fuzzy = format.fuzzy;
+  options.progress = hooks.progress;
   return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
-    const std::string xml = PairedXmlPath(path);
-    if (!IsRegularFile(xml)) return;
+    const std::string file = PairedTranslationFile(path, format.format);
+    if (file.empty()) return;
+    TranslationImportResult result;
     try {
-      LoadPatchesXML(table, xml, hooks.progress);
+      // The XML run reads XML whatever the file holds, as it always has.
+      if (format.format == TranslationFormat::kXml)
+        LoadPatchesXML(table, file, hooks.progress);
+      else
+        result = LoadTranslations(table, file, options);
     } catch (const FileError&) {
       throw;  // names the file already
+    } catch (const PoError&) {
+      throw;
+    } catch (const TranslationFormatError&) {
+      throw;
     } catch (const std::exception& e) {
-      throw BatchXmlError(xml, e.what());
+      throw BatchXmlError(file, e.what());
     }
+    if (format.imported) format.imported(file, result);
     if (hooks.beforeSave) hooks.beforeSave(table, path);
     table.SaveFile(table.FileName(), toASCII, save);
   });

@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "exchange/translation_files.h"
 #include "model/unt_translation.h"
 
 namespace quorvel {
@@ -80,6 +82,28 @@ BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks);
 // For every table with a paired XML file (a regular file): imports it and saves the table in
 // place. A table without one is opened and closed unchanged.
 BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks);
+
+// Which translation files a run writes or reads.
+struct BatchFormat {
+  // Export: the format written beside each table (XML when unset). Import: the one kind of file
+  // paired with each table (PO: NAME.po; XLIFF: NAME.xlf, else NAME.xliff); when unset, the first
+  // of NAME.xml, NAME.po, NAME.xlf, NAME.xliff that stands beside it. An import reads each file
+  // in the format its content shows.
+  std::optional<TranslationFormat> format;
+  std::string language = "cs";  // the language an export declares
+  bool fuzzy = false;           // an import takes translations marked fuzzy too
+  // Called in a batch import after each file is imported, with what it brought.
+  std::function<void(const std::string& path, const TranslationImportResult& result)> imported;
+};
+
+// The same runs in the formats `format` names.
+BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks, const BatchFormat& format);
+BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHooks& hooks,
+                        const BatchFormat& format);
+
+// The translation file a batch import pairs with `tablePath`, or "" when none stands beside it.
+std::string PairedTranslationFile(const std::string& tablePath,
+                                  const std::optional<TranslationFormat>& format);
 
 // "Done : N files"
 std::string DoneMessage(std::size_t files);

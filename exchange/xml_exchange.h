@@ -68,6 +68,11 @@ using XmlBlockFn =
 // throws for the document, after the blocks before a bad one.
 void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, const ProgressFn& progress = {});
 
+// The first character XML 1.0 cannot hold in any form, or 0 when there is none.
+char32_t ForbiddenXmlCharacter(std::string_view text);
+// "Entry N holds the character U+XXXX, which an XML file cannot carry"
+std::string ForbiddenCharacterMessage(std::int32_t id, char32_t character);
+
 // The path without its extension, to propose file names: up to the last "." when that comes
 // after the last "/" (and ":" and "\"), else the whole path.
 std::string PathWithoutExtension(const std::string& path);

@@ -263,6 +263,15 @@ std::exception_ptr WriteBlocks(std::string_view rootAttributes, std::size_t coun
 
 }  // namespace
 
+char32_t ForbiddenXmlCharacter(std::string_view text) {
+  return ForbiddenCharacter(text);
+}
+
+std::string ForbiddenCharacterMessage(std::int32_t id, char32_t character) {
+  return "Entry " + std::to_string(id) + " holds the character U+" + Hex(character) +
+         ", which an XML file cannot carry";
+}
+
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
                               const std::function<TranslationBlock(std::size_t)>& block) {
   AtomicFile target(fileName);

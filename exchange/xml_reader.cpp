@@ -111,12 +111,8 @@ struct XmlParser::Impl {
   int line = 0;
   std::string id;
   XmlDoctype doctype = XmlDoctype::kRefuse;
-  bool wantsAttributes = false;
-  // Attribute names and decoded values, reused from element to element: the handler's views
-  // stay valid until the next element starts.
-  std::vector<std::string> names;
-  std::vector<std::string> values;
-  std::vector<XmlAttribute> attributeList;
+  std::string name;       // of the attribute being handed on, with its prefix
+  std::string attribute;  // its value
 
   ~Impl() {
     if (context) xmlFreeParserCtxt(context);
@@ -192,26 +188,6 @@ struct XmlParser::Impl {
     out.append(value);
   }
 
-  void CollectAttributes(int attributeCount, const xmlChar** attributes) {
-    const auto count = static_cast<std::size_t>(attributeCount);
-    if (values.size() < count) values.resize(count);
-    if (names.size() < count) names.resize(count);
-    attributeList.clear();
-    for (int i = 0; i < attributeCount; ++i) {
-      const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
-      std::string& name = names[static_cast<std::size_t>(i)];
-      name.clear();
-      if (a[1]) name.append(reinterpret_cast<const char*>(a[1])).push_back(':');
-      name.append(reinterpret_cast<const char*>(a[0]));
-      DecodeValue(
-          std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
-          values[static_cast<std::size_t>(i)]);
-    }
-    for (int i = 0; i < attributeCount; ++i)
-      attributeList.push_back({names[static_cast<std::size_t>(i)], values[static_cast<std::size_t>(i)]});
-    owner->handler_.Attributes(attributeList);
-  }
-
   static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
                              int namespaces, const xmlChar**, int attributeCount, int,
                              const xmlChar** attributes) {
@@ -228,14 +204,18 @@ struct XmlParser::Impl {
       // Five pointers per attribute: local name, prefix, URI, value, end of value.
       for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + static_cast<std::ptrdiff_t>(5) * i;
-        if (a[1] || std::strcmp(reinterpret_cast<const char*>(a[0]), "ID") != 0) continue;
+        const char* localName = reinterpret_cast<const char*>(a[0]);
+        const bool isId = !id && !a[1] && std::strcmp(localName, "ID") == 0;
+        std::string& resolved = isId ? self.id : self.attribute;
         DecodeValue(
             std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
-            self.id);
-        id = &self.id;
-        break;
+            resolved);
+        if (isId) id = &self.id;
+        self.name.clear();
+        if (a[1]) self.name.append(reinterpret_cast<const char*>(a[1])).push_back(':');
+        self.name.append(localName);
+        self.owner->handler_.Attribute(self.name, resolved);
       }
-      if (self.wantsAttributes) self.CollectAttributes(attributeCount, attributes);
       self.owner->handler_.StartElement(name, attributeCount + namespaces, id);
     });
   }
@@ -277,7 +257,6 @@ XmlParser::XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype)
   SetUpLibraryOnce();
   impl_->owner = this;
   impl_->doctype = doctype;
-  impl_->wantsAttributes = handler.WantsAttributes();
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;

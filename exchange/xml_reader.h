@@ -55,12 +55,6 @@ class XmlMemorySource : public XmlSource {
   std::string_view bytes_;
 };
 
-// One attribute of an element: its name as written ("xml:lang") and its value.
-struct XmlAttribute {
-  std::string_view name;
-  std::string_view value;
-};
-
 // What the parser reports, in document order. Text arrives as UTF-8, whatever the document's
 // encoding. A handler must not throw: it records its failure and asks the parser to stop.
 class XmlHandler {
@@ -69,16 +63,15 @@ class XmlHandler {
   // `attributes` counts namespace declarations too; `id` is the value of the unprefixed
   // attribute "ID", or null.
   virtual void StartElement(std::string_view qualifiedName, int attributes, const std::string* id) = 0;
+  // Called before StartElement for each of the element's attributes, with its name as written
+  // ("resname", "xml:lang") and its value (references resolved).
+  virtual void Attribute(std::string_view /*name*/, std::string_view /*value*/) {}
   virtual void EndElement() = 0;
   // Character data; one text node may come in several pieces, ended by any other event.
   virtual void Characters(std::string_view text) = 0;
   virtual void CData(std::string_view text) = 0;
   // A comment or a processing instruction.
   virtual void OtherNode() = 0;
-  // A handler that reads more attributes than "ID" says so; it then gets every attribute of
-  // each element just before StartElement.
-  virtual bool WantsAttributes() const { return false; }
-  virtual void Attributes(const std::vector<XmlAttribute>&) {}
 };
 
 // What becomes of a document type declaration.

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 
+#include "exchange/po_file.h"
 #include "exchange/xml_exchange.h"
+#include "exchange/xml_reader.h"
 #include "memory/tmx.h"
 #include "model/model_errors.h"
 
@@ -19,6 +22,107 @@ std::string LowerExtension(const std::string& path) {
   for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return ext;
 }
+
+std::int32_t IdOf(std::string_view text) {
+  std::int32_t id = -1;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), id);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && id >= 0 ? id : -1;
+}
+
+// The units of an XLIFF 1.2 document: each translated target against its source. A target still
+// to be translated or reviewed ("new", "needs-...") teaches nothing.
+class XliffPairs : public XmlHandler {
+ public:
+  XliffPairs(std::string_view originFile, const DefaultLanguages& languages,
+             const std::function<void(const MemoryPair&)>& onPair)
+      : originFile_(originFile), languages_(languages), onPair_(onPair) {}
+
+  void Run(XmlSource& source) {
+    XmlParser parser(source, *this);
+    parser.Parse();
+    if (!sawXliff_) throw XmlError("The file is not an XLIFF document: its root element is not \"xliff\"");
+  }
+
+  void Attribute(std::string_view name, std::string_view value) override {
+    attributes_.emplace_back(name, value);
+  }
+
+  void StartElement(std::string_view name, int, const std::string*) override {
+    const std::size_t colon = name.find(':');
+    const std::string local(colon == std::string_view::npos ? name : name.substr(colon + 1));
+    const auto value = [&](std::string_view key) {
+      for (const auto& [k, v] : attributes_)
+        if (k == key) return v;
+      return std::string();
+    };
+    if (path_.empty()) sawXliff_ = local == "xliff";
+    if (local == "file") {
+      const std::string source = value("source-language"), target = value("target-language");
+      fileSource_ = NormalizeLanguage(source.empty() ? languages_.source : source);
+      fileTarget_ = NormalizeLanguage(target.empty() ? languages_.target : target);
+    } else if (local == "trans-unit") {
+      unitDepth_ = path_.size() + 1;
+      const std::string resname = value("resname");
+      unitId_ = IdOf(resname.empty() ? value("id") : resname);
+      source_.clear();
+      target_.clear();
+      targetState_.clear();
+      hasTarget_ = false;
+    } else if (unitDepth_ && path_.size() == unitDepth_ && (local == "source" || local == "target")) {
+      collect_ = local == "source" ? &source_ : &target_;
+      collectDepth_ = path_.size() + 1;
+      if (local == "target") {
+        hasTarget_ = true;
+        targetState_ = value("state");
+      }
+    }
+    attributes_.clear();
+    path_.push_back(local);
+  }
+
+  void EndElement() override {
+    if (collect_ && path_.size() == collectDepth_) collect_ = nullptr;
+    if (unitDepth_ && path_.size() == unitDepth_) {
+      unitDepth_ = 0;
+      EndUnit();
+    }
+    path_.pop_back();
+  }
+
+  void Characters(std::string_view text) override {
+    if (collect_) collect_->append(text);
+  }
+  void CData(std::string_view text) override { Characters(text); }
+  void OtherNode() override {}
+
+ private:
+  void EndUnit() {
+    if (!hasTarget_ || targetState_ == "new" || targetState_.rfind("needs-", 0) == 0) return;
+    const std::string translation = NormalizeLineBreaks(target_);
+    MemoryPair pair;
+    pair.sourceLang = fileSource_;
+    pair.targetLang = fileTarget_;
+    pair.original = source_;
+    pair.translation = translation;
+    pair.originFile = originFile_;
+    pair.originId = unitId_;
+    onPair_(pair);
+  }
+
+  std::string_view originFile_;
+  const DefaultLanguages& languages_;
+  const std::function<void(const MemoryPair&)>& onPair_;
+  std::vector<std::pair<std::string, std::string>> attributes_;
+  std::vector<std::string> path_;
+  bool sawXliff_ = false;
+  std::string fileSource_, fileTarget_;
+  std::size_t unitDepth_ = 0;  // the open trans-unit's depth, 0 outside one
+  std::int32_t unitId_ = -1;
+  std::string source_, target_, targetState_;
+  bool hasTarget_ = false;
+  std::string* collect_ = nullptr;
+  std::size_t collectDepth_ = 0;
+};
 
 }  // namespace
 
@@ -74,11 +178,33 @@ void ReadPairs(const std::string& path, const DefaultLanguages& languages,
           onPair(pair);
         },
         progress);
+  } else if (ext == "po") {
+    std::string target = NormalizeLanguage(languages.target), translation;
+    MemoryPair pair;
+    pair.sourceLang = languages.source;
+    pair.originFile = origin;
+    ReadPoFile(path, [&](const PoEntry& entry) {
+      if (entry.IsHeader()) {
+        const std::optional<std::string> language = PoHeaderField(entry.msgstr, "Language");
+        if (language && !language->empty()) target = NormalizeLanguage(*language);
+        return;
+      }
+      // A fuzzy translation is a guess waiting for review: not something to remember.
+      if (entry.fuzzy) return;
+      translation = NormalizeLineBreaks(entry.msgstr);
+      pair.targetLang = target;
+      pair.original = entry.msgid;
+      pair.translation = translation;
+      pair.originId = entry.msgctxt ? IdOf(*entry.msgctxt) : -1;
+      onPair(pair);
+    });
+  } else if (ext == "xlf" || ext == "xliff") {
+    XmlFileSource source(path);
+    XliffPairs(origin, languages, onPair).Run(source);
   } else {
-    throw MemoryError(
-        "Cannot tell what \"" + path +
-        "\" holds: the memory learns from .xml translation files, .std tables (with their .xml) "
-        "and .tmx files");
+    throw MemoryError("Cannot tell what \"" + path +
+                      "\" holds: the memory learns from translation files (.xml, .po, .xlf, .xliff), .std "
+                      "tables (with their .xml) and .tmx files");
   }
 }
 

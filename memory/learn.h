@@ -23,6 +23,8 @@ std::string BaseName(const std::string& path);
 //   .xml  an XML translation file: each block with an original and a translation;
 //   .std  a table with the XML translation file of the same name beside it: each translated
 //         entry's original as loaded and its translation;
+//   .po   a PO file: each entry with a translation that is not fuzzy, into the header's Language;
+//   .xlf, .xliff  an XLIFF 1.2 document: each unit whose target is translated;
 //   .tmx  a TMX document, with the languages it names.
 // Throws FileError, XmlError or MemoryError (a kind it cannot read). What `onPair` throws
 // passes through.

@@ -114,6 +114,7 @@ struct MemoryIndex::Data {
   std::vector<Mask> masks;           // per record: one bit per word, by the word's hash
   std::vector<std::string> origins;
   std::unordered_map<std::string, std::uint32_t> originIds;
+  std::uint32_t lastOrigin = 0;
   std::vector<std::pair<std::string, std::string>> languages;
   Vocabulary vocabulary;
 
@@ -177,14 +178,17 @@ void MemoryIndex::Add(const StoredPair& pair) {
   record.time = pair.time;
   record.rowId = pair.rowId;
   record.originId = pair.originId;
-  const auto origin = d.originIds.find(std::string(pair.originFile));
-  if (origin != d.originIds.end()) {
-    record.origin = origin->second;
+  // Pairs come from few files, and a file's pairs mostly one after another.
+  if (!d.origins.empty() && d.origins[d.lastOrigin] == pair.originFile) {
+    record.origin = d.lastOrigin;
+  } else if (const auto known = d.originIds.find(std::string(pair.originFile)); known != d.originIds.end()) {
+    record.origin = known->second;
   } else {
     record.origin = static_cast<std::uint32_t>(d.origins.size());
     d.origins.emplace_back(pair.originFile);
     d.originIds.emplace(pair.originFile, record.origin);
   }
+  d.lastOrigin = record.origin;
   std::uint32_t languages = 0;
   while (languages < d.languages.size() && (d.languages[languages].first != pair.sourceLang ||
                                             d.languages[languages].second != pair.targetLang))

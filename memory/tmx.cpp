@@ -34,12 +34,14 @@ class TmxReader : public XmlHandler {
     if (!sawTmx_) throw XmlError("The file is not a TMX document: its root element is not \"tmx\"");
   }
 
-  bool WantsAttributes() const override { return true; }
-  void Attributes(const std::vector<XmlAttribute>& attributes) override { attributes_ = &attributes; }
+  void Attribute(std::string_view name, std::string_view value) override {
+    attributes_.emplace_back(name, value);
+  }
 
   void StartElement(std::string_view name, int, const std::string*) override {
-    const std::vector<XmlAttribute>* attributes = attributes_;
-    attributes_ = nullptr;
+    // This element's attributes; the next element's start afresh.
+    const std::vector<std::pair<std::string, std::string>> attributes = std::move(attributes_);
+    attributes_.clear();
     path_.emplace_back(name);
     const std::size_t depth = path_.size();
     if (depth == 1) {
@@ -48,20 +50,20 @@ class TmxReader : public XmlHandler {
     }
     if (!sawTmx_) return;
     if (depth == 2 && name == "header") {
-      headerSource_ = Attribute(attributes, "srclang");
+      headerSource_ = ValueOf(attributes, "srclang");
     } else if (depth == 3 && name == "tu" && path_[1] == "body") {
       inUnit_ = true;
       variants_.clear();
-      unitSource_ = Attribute(attributes, "srclang");
-      const std::int64_t changed = ParseTmxDate(Attribute(attributes, "changedate"));
-      unitTime_ = changed ? changed : ParseTmxDate(Attribute(attributes, "creationdate"));
+      unitSource_ = ValueOf(attributes, "srclang");
+      const std::int64_t changed = ParseTmxDate(ValueOf(attributes, "changedate"));
+      unitTime_ = changed ? changed : ParseTmxDate(ValueOf(attributes, "creationdate"));
       unitOrigin_.clear();
     } else if (inUnit_ && depth == 4 && name == "tuv") {
-      std::string lang = Attribute(attributes, "xml:lang");
-      if (lang.empty()) lang = Attribute(attributes, "lang");
+      std::string lang = ValueOf(attributes, "xml:lang");
+      if (lang.empty()) lang = ValueOf(attributes, "lang");
       variants_.push_back({std::move(lang), {}});
       inSeg_ = false;
-    } else if (inUnit_ && depth == 4 && name == "prop" && Attribute(attributes, "type") == kOriginProp) {
+    } else if (inUnit_ && depth == 4 && name == "prop" && ValueOf(attributes, "type") == kOriginProp) {
       inOriginProp_ = true;
     } else if (inUnit_ && depth == 5 && name == "seg" && path_[3] == "tuv") {
       inSeg_ = true;
@@ -91,10 +93,10 @@ class TmxReader : public XmlHandler {
   void OtherNode() override {}
 
  private:
-  static std::string Attribute(const std::vector<XmlAttribute>* attributes, std::string_view name) {
-    if (attributes)
-      for (const XmlAttribute& a : *attributes)
-        if (a.name == name) return std::string(a.value);
+  static std::string ValueOf(const std::vector<std::pair<std::string, std::string>>& attributes,
+                             std::string_view name) {
+    for (const auto& [key, value] : attributes)
+      if (key == name) return value;
     return {};
   }
 
@@ -143,7 +145,7 @@ class TmxReader : public XmlHandler {
 
   std::string_view originFile_;
   const std::function<void(const MemoryPair&)>& onPair_;
-  const std::vector<XmlAttribute>* attributes_ = nullptr;
+  std::vector<std::pair<std::string, std::string>> attributes_;
   std::vector<std::string> path_;
   bool sawTmx_ = false;
   std::string headerSource_;

@@ -39,9 +39,11 @@ int main(int argc, char** argv) {
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
       std::sort(ms.begin(), ms.end());
-      const auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-      std::printf("%zu pairs, %d lookups, %zu suggestions: p50 %.3f ms, p95 %.3f ms, max %.3f ms\n", index.Size(),
-                  count, found, at(0.5), at(0.95), ms.back());
+      const auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))];
+      };
+      std::printf("%zu pairs, %d lookups, %zu suggestions: p50 %.3f ms, p95 %.3f ms, max %.3f ms\n",
+                  index.Size(), count, found, at(0.5), at(0.95), ms.back());
       return 0;
     }
   } catch (const std::exception& e) {

@@ -35,9 +35,11 @@ struct Game {
                                         .Text("Sell the rusty\tsword")
                                         .Text("Untranslated here")
                                         .Build());
-    dir.Write("menus.xml", test::Document("<block ID=\"0\"><Translation>Nov\xE1 hra</Translation></block>"
-                                          "<block ID=\"1\"><Translation>Otev\xF8i star\xE9 dve\xF8""e</Translation></block>"
-                                          "<block ID=\"2\"><Translation>Prodej rezav\xFD\tme\xE8</Translation></block>"));
+    dir.Write("menus.xml",
+              test::Document("<block ID=\"0\"><Translation>Nov\xE1 hra</Translation></block>"
+                             "<block ID=\"1\"><Translation>Otev\xF8i star\xE9 dve\xF8"
+                             "e</Translation></block>"
+                             "<block ID=\"2\"><Translation>Prodej rezav\xFD\tme\xE8</Translation></block>"));
     fresh = dir.Write("quests.std", test::TableBuilder()
                                         .Text("Open the new door")  // one word of four differs
                                         .Text("New game")           // exactly known
@@ -69,8 +71,8 @@ TEST(CliMemory, LearnsATableThenSuggestsAndFills) {
   EXPECT_EQ(r.out, "");
 
   // Entry 2 is translated already by the XML given; only entry 1 is filled.
-  const std::string given =
-      game.dir.Write("given.xml", test::Document("<block ID=\"2\"><Translation>Hotovo</Translation></block>"));
+  const std::string given = game.dir.Write(
+      "given.xml", test::Document("<block ID=\"2\"><Translation>Hotovo</Translation></block>"));
   const std::string out = game.dir.File("filled.xml");
   r = game.Run({"fill", game.fresh, given, "-o", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -92,10 +94,11 @@ TEST(CliMemory, ExportsTmxAndLearnsTmxFromTranslateToolkit) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
 
   if (::access("/usr/bin/po2tmx", X_OK) != 0) GTEST_SKIP() << "po2tmx (translate-toolkit) is not installed";
-  const std::string po = game.dir.Write("quests.po",
-                                        "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-                                        "msgid \"Defeat the boss\"\nmsgstr \"Poraz bosse\"\n\n"
-                                        "msgid \"New game\"\nmsgstr \"Nová hra\"\n");
+  const std::string po =
+      game.dir.Write("quests.po",
+                     "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgid \"Defeat the boss\"\nmsgstr \"Poraz bosse\"\n\n"
+                     "msgid \"New game\"\nmsgstr \"Nová hra\"\n");
   const std::string fromPo = game.dir.File("quests.tmx");
   r = RunProcess("/usr/bin/po2tmx", {"-l", "cs", po, fromPo}, WithTimeout(120));
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -109,11 +112,13 @@ TEST(CliMemory, ExportsTmxAndLearnsTmxFromTranslateToolkit) {
 
 TEST(CliMemory, ConsistencyListsExactlyTheOriginalsTranslatedTwoWays) {
   test::TempDir dir;
-  const std::string a = dir.Write("a.std", test::TableBuilder().Text("Legion").Text("Sword").Text("Gold").Build());
+  const std::string a =
+      dir.Write("a.std", test::TableBuilder().Text("Legion").Text("Sword").Text("Gold").Build());
   dir.Write("a.xml", test::Document("<block ID=\"0\"><Translation>Legie</Translation></block>"
                                     "<block ID=\"1\"><Translation>Me\xE8</Translation></block>"
                                     "<block ID=\"2\"><Translation>Zlato</Translation></block>"));
-  const std::string b = dir.Write("b.std", test::TableBuilder().Text("Gold").Text("Legion").Text("Sword").Text("Legion").Build());
+  const std::string b = dir.Write(
+      "b.std", test::TableBuilder().Text("Gold").Text("Legion").Text("Sword").Text("Legion").Build());
   dir.Write("b.xml", test::Document("<block ID=\"0\"><Translation>Zlato</Translation></block>"
                                     "<block ID=\"1\"><Translation>Legion</Translation></block>"
                                     "<block ID=\"2\"><Translation>Me\xE8</Translation></block>"
@@ -145,8 +150,12 @@ TEST(CliMemory, TwoProcessesAddingAtOnceBothSucceedAndLoseNoPair) {
                                 dir.Write("second.xml", test::Document(second))};
   test::ProcessResult results[2];
   {
-    std::thread a([&] { results[0] = RunProcess(kCli, {"memory", "add", files[0], "--memory", memory}, WithTimeout(300)); });
-    std::thread b([&] { results[1] = RunProcess(kCli, {"memory", "add", files[1], "--memory", memory}, WithTimeout(300)); });
+    std::thread a([&] {
+      results[0] = RunProcess(kCli, {"memory", "add", files[0], "--memory", memory}, WithTimeout(300));
+    });
+    std::thread b([&] {
+      results[1] = RunProcess(kCli, {"memory", "add", files[1], "--memory", memory}, WithTimeout(300));
+    });
     a.join();
     b.join();
   }
@@ -178,7 +187,8 @@ TEST(CliMemory, UsageErrorsAndFailures) {
   };
   for (const Case& c : cases) {
     const auto r = game.Run(c.args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << ": " << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode)
+        << c.args[0] << " " << (c.args.size() > 1 ? c.args[1] : "") << ": " << r.err;
     EXPECT_FALSE(r.err.empty());
   }
 }

@@ -129,9 +129,9 @@ TEST(CliStats, EmptyAndFullyTranslatedTables) {
 
 TEST(CliHelp, CoversFindAndStats) {
   auto r = RunProcess(kCli, {"--help"});
-  EXPECT_NE(r.out.find("find TABLE TEXT [IN.xml...] [--in original|translation|both] [--match-case]"),
+  EXPECT_NE(r.out.find("find TABLE TEXT [FILE...] [--in original|translation|both] [--match-case]"),
             std::string::npos);
-  EXPECT_NE(r.out.find("stats TABLE [IN.xml...]"), std::string::npos);
+  EXPECT_NE(r.out.find("stats TABLE [FILE...]"), std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace quorvel::memory {
 namespace {
 
 TEST(InconsistentEntries, NamesForEachEntryAnotherThatDiffers) {
-  TMainFile table = test::TableOf({"Legion", "Legion", "Sword", "Legion", "Sword", "Legion", "Shield", "Legion"});
+  TMainFile table =
+      test::TableOf({"Legion", "Legion", "Sword", "Legion", "Sword", "Legion", "Shield", "Legion"});
   table.SetString(0, "Legie");
   table.SetString(1, "Legie");
   table.SetString(2, "Meč");
@@ -34,12 +35,14 @@ TEST(ConsistencyCheck, ListsOnlyOriginalsTranslatedTwoWaysWithEveryPlace) {
                                              "<block ID=\"1\"><Translation>Nov\xE1 hra</Translation></block>"
                                              "<block ID=\"2\"><Translation>Me\xE8</Translation></block>"));
   dir.Write("game/quests/quests.xml",
-            test::Document("<block ID=\"4\"><Original>Legion</Original><Translation>Legion</Translation></block>"
-                           "<block ID=\"5\"><Original>New game</Original><Translation>Nov\xE1 hra</Translation></block>"
-                           "<block ID=\"6\"><Original>Legion</Original><Translation>Legie</Translation></block>"
-                           "<block ID=\"7\"><Original>Sword</Original><Translation>Me\xE8</Translation></block>"));
+            test::Document(
+                "<block ID=\"4\"><Original>Legion</Original><Translation>Legion</Translation></block>"
+                "<block ID=\"5\"><Original>New game</Original><Translation>Nov\xE1 hra</Translation></block>"
+                "<block ID=\"6\"><Original>Legion</Original><Translation>Legie</Translation></block>"
+                "<block ID=\"7\"><Original>Sword</Original><Translation>Me\xE8</Translation></block>"));
   dir.Write("game/.backup/old.xml",
-            test::Document("<block ID=\"0\"><Original>Sword</Original><Translation>Ostr\xE9</Translation></block>"));
+            test::Document(
+                "<block ID=\"0\"><Original>Sword</Original><Translation>Ostr\xE9</Translation></block>"));
   ConsistencyCheck check;
   check.AddPath(dir.File("game"));
   EXPECT_EQ(check.FilesRead(), 2u);

@@ -80,8 +80,8 @@ TEST(MemoryIndex, ExactTakesTheNewestPairOfTheVeryText) {
 TEST(MemoryIndex, AgreesWithComparingEveryPair) {
   // Words and the number of the word they fold to.
   const std::vector<std::pair<std::string, std::uint32_t>> words = {
-      {"the", 0}, {"The", 0}, {"sword", 1}, {"Sword", 1}, {"of", 2},  {"fire", 3}, {"ice", 4},
-      {"Kůň", 5}, {"kun", 5}, {"gold", 6},  {"ring", 7},  {"rare", 8}, {"a", 9},   {"%d", 10}};
+      {"the", 0}, {"The", 0}, {"sword", 1}, {"Sword", 1}, {"of", 2},   {"fire", 3}, {"ice", 4},
+      {"Kůň", 5}, {"kun", 5}, {"gold", 6},  {"ring", 7},  {"rare", 8}, {"a", 9},    {"%d", 10}};
   std::mt19937 random(7);
   struct Text {
     std::string text;

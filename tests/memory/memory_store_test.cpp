@@ -25,8 +25,9 @@ MemoryPair PairOf(std::string_view original, std::string_view translation, std::
 std::vector<std::string> Rows(const MemoryStore& store) {
   std::vector<std::string> rows;
   store.ForEach([&](const StoredPair& p) {
-    rows.push_back(std::string(p.original) + "|" + std::string(p.translation) + "|" + std::string(p.originFile) +
-                   ":" + std::to_string(p.originId) + "@" + std::to_string(p.time));
+    rows.push_back(std::string(p.original) + "|" + std::string(p.translation) + "|" +
+                   std::string(p.originFile) + ":" + std::to_string(p.originId) + "@" +
+                   std::to_string(p.time));
   });
   return rows;
 }
@@ -44,14 +45,15 @@ TEST(MemoryStore, APairSeenAgainTakesTheNewOriginAndTimeAndIsNotNew) {
   {
     MemoryStore::Writer w(store);
     EXPECT_TRUE(w.Add(PairOf("Legion", "Legie", "a.std", 1, 1000)));
-    EXPECT_TRUE(w.Add(PairOf("Legion", "Legion", "a.std", 2, 1000)));   // another translation
-    EXPECT_FALSE(w.Add(PairOf("Legion", "Legie", "b.std", 7, 2000)));   // the same pair
-    EXPECT_FALSE(w.Add(PairOf("", "Legie")));                           // nothing to learn
+    EXPECT_TRUE(w.Add(PairOf("Legion", "Legion", "a.std", 2, 1000)));  // another translation
+    EXPECT_FALSE(w.Add(PairOf("Legion", "Legie", "b.std", 7, 2000)));  // the same pair
+    EXPECT_FALSE(w.Add(PairOf("", "Legie")));                          // nothing to learn
     EXPECT_FALSE(w.Add(PairOf("Legion", "")));
     w.Commit();
     EXPECT_EQ(w.Added(), 2u);
   }
-  EXPECT_EQ(Rows(store), (std::vector<std::string>{"Legion|Legie|b.std:7@2000", "Legion|Legion|a.std:2@1000"}));
+  EXPECT_EQ(Rows(store),
+            (std::vector<std::string>{"Legion|Legie|b.std:7@2000", "Legion|Legion|a.std:2@1000"}));
   // Another program opening the same file sees the same pairs.
   EXPECT_EQ(Rows(MemoryStore(store.Path())), Rows(store));
 }
@@ -89,7 +91,8 @@ TEST(MemoryStore, StatsCountLanguagesAndOrigins) {
   w.Commit();
   const MemoryStats stats = store.Stats();
   EXPECT_EQ(stats.pairs, 4);
-  EXPECT_EQ(stats.languages, (std::vector<std::pair<std::string, std::int64_t>>{{"en -> cs", 3}, {"en -> de", 1}}));
+  EXPECT_EQ(stats.languages,
+            (std::vector<std::pair<std::string, std::int64_t>>{{"en -> cs", 3}, {"en -> de", 1}}));
   EXPECT_EQ(stats.origins, (std::vector<std::pair<std::string, std::int64_t>>{{"y.tmx", 3}, {"x.std", 1}}));
 }
 

@@ -12,14 +12,14 @@ TEST(Similarity, TableOfTexts) {
     int score;
   } cases[] = {
       {"Open the old door", "Open the old door", 100},
-      {"Open the old door", "open the OLD door", 99},     // case alone
-      {"Open the old door", "Open  the old door ", 99},   // spacing alone
-      {"Žluťoučký kůň", "Zlutoucky kun", 99},             // diacritics alone
-      {"Open the old door", "Open the new door", 75},     // one word of four replaced
-      {"Open the old door", "Open the door", 75},         // one of four deleted
+      {"Open the old door", "open the OLD door", 99},    // case alone
+      {"Open the old door", "Open  the old door ", 99},  // spacing alone
+      {"Žluťoučký kůň", "Zlutoucky kun", 99},            // diacritics alone
+      {"Open the old door", "Open the new door", 75},    // one word of four replaced
+      {"Open the old door", "Open the door", 75},        // one of four deleted
       {"Sell the rusty sword", "Sell the sword", 75},
       {"Legion", "Legie", 0},
-      {"one two three", "one two four", 67},               // 66.7 rounds up
+      {"one two three", "one two four", 67},  // 66.7 rounds up
       {"a b c d e f", "a b c x y z", 50},
       {"", "", 100},
       {"", "word", 0},
@@ -33,7 +33,7 @@ TEST(Similarity, TableOfTexts) {
 TEST(Similarity, RoundsHalfUpAndOnlyIdenticalTextsReach100) {
   EXPECT_EQ(ScoreOf(81, 200, 200, false), 60);  // 59.5
   EXPECT_EQ(ScoreOf(82, 200, 200, false), 59);
-  EXPECT_EQ(ScoreOf(1, 300, 300, false), 99);   // 99.67 would round to 100
+  EXPECT_EQ(ScoreOf(1, 300, 300, false), 99);  // 99.67 would round to 100
   EXPECT_EQ(ScoreOf(0, 4, 4, false), 99);
   EXPECT_EQ(ScoreOf(0, 4, 4, true), 100);
 }

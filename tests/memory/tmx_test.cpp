@@ -12,9 +12,10 @@ namespace {
 std::vector<std::string> PairsOf(const std::string& path) {
   std::vector<std::string> out;
   ReadTmx(path, "in.tmx", [&](const MemoryPair& p) {
-    out.push_back(std::string(p.sourceLang) + ">" + std::string(p.targetLang) + " " + std::string(p.original) +
-                  " = " + std::string(p.translation) + " @" + std::string(p.originFile) + ":" +
-                  std::to_string(p.originId) + " " + std::to_string(p.time));
+    out.push_back(std::string(p.sourceLang) + ">" + std::string(p.targetLang) + " " +
+                  std::string(p.original) + " = " + std::string(p.translation) + " @" +
+                  std::string(p.originFile) + ":" + std::to_string(p.originId) + " " +
+                  std::to_string(p.time));
   });
   return out;
 }
@@ -51,19 +52,24 @@ TEST(Tmx, ReadsWhatOtherToolsWrite) {
             (std::vector<std::string>{
                 "en-US>cs-CZ New game = Nová hra @in.tmx:-1 1704164645000",
                 "en-US>de-DE New game = Neues Spiel @in.tmx:-1 1704164645000",
-                "en-US>cs-CZ Deal %d damage & <b>burn</b> = Způsob %d poškození & <b>hoř</b> @in.tmx:-1 1672531200000",
+                "en-US>cs-CZ Deal %d damage & <b>burn</b> = Způsob %d poškození & <b>hoř</b> @in.tmx:-1 "
+                "1672531200000",
             }));
 }
 
 TEST(Tmx, RefusesWhatCouldChangeOrHideTheText) {
   test::TempDir dir;
-  const std::string units = R"(<body><tu><tuv xml:lang="en"><seg>&x;</seg></tuv><tuv xml:lang="cs"><seg>y</seg></tuv></tu></body></tmx>)";
+  const std::string units =
+      R"(<body><tu><tuv xml:lang="en"><seg>&x;</seg></tuv><tuv xml:lang="cs"><seg>y</seg></tuv></tu></body></tmx>)";
   struct Case {
     const char* name;
     std::string document;
   } cases[] = {
-      {"internal subset", "<?xml version=\"1.0\"?>\n<!DOCTYPE tmx [<!ENTITY x \"expanded\">]>\n<tmx><header srclang=\"en\"/>" + units},
-      {"undeclared entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n<tmx><header srclang=\"en\"/>" + units},
+      {"internal subset",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE tmx [<!ENTITY x \"expanded\">]>\n<tmx><header srclang=\"en\"/>" +
+           units},
+      {"undeclared entity",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n<tmx><header srclang=\"en\"/>" + units},
       {"not TMX", "<?xml version=\"1.0\"?>\n<strings/>"},
       {"not well-formed", "<?xml version=\"1.0\"?>\n<tmx><body>"},
   };
@@ -113,8 +119,8 @@ TEST(Tmx, WritesValidTmxThatReadsBackAsTheSamePairs) {
     std::vector<std::string> rows;
     s.ForEach([&](const StoredPair& p) {
       rows.push_back(std::string(p.sourceLang) + std::string(p.targetLang) + std::string(p.original) + "=" +
-                     std::string(p.translation) + std::string(p.originFile) + std::to_string(p.originId) + "@" +
-                     std::to_string(p.time / 1000));
+                     std::string(p.translation) + std::string(p.originFile) + std::to_string(p.originId) +
+                     "@" + std::to_string(p.time / 1000));
     });
     return rows;
   };

@@ -1,0 +1,594 @@
+// The PO reader is a line-by-line push parser: a file arrives in chunks, so a million-entry file
+// is never held whole, and each entry is handed on, with its strings reused, as soon as the next
+// one starts.
+#include "exchange/po_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "model/icu_converter.h"
+#include "model/model_errors.h"
+#include "model/unique_fd.h"
+#include "model/utf8.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::size_t kChunk = 1u << 20;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+std::string_view TrimStart(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimStart(s);
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The charset a header's Content-Type names, or "" when it names none.
+std::string HeaderCharset(std::string_view header) {
+  const std::optional<std::string> type = PoHeaderField(header, "Content-Type");
+  if (!type) return {};
+  std::string lower = *type;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  const std::size_t at = lower.find("charset=");
+  if (at == std::string::npos) return {};
+  std::size_t end = at + 8;
+  while (end < type->size() && (*type)[end] != ';' && !IsBlank((*type)[end])) ++end;
+  return type->substr(at + 8, end - at - 8);
+}
+
+// Whether a charset needs no conversion: UTF-8, its subset ASCII, or the template's placeholder.
+bool IsUtf8Charset(std::string_view charset) {
+  for (std::string_view name : {"", "utf-8", "utf8", "charset", "ascii", "us-ascii"})
+    if (EqualsNoCase(charset, name)) return true;
+  return false;
+}
+
+}  // namespace
+
+void PoEntry::Clear() {
+  msgctxt.reset();
+  msgid.clear();
+  msgstr.clear();
+  fuzzy = false;
+  previousMsgctxt.reset();
+  previousMsgid.reset();
+  flags.clear();
+  comments.clear();
+  line = 0;
+}
+
+struct PoParser::Impl {
+  std::string fileName;
+  EntryFn onEntry;
+  std::string carry;  // the start of a line whose end has not arrived yet
+  int lineNo = 0;
+  bool started = false;  // a byte order mark is looked for only at the start
+  bool seenEntry = false;
+
+  PoEntry entry;
+  bool hasCtxt = false, hasId = false, hasStr = false;
+  bool hasContent = false;              // comments or keywords seen for the entry being read
+  std::string* target = nullptr;        // the string a continuation line appends to
+  std::string* lastPrevious = nullptr;  // the "#|" string a "#| \"...\"" line continues
+  bool inObsolete = false;              // only "#~" lines since the last entry
+  std::string discard;                  // where "#| msgid_plural" goes
+  UniqueConverter converter;            // set when the header declares a charset other than UTF-8
+  std::string converted;
+
+  [[noreturn]] void Fail(const std::string& what, int line = 0) const {
+    throw PoError(fileName + ":" + std::to_string(line ? line : lineNo) + ": " + what);
+  }
+
+  [[noreturn]] void PluralFail() const {
+    Fail(
+        "plural entries (msgid_plural, msgstr[N]) are not supported: a string table has no plural "
+        "forms");
+  }
+
+  void Line(std::string_view line) {
+    ++lineNo;
+    if (!started) {
+      started = true;
+      if (line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    }
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view s = TrimStart(line);
+    if (s.empty() || (s.size() == 1 && s[0] == '\r')) return;  // continuation goes on past blank lines
+    if (s[0] == '#') {
+      Comment(s);
+    } else if (s[0] == '"') {
+      if (!target) Fail("a string in quotes with no msgctxt, msgid or msgstr before it");
+      ParseString(s, *target);
+    } else {
+      Keyword(s);
+    }
+  }
+
+  // Ends the entry being read when its msgstr has been seen.
+  void EndIfComplete() {
+    if (hasStr) Emit();
+  }
+
+  void ExpectNoOpenKeyword() const {
+    if (hasId && !hasStr) Fail("expected msgstr");
+    if (hasCtxt && !hasId) Fail("expected msgid after msgctxt");
+  }
+
+  void Comment(std::string_view s) {
+    EndIfComplete();
+    ExpectNoOpenKeyword();
+    target = nullptr;
+    if (s.size() >= 2 && s[1] == '~') {
+      // An obsolete entry; the comments before it are its own.
+      if (!inObsolete) {
+        entry.Clear();
+        hasContent = false;
+      }
+      inObsolete = true;
+      return;
+    }
+    inObsolete = false;
+    hasContent = true;
+    if (s.size() >= 2 && s[1] == ',') {
+      std::string_view rest = s.substr(2);
+      while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view flag = Trim(rest.substr(0, comma));
+        if (flag == "fuzzy")
+          entry.fuzzy = true;
+        else if (!flag.empty())
+          entry.flags.emplace_back(flag);
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+      }
+      return;
+    }
+    if (s.size() >= 2 && s[1] == '|') {
+      const std::string_view rest = TrimStart(s.substr(2));
+      if (!rest.empty() && rest[0] == '"') {
+        if (!lastPrevious) Fail("a \"#|\" string with no \"#| msgid\" before it");
+        ParseString(rest, *lastPrevious);
+        target = nullptr;
+        return;
+      }
+      const std::string_view word = rest.substr(0, rest.find_first_of(" \t\""));
+      std::string* into = nullptr;
+      if (word == "msgctxt")
+        into = &entry.previousMsgctxt.emplace();
+      else if (word == "msgid")
+        into = &entry.previousMsgid.emplace();
+      else if (word == "msgid_plural")
+        into = &discard;
+      else
+        Fail("expected msgctxt, msgid or a string in quotes after \"#|\"");
+      into->clear();
+      ParseString(rest.substr(word.size()), *into);
+      lastPrevious = into;
+      return;
+    }
+    lastPrevious = nullptr;
+    std::string_view text = s;
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    entry.comments.emplace_back(text);
+  }
+
+  void Keyword(std::string_view s) {
+    lastPrevious = nullptr;
+    inObsolete = false;
+    std::size_t end = 0;
+    while (end < s.size() && ((s[end] >= 'a' && s[end] <= 'z') || s[end] == '_')) ++end;
+    const std::string_view word = s.substr(0, end);
+    const std::string_view rest = s.substr(end);
+    if (word == "msgctxt") {
+      EndIfComplete();
+      ExpectNoOpenKeyword();
+      if (hasCtxt) Fail("expected msgid after msgctxt");
+      hasCtxt = hasContent = true;
+      entry.line = lineNo;
+      target = &entry.msgctxt.emplace();
+    } else if (word == "msgid") {
+      EndIfComplete();
+      if (hasId) Fail("expected msgstr");
+      hasId = hasContent = true;
+      if (!hasCtxt) entry.line = lineNo;
+      target = &entry.msgid;
+    } else if (word == "msgid_plural") {
+      if (hasId && !hasStr) PluralFail();
+      Fail("expected msgctxt or msgid");
+    } else if (word == "msgstr") {
+      if (!rest.empty() && rest[0] == '[') PluralFail();
+      if (!hasId || hasStr) Fail(hasCtxt && !hasId ? "expected msgid after msgctxt" : "msgstr without msgid");
+      hasStr = true;
+      target = &entry.msgstr;
+    } else {
+      Fail("expected msgctxt, msgid, msgstr, a string in quotes or a comment");
+    }
+    ParseString(rest, *target);
+  }
+
+  // Appends the string in quotes that `s` starts with (after blanks) to `out`; only blanks may
+  // follow it.
+  void ParseString(std::string_view s, std::string& out) {
+    s = TrimStart(s);
+    if (s.empty() || s[0] != '"') Fail("expected a string in quotes");
+    // gettext reads strings as tokens: several on one line are joined, as on separate lines.
+    while (!s.empty()) {
+      s = TrimStart(s.substr(ParseOneString(s, out)));
+      if (!s.empty() && s[0] != '"') {
+        if (Trim(s).empty()) break;
+        Fail("unexpected text after the closing quote");
+      }
+    }
+  }
+
+  // Appends the string in quotes that `s` starts with; returns where it ends.
+  std::size_t ParseOneString(std::string_view s, std::string& out) {
+    std::size_t i = 1;
+    for (;;) {
+      std::size_t run = i;
+      while (run < s.size() && s[run] != '"' && s[run] != '\\') ++run;
+      out.append(s.substr(i, run - i));
+      if (run >= s.size()) Fail("the string is not closed: a string in quotes ends on its own line");
+      i = run + 1;
+      if (s[run] == '"') break;
+      if (i >= s.size()) Fail("the string is not closed: a string in quotes ends on its own line");
+      const char c = s[i++];
+      switch (c) {
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 'a':
+          out.push_back('\a');
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'v':
+          out.push_back('\v');
+          break;
+        case '\\':
+        case '"':
+          out.push_back(c);
+          break;
+        case 'x': {
+          unsigned value = 0;
+          std::size_t digits = 0;
+          for (; i < s.size(); ++i, ++digits) {
+            const char h = s[i];
+            const int d = h >= '0' && h <= '9'   ? h - '0'
+                          : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                          : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                 : -1;
+            if (d < 0) break;
+            value = (value * 16 + static_cast<unsigned>(d)) & 0xFFu;
+          }
+          if (digits == 0) Fail("invalid escape sequence \"\\x\": hexadecimal digits expected");
+          PutByte(value, out);
+          break;
+        }
+        default:
+          if (c >= '0' && c <= '7') {
+            unsigned value = static_cast<unsigned>(c - '0');
+            for (int n = 1; n < 3 && i < s.size() && s[i] >= '0' && s[i] <= '7'; ++n, ++i)
+              value = value * 8 + static_cast<unsigned>(s[i] - '0');
+            PutByte(value & 0xFFu, out);
+            break;
+          }
+          Fail(std::string("invalid escape sequence \"\\") + c + "\"");
+      }
+    }
+    return i;
+  }
+
+  void PutByte(unsigned value, std::string& out) const {
+    // A string table's texts end at a zero byte: one inside would cut the text short.
+    if (value == 0) Fail("a string holds a zero byte (\"\\0\"), which no text can carry");
+    out.push_back(static_cast<char>(value));
+  }
+
+  void Convert(std::string& text, int line) {
+    if (text.empty()) return;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_reset(converter.get());
+    const int32_t units =
+        ucnv_toUChars(converter.get(), nullptr, 0, text.data(), static_cast<int32_t>(text.size()), &err);
+    if (err != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(err)) Fail("a text is not in the declared charset", line);
+    std::u16string wide(static_cast<std::size_t>(units), u'\0');
+    err = U_ZERO_ERROR;
+    ucnv_toUChars(converter.get(), wide.data(), units, text.data(), static_cast<int32_t>(text.size()), &err);
+    if (U_FAILURE(err)) Fail("a text is not in the declared charset", line);
+    int32_t length = 0;
+    err = U_ZERO_ERROR;
+    u_strToUTF8(nullptr, 0, &length, wide.data(), units, &err);
+    converted.assign(static_cast<std::size_t>(length), '\0');
+    err = U_ZERO_ERROR;
+    u_strToUTF8(converted.data(), length, nullptr, wide.data(), units, &err);
+    if (U_FAILURE(err)) Fail("a text is not in the declared charset", line);
+    text.swap(converted);
+  }
+
+  void SetCharset(const std::string& charset) {
+    if (IsUtf8Charset(charset)) return;
+    UErrorCode err = U_ZERO_ERROR;
+    converter = OpenConverter(charset.c_str(), err);
+    if (!converter) Fail("the header declares charset \"" + charset + "\", which is not known", entry.line);
+    err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+  }
+
+  void Emit() {
+    const int line = entry.line;
+    if (!seenEntry) {
+      seenEntry = true;
+      if (entry.IsHeader()) SetCharset(HeaderCharset(entry.msgstr));
+    }
+    auto each = [&](auto&& fn) {
+      if (entry.msgctxt) fn(*entry.msgctxt);
+      fn(entry.msgid);
+      fn(entry.msgstr);
+      if (entry.previousMsgctxt) fn(*entry.previousMsgctxt);
+      if (entry.previousMsgid) fn(*entry.previousMsgid);
+      for (std::string& s : entry.flags) fn(s);
+      for (std::string& s : entry.comments) fn(s);
+    };
+    if (converter) each([&](std::string& s) { Convert(s, line); });
+    each([&](std::string& s) {
+      if (!utf8::IsValidFast(s))
+        Fail("a text is not valid UTF-8; the header's Content-Type must name the file's charset", line);
+    });
+    onEntry(entry);
+    entry.Clear();
+    hasCtxt = hasId = hasStr = hasContent = false;
+    target = nullptr;
+    lastPrevious = nullptr;
+  }
+
+  void Finish() {
+    if (!carry.empty()) {
+      const std::string last = std::move(carry);
+      carry.clear();
+      Line(last);
+    }
+    ExpectNoOpenKeyword();
+    if (hasStr) Emit();
+  }
+};
+
+PoParser::PoParser(std::string fileName, EntryFn onEntry) : impl_(std::make_unique<Impl>()) {
+  impl_->fileName = std::move(fileName);
+  impl_->onEntry = std::move(onEntry);
+}
+
+PoParser::~PoParser() = default;
+
+void PoParser::Feed(std::string_view bytes) {
+  Impl& p = *impl_;
+  while (!bytes.empty()) {
+    const auto* lf = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+    if (!lf) {
+      p.carry.append(bytes);
+      return;
+    }
+    const std::string_view piece(bytes.data(), static_cast<std::size_t>(lf - bytes.data()));
+    if (p.carry.empty()) {
+      p.Line(piece);
+    } else {
+      p.carry.append(piece);
+      const std::string line = std::move(p.carry);
+      p.carry.clear();
+      p.Line(line);
+    }
+    bytes.remove_prefix(piece.size() + 1);
+  }
+}
+
+void PoParser::Finish() {
+  impl_->Finish();
+}
+
+void FeedPoFile(const std::string& path, PoParser& parser) {
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) throw FileError::CannotOpen(path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
+  // Only a regular file has an end: a FIFO or a device could keep the import waiting forever.
+  if (!S_ISREG(st.st_mode)) throw FileError::CannotOpen(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  std::string buffer(kChunk, '\0');
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileError("Cannot read file \"" + path + "\". " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    parser.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  parser.Finish();
+}
+
+void ReadPoFile(const std::string& path, const PoParser::EntryFn& onEntry) {
+  PoParser parser(path, onEntry);
+  FeedPoFile(path, parser);
+}
+
+std::vector<PoEntry> ReadPoFile(const std::string& path) {
+  std::vector<PoEntry> entries;
+  ReadPoFile(path, [&](const PoEntry& e) { entries.push_back(e); });
+  return entries;
+}
+
+std::vector<PoEntry> ParsePo(std::string_view bytes, const std::string& fileName) {
+  std::vector<PoEntry> entries;
+  PoParser parser(fileName, [&](const PoEntry& e) { entries.push_back(e); });
+  parser.Feed(bytes);
+  parser.Finish();
+  return entries;
+}
+
+std::optional<std::string> PoHeaderField(std::string_view header, std::string_view field) {
+  while (!header.empty()) {
+    const std::size_t lf = header.find('\n');
+    const std::string_view line = header.substr(0, lf);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && EqualsNoCase(Trim(line.substr(0, colon)), field))
+      return std::string(Trim(line.substr(colon + 1)));
+    if (lf == std::string_view::npos) break;
+    header.remove_prefix(lf + 1);
+  }
+  return std::nullopt;
+}
+
+PoWriter::PoWriter(ByteSink& sink) : sink_(sink) {
+  buffer_.reserve(kChunk + 4096);
+}
+
+PoWriter::~PoWriter() = default;
+
+void PoWriter::Raw(std::string_view bytes) {
+  buffer_.append(bytes);
+}
+
+void PoWriter::Flush() {
+  if (!buffer_.empty()) sink_.Append(buffer_);
+  buffer_.clear();
+}
+
+void PoWriter::Quoted(std::string_view text) {
+  buffer_.push_back('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size()) {
+      const auto c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c == '"' || c == '\\') break;
+      ++run;
+    }
+    buffer_.append(text.substr(i, run - i));
+    if (run >= text.size()) break;
+    const auto c = static_cast<unsigned char>(text[run]);
+    switch (c) {
+      case '\n':
+        buffer_.append("\\n");
+        break;
+      case '\t':
+        buffer_.append("\\t");
+        break;
+      case '\r':
+        buffer_.append("\\r");
+        break;
+      case '\a':
+        buffer_.append("\\a");
+        break;
+      case '\b':
+        buffer_.append("\\b");
+        break;
+      case '\f':
+        buffer_.append("\\f");
+        break;
+      case '\v':
+        buffer_.append("\\v");
+        break;
+      case '"':
+        buffer_.append("\\\"");
+        break;
+      case '\\':
+        buffer_.append("\\\\");
+        break;
+      default: {
+        const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
+                              static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
+        buffer_.append(octal, 4);
+      }
+    }
+    i = run + 1;
+  }
+  buffer_.push_back('"');
+}
+
+void PoWriter::Keyword(std::string_view prefix, std::string_view keyword, std::string_view text) {
+  Raw(prefix);
+  Raw(keyword);
+  buffer_.push_back(' ');
+  const std::size_t lf = text.find('\n');
+  if (lf == std::string_view::npos || lf + 1 == text.size()) {
+    Quoted(text);
+    buffer_.push_back('\n');
+  } else {
+    buffer_.append("\"\"\n");
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      const std::size_t take = end == std::string_view::npos ? text.size() : end + 1;
+      Raw(prefix);
+      Quoted(text.substr(0, take));
+      buffer_.push_back('\n');
+      text.remove_prefix(take);
+    }
+  }
+  if (buffer_.size() >= kChunk) Flush();
+}
+
+void PoWriter::Write(const PoEntry& entry) {
+  if (!first_) buffer_.push_back('\n');
+  first_ = false;
+  for (const std::string& comment : entry.comments) {
+    // A comment is one line whatever it holds.
+    const std::size_t at = buffer_.size();
+    Raw(comment.empty() || comment[0] != '#' ? "# " : "");
+    Raw(comment);
+    for (std::size_t i = at; i < buffer_.size(); ++i)
+      if (buffer_[i] == '\n' || buffer_[i] == '\r') buffer_[i] = ' ';
+    buffer_.push_back('\n');
+  }
+  if (entry.fuzzy || !entry.flags.empty()) {
+    Raw("#,");
+    if (entry.fuzzy) Raw(" fuzzy");
+    for (std::size_t i = 0; i < entry.flags.size(); ++i) {
+      Raw(i == 0 && !entry.fuzzy ? " " : ", ");
+      Raw(entry.flags[i]);
+    }
+    buffer_.push_back('\n');
+  }
+  if (entry.previousMsgctxt) Keyword("#| ", "msgctxt", *entry.previousMsgctxt);
+  if (entry.previousMsgid) Keyword("#| ", "msgid", *entry.previousMsgid);
+  if (entry.msgctxt) Keyword("", "msgctxt", *entry.msgctxt);
+  Keyword("", "msgid", entry.msgid);
+  Keyword("", "msgstr", entry.msgstr);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,109 @@
+// PO files, the exchange format of gettext and of the tools built around it, read and written
+// by our own code (the PO editors translators use each carry a parser of their own).
+//
+// The API, kept stable because other parts of the program build on it:
+//   PoEntry        one entry: msgctxt, msgid, msgstr, `fuzzy`, the previous msgctxt and msgid
+//                  ("#|" lines), its other flags ("#,"), its comments ("#", "#.", "#:") and the
+//                  line it starts on. The header is the entry without msgctxt whose msgid is "".
+//   PoParser       a push parser: Feed() chunks of any size, then Finish(); each complete entry
+//                  goes to a callback in file order. Obsolete ("#~") entries are skipped.
+//   ReadPoFile     a whole file through PoParser, into a vector or entry by entry (FeedPoFile
+//                  feeds a parser of the caller's).
+//   PoWriter       writes entries in gettext's layout into a ByteSink.
+//   PoHeaderField  a field of the header's msgstr ("Language", "Content-Type", ...).
+// Every text is UTF-8: a file whose header declares another charset is converted as it is
+// read. Errors are PoError, "FILE:LINE: what was expected"; a plural entry is one of them, since
+// a string table has no plural forms.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/byte_sink.h"
+
+namespace quorvel {
+
+class PoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PoEntry {
+  std::optional<std::string> msgctxt;
+  std::string msgid;
+  std::string msgstr;
+  bool fuzzy = false;
+  std::optional<std::string> previousMsgctxt;  // "#| msgctxt"
+  std::optional<std::string> previousMsgid;    // "#| msgid"
+  std::vector<std::string> flags;              // from "#," lines, "fuzzy" not among them
+  // The other comment lines as written, without their line end: "# translator's note",
+  // "#. type: 0", "#: en.std:12".
+  std::vector<std::string> comments;
+  int line = 0;  // the line of its msgctxt, else of its msgid
+
+  bool IsHeader() const { return !msgctxt && msgid.empty(); }
+  void Clear();
+};
+
+class PoParser {
+ public:
+  using EntryFn = std::function<void(const PoEntry&)>;
+  // `fileName` only names the file in errors.
+  PoParser(std::string fileName, EntryFn onEntry);
+  ~PoParser();
+  PoParser(const PoParser&) = delete;
+  PoParser& operator=(const PoParser&) = delete;
+
+  // Throws PoError at the first fault; the parser is then spent.
+  void Feed(std::string_view bytes);
+  void Finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Feeds the file at `path` (a regular file) to `parser`, then finishes it. Throws FileError when
+// it cannot be opened or read, PoError for a fault in it.
+void FeedPoFile(const std::string& path, PoParser& parser);
+// Reads the file at `path` (a regular file) and hands each entry to `onEntry`. Throws FileError
+// when it cannot be opened or read, PoError for a fault in it.
+void ReadPoFile(const std::string& path, const PoParser::EntryFn& onEntry);
+std::vector<PoEntry> ReadPoFile(const std::string& path);
+// The same for bytes in memory; `fileName` names them in errors.
+std::vector<PoEntry> ParsePo(std::string_view bytes, const std::string& fileName);
+
+// The value of `field` in a header's msgstr ("Name: value" lines), or nothing.
+std::optional<std::string> PoHeaderField(std::string_view header, std::string_view field);
+
+class PoWriter {
+ public:
+  explicit PoWriter(ByteSink& sink);
+  ~PoWriter();
+  PoWriter(const PoWriter&) = delete;
+  PoWriter& operator=(const PoWriter&) = delete;
+
+  // Writes the entry: comments, "#, fuzzy, flags...", "#|" lines, msgctxt, msgid, msgstr, with a
+  // blank line before every entry but the first. A text with line breaks inside is written one
+  // line per string, after an empty first string, as gettext does.
+  void Write(const PoEntry& entry);
+  // Hands what is buffered to the sink.
+  void Flush();
+
+ private:
+  void Keyword(std::string_view prefix, std::string_view keyword, std::string_view text);
+  void Quoted(std::string_view text);
+  void Raw(std::string_view bytes);
+
+  ByteSink& sink_;
+  std::string buffer_;
+  bool first_ = true;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,133 @@
+// Translation files in the formats the translators' tools speak, beside our own XML file:
+// gettext PO and XLIFF 1.2. A table goes out to Poedit, OmegaT or Weblate and comes back.
+//
+// The API, kept stable because other parts of the program build on it:
+//   SavePatchesPO / PatchesPOBytes        a table to a PO file (`PoExportOptions`: every entry
+//                                         or only the translated ones, the language, and per
+//                                         entry a fuzzy mark and the previous msgid)
+//   LoadPatchesPO                         a PO file into a table (`TranslationImportOptions`)
+//   SavePatchesXLIFF / PatchesXLIFFBytes, LoadPatchesXLIFF   the same for XLIFF 1.2
+//   SniffTranslationFormat, LoadTranslations, SaveTranslations   any of the three by format
+//   FormatFromExtension, PairedPath, PluralFormsFor, IsLanguageTag
+// Entries are keyed by their ID (msgctxt in PO, resname/id in XLIFF). Imports read and check the
+// whole file before the table is touched, so a failed import stores nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/unt_translation.h"
+
+namespace quorvel {
+
+enum class TranslationFormat { kXml, kPo, kXliff };
+
+// "xml", "po", "xliff"; nothing for any other name.
+std::optional<TranslationFormat> FormatFromName(std::string_view name);
+// ".po" is PO, ".xlf" and ".xliff" XLIFF (any letter case), anything else XML.
+TranslationFormat FormatFromExtension(const std::string& path);
+// The file's extension for a format: ".xml", ".po", ".xlf".
+std::string_view FormatExtension(TranslationFormat format);
+// The table's path with its extension replaced by the format's.
+std::string PairedPath(const std::string& tablePath, TranslationFormat format);
+
+// Whether `tag` has the form of a BCP 47 language tag ("cs", "pt-BR", "zh-Hant-TW"); also
+// accepts gettext's "pt_BR". The tag goes into file headers, so nothing else is let through.
+bool IsLanguageTag(std::string_view tag);
+// The gettext Plural-Forms value for a language ("nplurals=3; plural=...;"), or "" when unknown.
+std::string PluralFormsFor(std::string_view language);
+
+// How an entry is marked for review in an export: a fuzzy mark and the original it was
+// translated from.
+struct EntryReview {
+  bool fuzzy = false;
+  std::optional<std::string> previousOriginal;
+};
+
+struct PoExportOptions {
+  bool all = false;  // every entry; else only those with a translation and a visible original
+  std::string language = "cs";
+  // Asked for each entry written; unset: nothing is fuzzy.
+  std::function<EntryReview(const TMainEntry& entry)> review;
+  ProgressFn progress;  // (entries written, file.Count())
+};
+
+// Writes `file` as a PO file (atomically). Throws FileError when the target cannot be written.
+void SavePatchesPO(const TMainFile& file, const std::string& fileName, const PoExportOptions& options);
+std::string PatchesPOBytes(const TMainFile& file, const PoExportOptions& options);
+
+struct XliffExportOptions {
+  bool all = false;
+  std::string language = "cs";
+  ProgressFn progress;
+};
+
+// Writes `file` as an XLIFF 1.2 document (atomically). Throws FileError when the target cannot
+// be written, XmlError (after writing the units before it) for a character XML cannot carry.
+void SavePatchesXLIFF(const TMainFile& file, const std::string& fileName, const XliffExportOptions& options);
+std::string PatchesXLIFFBytes(const TMainFile& file, const XliffExportOptions& options);
+
+struct TranslationImportOptions {
+  bool fuzzy = false;  // take translations marked fuzzy (needs review) too
+  ProgressFn progress;
+};
+
+struct TranslationImportResult {
+  std::size_t imported = 0;      // translations stored
+  std::size_t skippedFuzzy = 0;  // translations left out because they need review
+  // IDs whose file's original (msgid, source) is no longer the table's: imported all the same.
+  std::vector<std::int32_t> changedOriginals;
+};
+
+// Reads a PO file into `file`: each entry's msgctxt is the ID; an empty msgstr leaves the entry
+// as it is, a fuzzy one is skipped unless `options.fuzzy`, the header and obsolete entries are
+// ignored. A translation's line breaks take the style of the entry's original. Throws FileError
+// when the file cannot be read, PoError for a fault in it or an ID the table does not have.
+TranslationImportResult LoadPatchesPO(TMainFile& file, const std::string& fileName,
+                                      const TranslationImportOptions& options = {});
+TranslationImportResult LoadPatchesPOFromMemory(TMainFile& file, std::string_view bytes,
+                                                const std::string& fileName,
+                                                const TranslationImportOptions& options = {});
+
+// Reads an XLIFF document into `file`: the unit's resname, else its id, is the ID; a target
+// whose state is "new" or "needs-translation" is ignored, another "needs-..." state counts as
+// fuzzy. Read as safely as the XML import. Throws FileError, XmlError.
+TranslationImportResult LoadPatchesXLIFF(TMainFile& file, const std::string& fileName,
+                                         const TranslationImportOptions& options = {});
+TranslationImportResult LoadPatchesXLIFFFromMemory(TMainFile& file, std::string_view bytes,
+                                                   const TranslationImportOptions& options = {});
+
+// The format of a translation file by its content: XML whose root is `strings`, XML whose root is
+// `xliff`, else PO. Throws FileError when it cannot be read, TranslationFormatError for an XML
+// document with another root.
+class TranslationFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+TranslationFormat SniffTranslationFormat(const std::string& path);
+TranslationFormat SniffTranslationFormat(std::string_view start, const std::string& path);
+
+// Imports a translation file of any of the three formats, found by its content. For an XML file
+// every block counts as imported and nothing as changed.
+TranslationImportResult LoadTranslations(TMainFile& file, const std::string& path,
+                                         const TranslationImportOptions& options = {});
+
+struct TranslationExportOptions {
+  TranslationFormat format = TranslationFormat::kXml;
+  bool all = false;
+  std::string language = "cs";
+  ProgressFn progress;
+};
+void SaveTranslations(const TMainFile& file, const std::string& path,
+                      const TranslationExportOptions& options);
+
+// "N translations were made for an original that has changed since"
+std::string ChangedOriginalsMessage(std::size_t count);
+
+}  // namespace quorvel

@@ -1,0 +1,313 @@
+// A table as an XLIFF 1.2 document and back. The writer is our own, as the XML export's is (the
+// layout is fixed); the reader is the one safe streaming parser every XML import goes through.
+#include <charconv>
+#include <exception>
+
+#include "exchange/staged_blocks.h"
+#include "exchange/translation_files.h"
+#include "exchange/translation_rules.h"
+#include "exchange/xml_exchange.h"
+#include "exchange/xml_reader.h"
+#include "model/atomic_file.h"
+#include "model/model_errors.h"
+
+namespace quorvel {
+
+namespace rules = exchange_rules;
+
+namespace {
+
+constexpr std::size_t kFlushAt = 1u << 20;
+
+class Writer {
+ public:
+  explicit Writer(ByteSink& sink) : sink_(sink) { buffer_.reserve(kFlushAt + 4096); }
+
+  void Raw(std::string_view bytes) { buffer_.append(bytes); }
+  void Number(std::int64_t value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    buffer_.append(digits, result.ptr);
+  }
+  // Element content: the markup characters as references, line breaks as LF.
+  void Text(std::string_view text) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      const char* reference = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+      if (!reference && c != '\r') continue;
+      buffer_.append(text.substr(start, i - start));
+      start = i + 1;
+      if (reference) {
+        buffer_.append(reference);
+      } else {
+        buffer_.push_back('\n');
+        if (start < text.size() && text[start] == '\n') ++start, ++i;
+      }
+    }
+    buffer_.append(text.substr(start));
+  }
+  // An attribute's value, between double quotes.
+  void Attribute(std::string_view text) {
+    for (char c : text) {
+      switch (c) {
+        case '&':
+          buffer_.append("&amp;");
+          break;
+        case '<':
+          buffer_.append("&lt;");
+          break;
+        case '"':
+          buffer_.append("&quot;");
+          break;
+        case '\t':
+          buffer_.append("&#9;");
+          break;
+        case '\n':
+          buffer_.append("&#10;");
+          break;
+        case '\r':
+          buffer_.append("&#13;");
+          break;
+        default:
+          buffer_.push_back(c);
+      }
+    }
+  }
+  void MaybeFlush() {
+    if (buffer_.size() >= kFlushAt) Flush();
+  }
+  void Flush() {
+    if (!buffer_.empty()) sink_.Append(buffer_);
+    buffer_.clear();
+  }
+
+ private:
+  ByteSink& sink_;
+  std::string buffer_;
+};
+
+// Writes the whole document. A text no XML file can carry ends the document after the units
+// already written, so the file is complete; the failure is returned to be raised once it is.
+std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& options, ByteSink& sink) {
+  Writer out(sink);
+  out.Raw(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+      "  <file original=\"");
+  out.Attribute(rules::TableName(file));
+  out.Raw("\" source-language=\"en\" target-language=\"");
+  out.Attribute(options.language);
+  out.Raw("\" datatype=\"messagefile\">\n    <body>\n");
+  std::exception_ptr failure;
+  const std::int64_t count = file.Count();
+  const std::int64_t held = static_cast<std::int64_t>(file.EntriesHeld());
+  const auto total = static_cast<std::size_t>(count > 0 ? count : 0);
+  std::size_t written = 0;
+  try {
+    for (std::int64_t i = 0; i < count && i < held; ++i) {
+      const TMainEntry& e = file.EntryAt(i);
+      const std::string_view translation = file.GetFakeString(e.ID);
+      if (!rules::Writes(e.ItemText, translation, options.all)) continue;
+      for (std::string_view text : {e.ItemText, translation})
+        if (const char32_t bad = ForbiddenXmlCharacter(text))
+          throw XmlError(ForbiddenCharacterMessage(e.ID, bad));
+      out.Raw("      <trans-unit id=\"");
+      out.Number(e.ID);
+      out.Raw("\" resname=\"");
+      out.Number(e.ID);
+      out.Raw("\" xml:space=\"preserve\">\n        <source>");
+      out.Text(e.ItemText);
+      if (translation.empty()) {
+        out.Raw("</source>\n        <target state=\"needs-translation\"/>\n");
+      } else {
+        out.Raw("</source>\n        <target state=\"translated\">");
+        out.Text(translation);
+        out.Raw("</target>\n");
+      }
+      out.Raw("        <note from=\"developer\">type: ");
+      out.Number(e.ItemType);
+      out.Raw("</note>\n      </trans-unit>\n");
+      out.MaybeFlush();
+      ++written;
+      if (options.progress) options.progress(written, total);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  out.Raw("    </body>\n  </file>\n</xliff>\n");
+  out.Flush();
+  return failure;
+}
+
+bool NameIs(std::string_view qualified, std::string_view local) {
+  const std::size_t colon = qualified.find(':');
+  if (colon != std::string_view::npos) qualified.remove_prefix(colon + 1);
+  return qualified == local;
+}
+
+class XliffImporter : public XmlHandler {
+ public:
+  XliffImporter(TMainFile& file, XmlSource& source, const TranslationImportOptions& options)
+      : file_(file), source_(source), options_(options) {}
+
+  TranslationImportResult Run() {
+    XmlParser parser(source_, *this);
+    parser_ = &parser;
+    parser.Parse();
+    parser_ = nullptr;
+    if (!sawRoot_) throw XmlError("The XLIFF file has no top-level \"xliff\" element");
+    const std::size_t total = staged_.Count();
+    std::size_t done = 0;
+    staged_.ForEach([&](std::int32_t id, std::string_view text) {
+      file_.SetString(id, text);
+      ++done;
+      if (options_.progress) options_.progress(done, total);
+    });
+    result_.imported = total;
+    return std::move(result_);
+  }
+
+  void Attribute(std::string_view name, std::string_view value) override {
+    if (name == "resname") {
+      resname_.assign(value);
+      hasResname_ = true;
+    } else if (name == "id") {
+      id_.assign(value);
+      hasId_ = true;
+    } else if (name == "state") {
+      state_.assign(value);
+      hasState_ = true;
+    }
+  }
+
+  void StartElement(std::string_view name, int, const std::string*) override {
+    const int depth = depth_++;
+    if (depth == 0) {
+      sawRoot_ = NameIs(name, "xliff");
+      if (!sawRoot_) Fail("The XLIFF file has no top-level \"xliff\" element");
+    } else if (unitDepth_ < 0 && NameIs(name, "trans-unit")) {
+      unitDepth_ = depth;
+      unitLine_ = parser_->Line();
+      unitKey_ = hasResname_ ? resname_ : hasId_ ? id_ : std::string();
+      unitHasKey_ = hasResname_ || hasId_;
+      hasTarget_ = false;
+      sourceText_.clear();
+      target_.clear();
+      targetState_.clear();
+    } else if (unitDepth_ >= 0 && depth == unitDepth_ + 1 &&
+               (NameIs(name, "source") || NameIs(name, "target"))) {
+      const bool isTarget = NameIs(name, "target");
+      // Only the first of each counts.
+      if (isTarget && !hasTarget_) {
+        hasTarget_ = true;
+        targetState_ = hasState_ ? state_ : std::string();
+        collect_ = &target_;
+        collectDepth_ = depth;
+      } else if (!isTarget && !hasSource_) {
+        hasSource_ = true;
+        collect_ = &sourceText_;
+        collectDepth_ = depth;
+      }
+    }
+    hasResname_ = hasId_ = hasState_ = false;
+  }
+
+  void EndElement() override {
+    const int depth = --depth_;
+    if (collect_ && depth == collectDepth_) collect_ = nullptr;
+    if (depth == unitDepth_) {
+      unitDepth_ = -1;
+      EndUnit();
+      hasSource_ = false;
+    }
+  }
+
+  // The text of inline elements inside a source or target counts as its text.
+  void Characters(std::string_view text) override {
+    if (collect_) collect_->append(text);
+  }
+  void CData(std::string_view text) override { Characters(text); }
+  void OtherNode() override {}
+
+ private:
+  void Fail(const std::string& message) { parser_->Stop(std::make_exception_ptr(XmlError(message))); }
+
+  void EndUnit() {
+    const std::string at = " (line " + std::to_string(unitLine_) + ")";
+    if (!unitHasKey_) return Fail("A trans-unit has neither \"resname\" nor \"id\"" + at);
+    const std::optional<std::int32_t> id = rules::ParseEntryId(unitKey_);
+    if (!id) return Fail("'" + unitKey_ + "' is not an entry ID (a number)" + at);
+    if (*id < 0 || static_cast<std::size_t>(*id) >= file_.EntriesHeld())
+      return Fail("The table has no entry with ID " + std::to_string(*id) + " (it has " +
+                  std::to_string(file_.EntriesHeld()) + " entries)" + at);
+    if (!hasTarget_ || target_.empty() || targetState_ == "new" || targetState_ == "needs-translation")
+      return;
+    if (targetState_.rfind("needs-", 0) == 0 && !options_.fuzzy) {
+      ++result_.skippedFuzzy;
+      return;
+    }
+    const std::string_view original = file_.EntryAt(*id).ItemText;
+    if (hasSource_ && !rules::SameAsOriginal(sourceText_, original)) result_.changedOriginals.push_back(*id);
+    staged_.Add(*id, rules::WithOriginalBreaks(target_, original, scratch_));
+    if (options_.progress) options_.progress(parser_->BytesRead(), source_.Size());
+  }
+
+  TMainFile& file_;
+  XmlSource& source_;
+  const TranslationImportOptions& options_;
+  XmlParser* parser_ = nullptr;
+  TranslationImportResult result_;
+  StagedBlocks staged_;
+  std::string scratch_;
+
+  int depth_ = 0;
+  bool sawRoot_ = false;
+  // The attributes of the element about to start.
+  std::string resname_, id_, state_;
+  bool hasResname_ = false, hasId_ = false, hasState_ = false;
+  // The trans-unit being read.
+  int unitDepth_ = -1;
+  int unitLine_ = 0;
+  std::string unitKey_;
+  bool unitHasKey_ = false;
+  bool hasSource_ = false, hasTarget_ = false;
+  std::string sourceText_, target_, targetState_;
+  std::string* collect_ = nullptr;
+  int collectDepth_ = -1;
+};
+
+}  // namespace
+
+void SavePatchesXLIFF(const TMainFile& file, const std::string& fileName, const XliffExportOptions& options) {
+  AtomicFile target(fileName);
+  std::exception_ptr failure;
+  try {
+    failure = WriteXliff(file, options, target);
+    target.Commit();
+  } catch (const std::system_error& e) {
+    throw FileError::CannotWrite(fileName, e.code().value());
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::string PatchesXLIFFBytes(const TMainFile& file, const XliffExportOptions& options) {
+  std::string out;
+  StringSink sink(out);
+  if (std::exception_ptr failure = WriteXliff(file, options, sink)) std::rethrow_exception(failure);
+  return out;
+}
+
+TranslationImportResult LoadPatchesXLIFF(TMainFile& file, const std::string& fileName,
+                                         const TranslationImportOptions& options) {
+  XmlFileSource source(fileName);
+  return XliffImporter(file, source, options).Run();
+}
+
+TranslationImportResult LoadPatchesXLIFFFromMemory(TMainFile& file, std::string_view bytes,
+                                                   const TranslationImportOptions& options) {
+  XmlMemorySource source(bytes);
+  return XliffImporter(file, source, options).Run();
+}
+
+}  // namespace quorvel

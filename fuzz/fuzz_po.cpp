@@ -1,0 +1,106 @@
+// Feeds arbitrary bytes to the PO reader. Whatever the bytes, it either hands on entries or
+// throws PoError; what it read, the writer writes so that it reads back the same; and an import
+// that fails leaves the table untouched.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/po_file.h"
+#include "exchange/translation_files.h"
+#include "model/unt_translation.h"
+#include "model/utf8.h"
+
+namespace {
+
+void PutInt32(std::string& out, std::int32_t value) {
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
+}
+
+// Four entries in the packed layout: header, records, separator, texts, separator.
+const std::string& TableBytes() {
+  static const std::string bytes = [] {
+    const char* texts[] = {"Gold: %d", "A\r\nB", "Lone\rCR", ""};
+    const std::int32_t count = 4;
+    std::string out;
+    PutInt32(out, 1);
+    out.append(2, '\0');
+    PutInt32(out, count);
+    std::string area;
+    const std::int32_t textStart = 10 + 20 * count + 4;
+    for (std::int32_t i = 0; i < count; ++i) {
+      const auto length = static_cast<std::int32_t>(std::string_view(texts[i]).size());
+      for (std::int32_t field :
+           {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
+        PutInt32(out, field);
+      area.append(texts[i]).push_back('\0');
+    }
+    const std::string separator = "\x0D\x0C\x0B\x0A";
+    return out + separator + area + separator;
+  }();
+  return bytes;
+}
+
+bool SameMeaning(const quorvel::PoEntry& a, const quorvel::PoEntry& b) {
+  return a.msgctxt == b.msgctxt && a.msgid == b.msgid && a.msgstr == b.msgstr && a.fuzzy == b.fuzzy &&
+         a.previousMsgid == b.previousMsgid && a.previousMsgctxt == b.previousMsgctxt && a.flags == b.flags &&
+         a.comments == b.comments;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view po(reinterpret_cast<const char*>(data), size);
+  std::vector<quorvel::PoEntry> entries;
+  bool read = true;
+  try {
+    entries = quorvel::ParsePo(po, "fuzz.po");
+  } catch (const quorvel::PoError&) {
+    read = false;
+  }
+  if (read) {
+    for (const quorvel::PoEntry& e : entries)
+      for (const std::string* text : {&e.msgid, &e.msgstr})
+        if (!quorvel::utf8::IsValid(*text) || text->find('\0') != std::string::npos) std::abort();
+    // The header's charset was converted away; what is written is UTF-8 and must read back as is.
+    std::string written;
+    quorvel::StringSink sink(written);
+    quorvel::PoWriter writer(sink);
+    for (quorvel::PoEntry e : entries) {
+      if (e.IsHeader()) e.msgstr = "Content-Type: text/plain; charset=UTF-8\n";
+      writer.Write(e);
+    }
+    writer.Flush();
+    std::vector<quorvel::PoEntry> again;
+    try {
+      again = quorvel::ParsePo(written, "again.po");
+    } catch (const quorvel::PoError&) {
+      std::abort();
+    }
+    if (again.size() != entries.size()) std::abort();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].IsHeader()) continue;
+      // A comment's line breaks become spaces; everything else must survive.
+      quorvel::PoEntry expected = entries[i];
+      for (std::string& c : expected.comments)
+        for (char& ch : c)
+          if (ch == '\n' || ch == '\r') ch = ' ';
+      if (!SameMeaning(expected, again[i])) std::abort();
+    }
+  }
+
+  quorvel::TMainFile file = quorvel::TMainFile::FromBytes(TableBytes(), "fuzz.std");
+  bool imported = true;
+  try {
+    quorvel::LoadPatchesPOFromMemory(file, po, "fuzz.po");
+  } catch (const quorvel::PoError&) {
+    imported = false;
+  }
+  if (!imported && file.Modified()) std::abort();
+  for (std::int32_t id = 0; id < static_cast<std::int32_t>(file.EntriesHeld()); ++id)
+    if (!quorvel::utf8::IsValid(file.GetFakeString(id))) std::abort();
+  return 0;
+}
