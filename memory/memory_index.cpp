@@ -1,7 +1,6 @@
 #include "memory/memory_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <unordered_map>
 
 #include "search/fold.h"
@@ -29,8 +28,17 @@ void SetBit(Mask& mask, std::uint64_t hash) {
   mask[bit >> 6] |= std::uint64_t{1} << (bit & 63);
 }
 
+// Counted inline: without the POPCNT instruction in the baseline x86-64, std::popcount is a
+// library call, and this runs for most of a million originals on every lookup.
+int Bits(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
 int MissingBits(const Mask& from, const Mask& in) {
-  return std::popcount(from[0] & ~in[0]) + std::popcount(from[1] & ~in[1]);
+  return Bits(from[0] & ~in[0]) + Bits(from[1] & ~in[1]);
 }
 
 // Words by their folded text, in an open-addressed table: the index looks up every word of a
@@ -110,8 +118,10 @@ struct MemoryIndex::Data {
   };
   std::vector<Record> records;
   std::string text;
-  std::vector<std::uint32_t> words;  // every original's word ids, one after another
-  std::vector<Mask> masks;           // per record: one bit per word, by the word's hash
+  // Every original's word ids, one after another: in the records' order while the index is
+  // built, in byLength's order once it is finished.
+  std::vector<std::uint32_t> words;
+  std::vector<Mask> masks;  // per record: one bit per word, by the word's hash
   std::vector<std::string> origins;
   std::unordered_map<std::string, std::uint32_t> originIds;
   std::uint32_t lastOrigin = 0;
@@ -121,6 +131,7 @@ struct MemoryIndex::Data {
   // Built by Finish: records by their number of words, and by the hash of their original.
   std::vector<std::uint32_t> byLength;
   std::vector<std::uint32_t> lengthStart;  // where each number of words starts in byLength
+  std::vector<std::uint64_t> wordsBefore;  // where each number of words' words start in `words`
   std::vector<Mask> maskByLength;          // masks in byLength's order, scanned in one pass
   std::vector<std::pair<std::uint64_t, std::uint32_t>> byText;
 
@@ -216,6 +227,10 @@ void MemoryIndex::Finish() {
   d.lengthStart.assign(static_cast<std::size_t>(longest) + 2, 0);
   for (std::uint32_t i = 0; i < count; ++i) ++d.lengthStart[d.WordCount(i) + 1];
   for (std::size_t n = 1; n < d.lengthStart.size(); ++n) d.lengthStart[n] += d.lengthStart[n - 1];
+  d.wordsBefore.assign(d.lengthStart.size(), 0);
+  for (std::size_t n = 1; n < d.lengthStart.size(); ++n)
+    d.wordsBefore[n] =
+        d.wordsBefore[n - 1] + std::uint64_t{d.lengthStart[n] - d.lengthStart[n - 1]} * (n - 1);
   d.byLength.resize(count);
   d.maskByLength.resize(count);
   std::vector<std::uint32_t> next(d.lengthStart.begin(), d.lengthStart.end() - 1);
@@ -226,6 +241,15 @@ void MemoryIndex::Finish() {
   }
   d.masks.clear();
   d.masks.shrink_to_fit();
+  // The words too go in byLength's order, so a lookup reads them front to back; the records'
+  // own offsets are not needed once the index is built.
+  std::vector<std::uint32_t> words;
+  words.reserve(d.words.size());
+  for (const std::uint32_t index : d.byLength) {
+    const std::span<const std::uint32_t> own = d.WordsOf(index);
+    words.insert(words.end(), own.begin(), own.end());
+  }
+  d.words.swap(words);
 
   d.byText.resize(count);
   for (std::uint32_t i = 0; i < count; ++i) d.byText[i] = {HashBytes(d.Original(d.records[i])), i};
@@ -279,6 +303,12 @@ std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::siz
     }
   }
 
+  // How often each known word stands in the query, and (per candidate) how many of those the
+  // candidate has matched so far.
+  std::vector<std::uint16_t> queryCount(d.vocabulary.Size()), used(d.vocabulary.Size());
+  for (const std::uint32_t word : query)
+    if (word < queryCount.size() && queryCount[word] < 0xFFFF) ++queryCount[word];
+
   struct Hit {
     int score;
     std::uint32_t index;
@@ -292,6 +322,8 @@ std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::siz
       if (n > m) break;
       continue;
     }
+    const std::span<const std::uint32_t> bucket =
+        std::span<const std::uint32_t>(d.words).subspan(static_cast<std::size_t>(d.wordsBefore[n]));
     for (std::uint32_t at = d.lengthStart[n]; at < d.lengthStart[n + 1]; ++at) {
       // A word of one text whose bit the other lacks cannot be matched, so each such bit
       // leaves a word of the longer text to be inserted, deleted or replaced.
@@ -301,7 +333,17 @@ std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::siz
       const std::size_t matchable = std::min(m - std::min(m, missingHere), n - std::min(n, missingThere));
       if (longest - matchable > allowed) continue;
       const std::uint32_t index = d.byLength[at];
-      const std::size_t distance = WordEditDistance(query, d.WordsOf(index), allowed);
+      const std::span<const std::uint32_t> words = bucket.subspan((at - d.lengthStart[n]) * n, n);
+      // The words both hold, counted with their repeats: no alignment matches more of them.
+      std::size_t common = 0;
+      for (const std::uint32_t word : words)
+        if (used[word] < queryCount[word]) {
+          ++used[word];
+          ++common;
+        }
+      for (const std::uint32_t word : words) used[word] = 0;
+      if (longest - common > allowed) continue;
+      const std::size_t distance = WordEditDistance(query, words, allowed);
       if (distance > allowed) continue;
       const int score = ScoreOf(distance, m, n, distance == 0 && d.Original(d.records[index]) == original);
       if (score >= minimum) hits.push_back({score, index});
