@@ -7,6 +7,7 @@ The plan file (tab-separated) holds one line per reading or comparison:
                                          (OP and BAR "-": no bar, shown for explanation)
   memory  LABEL COMMAND BYTES OP BAR     COMMAND's peak RSS over BYTES, against BAR
   seconds LABEL COMMAND OP BAR           COMMAND's median time in seconds, against BAR
+  value   LABEL VALUE UNIT OP BAR        a figure a benchmark program measured itself, against BAR
   skip    LABEL REASON
 """
 
@@ -87,6 +88,12 @@ def main():
             ok = passes(t, op, float(bar))
             failed |= not ok
             rows.append((f"{label} time", f"{t:.3f} s", "-", "-", spread, f"{op} {float(bar):g} s",
+                         "pass" if ok else "FAIL"))
+        elif kind == "value":
+            _, label, value, unit, op, bar = fields
+            ok = passes(float(value), op, float(bar))
+            failed |= not ok
+            rows.append((label, f"{float(value):.2f} {unit}", "", "", "", f"{op} {float(bar):g} {unit}",
                          "pass" if ok else "FAIL"))
         elif kind == "memory":
             _, label, cmd, size, op, bar = fields

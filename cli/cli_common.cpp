@@ -131,4 +131,14 @@ void PutEscaped(std::string& out, std::string_view text) {
   }
 }
 
+TMainFile LoadWithXml(const Args& args, std::size_t firstXml) {
+  TMainFile table = LoadTable(args.positional[0]);
+  Progress progress(args, "Importing");
+  ImportAll(table,
+            std::vector<std::string>(args.positional.begin() + static_cast<std::ptrdiff_t>(firstXml),
+                                     args.positional.end()),
+            progress);
+  return table;
+}
+
 }  // namespace quorvel::cli

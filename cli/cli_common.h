@@ -89,7 +89,12 @@ void ApplyWorkingFileIfAny(TMainFile& table, const std::shared_ptr<const CodePag
 // With --po: writes the working file beside `target`, before the table is saved there.
 void WriteWorkingFileFor(const TMainFile& table, const std::string& target, Progress& progress);
 
-// Backslash, tab, CR and LF appended as \\, \t, \r and \n, so that one entry is one line.
+// The table named first among the positional arguments, with the XML files from position
+// `firstXml` on applied in memory, as import would apply them.
+TMainFile LoadWithXml(const Args& args, std::size_t firstXml);
+
+// Appends `text` with backslash, tab, CR and LF written as \\, \t, \r and \n, so that one
+// entry is one line.
 void PutEscaped(std::string& out, std::string_view text);
 // The counts `stats` prints, one "name: value" line each.
 void PrintStats(const search::TableStats& stats);

@@ -9,22 +9,6 @@
 
 namespace quorvel::cli {
 
-namespace {
-
-// The table with the XML files applied in memory, as import would apply them.
-// `firstXml` is the position of the first XML file among the arguments.
-TMainFile LoadWithXml(const Args& args, std::size_t firstXml) {
-  TMainFile table = LoadTable(args.positional[0]);
-  Progress progress(args, "Importing");
-  ImportAll(table,
-            std::vector<std::string>(args.positional.begin() + static_cast<std::ptrdiff_t>(firstXml),
-                                     args.positional.end()),
-            progress);
-  return table;
-}
-
-}  // namespace
-
 int RunFind(const std::vector<std::string>& raw) {
   const Args args = ParseArgs(raw, {{"--in", true}, {"--match-case", false}});
   if (args.positional.size() < 2) throw UsageError("find needs a TABLE and a TEXT");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/cmd_memory.h"
 #include "cli/messages.h"
 #include "quorvel_version.h"
 
@@ -137,6 +138,42 @@ constexpr CommandEntry kCommands[] = {
      "                   windows-1250)\n"
      "  --strict         write nothing when the save would lose characters\n",
      kExitStatus},
+    {"memory", quorvel::cli::RunMemory,
+     "memory add FILE... | memory export -o OUT.tmx | memory stats   [--memory FILE]",
+     "The translation memory. add learns the pairs of original and translation that the files\n"
+     "hold: XML, PO and XLIFF translation files, tables (TABLE.std with TABLE.xml beside it) and\n"
+     "TMX files, and prints how many pairs were new; when a file fails nothing is learnt.\n"
+     "export writes the memory as a TMX 1.4b file; stats prints its pairs, languages and origins.\n"
+     "The memory is $XDG_DATA_HOME/quorvel/memory.sqlite (~/.local/share/quorvel/...).\n",
+     "  --memory FILE       use this memory instead\n"
+     "  -o OUT.tmx          (export) the file to write\n"
+     "  --source-lang LANG  add: the original's language of files that name none (default en);\n"
+     "                      export: only pairs from this language\n"
+     "  --target-lang LANG  add: the translation's language of files that name none (default cs);\n"
+     "                      export: only pairs into this language\n",
+     kExitStatus},
+    {"suggest", quorvel::cli::RunSuggest, "suggest TABLE ID [FILE...] [--memory FILE]",
+     "Print up to three translations the memory suggests for entry ID, best first, one per line:\n"
+     "\"PERCENT<TAB>translation<TAB>original<TAB>origin\", escaped as find escapes. Originals are\n"
+     "compared word by word, ignoring case and diacritics; only the same text scores 100, and\n"
+     "nothing under 60 is shown. The translation files are applied in memory first.\n",
+     "  --memory FILE       use this memory instead\n"
+     "  --source-lang LANG  only pairs from this language\n"
+     "  --target-lang LANG  only pairs into this language\n",
+     "Exit status: 0 a suggestion, 1 none, 2 a failure or a usage error.\n"},
+    {"fill", quorvel::cli::RunFill, "fill TABLE [FILE...] -o OUT.xml [--memory FILE]",
+     "Write an XML translation file with every untranslated entry whose original the memory holds\n"
+     "exactly, with its newest translation, for review and import; print how many.\n",
+     "  -o OUT.xml          the file to write\n"
+     "  --memory FILE       use this memory instead\n"
+     "  --source-lang LANG  only pairs from this language\n"
+     "  --target-lang LANG  only pairs into this language\n",
+     kExitStatus},
+    {"consistency", quorvel::cli::RunConsistency, "consistency PATH...",
+     "Print each original translated in more than one way, then each of its translations on a\n"
+     "line of its own after a tab, with where it stands (FILE:ID), sorted by original. PATH is a\n"
+     "table with its XML file beside it, a translation file, or a folder of them.\n",
+     "", "Exit status: 0 all consistent, 1 not, 2 a failure or a usage error.\n"},
 };
 
 // The options a command's own help lists: its own, then those it shares with others.
@@ -178,7 +215,7 @@ std::string Usage() {
       "  -h, --help       show this help\n"
       "  --version        show the version\n\n"
       "Exit status: 0 on success, 1 when the command failed, 2 on a usage error (find, check,\n"
-      "status: as their help says).\n";
+      "status, recover, suggest, consistency: as their help says).\n";
   return usage;
 }
 

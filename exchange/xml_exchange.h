@@ -70,6 +70,16 @@ int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressF
 int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress = {},
                              ImportReport* report = nullptr);
 
+// A block as the document holds it: its ID, and its original and translation with their line
+// breaks back (either may be empty).
+using XmlBlockFn =
+    std::function<void(std::int32_t id, std::string_view original, std::string_view translation)>;
+
+// Reads an XML translation file without a table, handing each block to `onBlock` as it is read:
+// a caller that needs all or nothing keeps them until this returns. Throws what LoadPatchesXML
+// throws for the document, after the blocks before a bad one.
+void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, const ProgressFn& progress = {});
+
 // The first character XML 1.0 cannot hold in any form, or 0 when there is none.
 char32_t ForbiddenXmlCharacter(std::string_view text);
 // "Entry N holds the character U+XXXX, which an XML file cannot carry"

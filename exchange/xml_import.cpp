@@ -56,37 +56,24 @@ struct Field {
   bool Bad() const { return children > 1 || !onlyText; }
 };
 
-class Importer : public XmlHandler {
+// Reads the blocks of a document in order, handing each on as it ends; a bad block ends the
+// reading of blocks (the rest of the document is still read, to be sure it is well-formed).
+class BlockReader : public XmlHandler {
  public:
-  Importer(TMainFile& file, XmlSource& source, const ProgressFn& progress, ImportReport* report)
-      : file_(file), source_(source), progress_(progress), report_(report) {}
+  BlockReader(XmlSource& source, const ProgressFn& progress, const XmlBlockFn& onBlock)
+      : source_(source), progress_(progress), onBlock_(onBlock) {}
 
+  // Throws what the parser throws, and XmlError for a document without a `strings` root.
   void Run() {
     XmlParser parser(source_, *this);
     parser_ = &parser;
     parser.Parse();
     parser_ = nullptr;
     if (!sawStrings_) throw XmlError("The XML file has no top-level \"strings\" element");
-
-    const std::size_t total = staged_.Count();
-    std::size_t done = 0;
-    // Counted however the storing ends, so that a caller hears of the marks already made.
-    struct Count {
-      ~Count() {
-        if (report) marks.Report(file, *report);
-      }
-      ImportReport* report;
-      ReviewMarks& marks;
-      const TMainFile& file;
-    } count{report_, marks_, file_};
-    staged_.ForEach([&](std::int32_t id, std::string_view text) {
-      file_.SetString(id, text);
-      marks_.Stored(file_, done, id);
-      ++done;
-      if (progress_) progress_(done, total);
-    });
-    if (blockError_) std::rethrow_exception(blockError_);
   }
+
+  // Why the blocks stopped early, or null.
+  std::exception_ptr BlockError() const { return blockError_; }
 
   void StartElement(std::string_view name, const XmlAttributes& attributes) override {
     EndText();
@@ -186,18 +173,13 @@ class Importer : public XmlHandler {
       blockError_ = std::current_exception();
       return;
     }
-    const std::string& text =
-        translation_.text.empty() && !original_.text.empty() ? original_.text : translation_.text;
-    if (OriginalDiffers(file_, currentId_, original_.text, translation_.text))
-      marks_.Note(staged_.Count(), original_.text);
-    staged_.Add(currentId_, text);
+    onBlock_(currentId_, original_.text, translation_.text);
     if (progress_) progress_(parser_->BytesRead(), source_.Size());
   }
 
-  TMainFile& file_;
   XmlSource& source_;
   const ProgressFn& progress_;
-  ImportReport* report_;
+  const XmlBlockFn& onBlock_;
   XmlParser* parser_ = nullptr;
 
   int depth_ = 0;
@@ -215,25 +197,59 @@ class Importer : public XmlHandler {
   Field* field_ = nullptr;  // the field whose content is being read
   bool textOpen_ = false;
   std::string nodeText_;
-  StagedBlocks staged_;
-  ReviewMarks marks_;
   std::exception_ptr blockError_;
 };
+
+void Import(TMainFile& file, XmlSource& source, const ProgressFn& progress, ImportReport* report) {
+  StagedBlocks staged;
+  ReviewMarks marks;
+  const XmlBlockFn stage = [&](std::int32_t id, std::string_view original, std::string_view translation) {
+    if (OriginalDiffers(file, id, original, translation)) marks.Note(staged.Count(), original);
+    staged.Add(id, translation.empty() && !original.empty() ? original : translation);
+  };
+  BlockReader reader(source, progress, stage);
+  reader.Run();
+  const std::size_t total = staged.Count();
+  std::size_t done = 0;
+  // Counted however the storing ends, so that a caller hears of the marks already made.
+  struct Count {
+    ~Count() {
+      if (report) marks.Report(file, *report);
+    }
+    ImportReport* report;
+    ReviewMarks& marks;
+    const TMainFile& file;
+  } count{report, marks, file};
+  staged.ForEach([&](std::int32_t id, std::string_view text) {
+    file.SetString(id, text);
+    marks.Stored(file, done, id);
+    ++done;
+    if (progress) progress(done, total);
+  });
+  if (reader.BlockError()) std::rethrow_exception(reader.BlockError());
+}
 
 }  // namespace
 
 int LoadPatchesXML(TMainFile& file, const std::string& fileName, const ProgressFn& progress,
                    ImportReport* report) {
   XmlFileSource source(fileName);
-  Importer(file, source, progress, report).Run();
+  Import(file, source, progress, report);
   return 0;
 }
 
 int LoadPatchesXMLFromMemory(TMainFile& file, std::string_view xml, const ProgressFn& progress,
                              ImportReport* report) {
   XmlMemorySource source(xml);
-  Importer(file, source, progress, report).Run();
+  Import(file, source, progress, report);
   return 0;
+}
+
+void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, const ProgressFn& progress) {
+  XmlFileSource source(fileName);
+  BlockReader reader(source, progress, onBlock);
+  reader.Run();
+  if (reader.BlockError()) std::rethrow_exception(reader.BlockError());
 }
 
 }  // namespace quorvel

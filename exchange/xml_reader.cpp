@@ -93,25 +93,48 @@ std::size_t XmlFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_
   }
 }
 
+namespace {
+
+// The value of one attribute of the library's five pointers (local name, prefix, URI, value, end
+// of value). The library leaves an ampersand in attribute values as a character reference. The
+// value is built by appending, not by replace() in place: with -O2, GCC 12 reports that replace
+// as an overlapping copy (a false -Wrestrict warning inside std::string).
+void ResolveValue(const xmlChar* const* attribute, std::string& out) {
+  std::string_view value(reinterpret_cast<const char*>(attribute[3]),
+                         static_cast<std::size_t>(attribute[4] - attribute[3]));
+  out.clear();
+  for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
+    out.append(value.substr(0, at)).push_back('&');
+    value.remove_prefix(at + 5);
+  }
+  out.append(value);
+}
+
+}  // namespace
+
 const std::string* XmlAttributes::Find(std::string_view name) const {
   const auto* all = reinterpret_cast<const xmlChar* const*>(attributes_);
   // Five pointers per attribute: local name, prefix, URI, value, end of value.
   for (int i = 0; i < count_; ++i) {
     const xmlChar* const* a = all + static_cast<std::ptrdiff_t>(5) * i;
     if (a[1] || name != reinterpret_cast<const char*>(a[0])) continue;
-    // The library leaves an ampersand in attribute values as a character reference. The
-    // value is built by appending, not by replace() in place: with -O2, GCC 12 reports that
-    // replace as an overlapping copy (a false -Wrestrict warning inside std::string).
-    std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-    value_.clear();
-    for (std::size_t at; (at = value.find("&#38;")) != std::string_view::npos;) {
-      value_.append(value.substr(0, at)).push_back('&');
-      value.remove_prefix(at + 5);
-    }
-    value_.append(value);
+    ResolveValue(a, value_);
     return &value_;
   }
   return nullptr;
+}
+
+void XmlAttributes::ForEach(const std::function<void(std::string_view, std::string_view)>& visit) const {
+  const auto* all = reinterpret_cast<const xmlChar* const*>(attributes_);
+  std::string name;
+  for (int i = 0; i < count_; ++i) {
+    const xmlChar* const* a = all + static_cast<std::ptrdiff_t>(5) * i;
+    name.clear();
+    if (a[1]) name.append(reinterpret_cast<const char*>(a[1])).push_back(':');
+    name.append(reinterpret_cast<const char*>(a[0]));
+    ResolveValue(a, value_);
+    visit(name, value_);
+  }
 }
 
 std::size_t XmlMemorySource::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
@@ -131,6 +154,7 @@ struct XmlParser::Impl {
   bool undefinedByte = false;  // the converter had met a byte the declared encoding lacks
   std::string reason;
   int line = 0;
+  XmlDoctype doctype = XmlDoctype::kRefuse;
 
   ~Impl() {
     if (context) xmlFreeParserCtxt(context);
@@ -171,10 +195,29 @@ struct XmlParser::Impl {
   }
 
   static void OnInternalSubset(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
-    // Refused before the declarations inside it are even read.
-    Of(data).Stop(std::make_exception_ptr(XmlError(
-        "The XML file holds a document type declaration (DOCTYPE), which translation files must not have")));
+    Impl& self = Of(data);
+    // The library calls this before it reads a "[" that opens declarations of the document's
+    // own; they are refused before they are read.
+    const xmlParserCtxtPtr context = self.context;
+    const bool ownDeclarations =
+        !context || !context->input || !context->input->cur || *context->input->cur == '[';
+    if (self.doctype == XmlDoctype::kSkipExternal && !ownDeclarations) return;
+    self.Stop(std::make_exception_ptr(XmlError(self.doctype == XmlDoctype::kSkipExternal
+                                                   ? "The XML file's document type declaration (DOCTYPE) "
+                                                     "declares things of its own, which is not read"
+                                                   : "The XML file holds a document type declaration "
+                                                     "(DOCTYPE), which translation files must not have")));
   }
+
+  // Reached only for an entity the document does not declare (nothing but the predefined ones
+  // is ever declared): its text is unknown, so the document cannot be read faithfully.
+  static void OnReference(void* data, const xmlChar* name) {
+    Impl& self = Of(data);
+    self.Stop(
+        std::make_exception_ptr(XmlError(std::string("The XML file refers to the entity \"&") +
+                                         reinterpret_cast<const char*>(name) + ";\", which is not defined")));
+  }
+
 
   static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
                              int namespaces, const xmlChar**, int attributeCount, int,
@@ -225,10 +268,11 @@ struct XmlParser::Impl {
   }
 };
 
-XmlParser::XmlParser(XmlSource& source, XmlHandler& handler)
+XmlParser::XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype)
     : source_(source), handler_(handler), impl_(std::make_unique<Impl>()) {
   SetUpLibraryOnce();
   impl_->owner = this;
+  impl_->doctype = doctype;
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
@@ -240,6 +284,7 @@ XmlParser::XmlParser(XmlSource& source, XmlHandler& handler)
   sax.cdataBlock = &Impl::OnCData;
   sax.comment = &Impl::OnComment;
   sax.processingInstruction = &Impl::OnProcessingInstruction;
+  sax.reference = &Impl::OnReference;
   sax.serror = &Impl::OnError;
   impl_->context = xmlCreateIOParserCtxt(&sax, impl_.get(), &XmlParser::ReadCallback, nullptr, this,
                                          XML_CHAR_ENCODING_NONE);

@@ -8,9 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/declared_encoding.h"
 #include "model/unique_fd.h"
@@ -64,6 +66,9 @@ class XmlAttributes {
   int Count() const { return count_ + namespaces_; }
   // The value of the unprefixed attribute `name`, or null; valid until the next call.
   const std::string* Find(std::string_view name) const;
+  // Each attribute in document order, with its name as written ("resname", "xml:lang") and its
+  // value; both valid during the call only.
+  void ForEach(const std::function<void(std::string_view name, std::string_view value)>& visit) const;
 
  private:
   const void* const* attributes_;
@@ -86,16 +91,25 @@ class XmlHandler {
   virtual void OtherNode() = 0;
 };
 
+// What becomes of a document type declaration.
+enum class XmlDoctype {
+  kRefuse,
+  // Formats such as TMX name their DTD in every file: a DOCTYPE that only names an external DTD
+  // is read past, the DTD never loaded. One with declarations of its own is still refused, and
+  // so is a reference to any entity but the five XML predefines.
+  kSkipExternal,
+};
+
 // Parses a whole document, front to back, with the parser's events going to `handler`.
-// The document must be well-formed and have no DOCTYPE. Throws XmlError for a document that
-// is not well-formed ("reason", "Line: N", the start of that line, on three lines) or has a
-// DOCTYPE, the source's own error when reading it failed, and what `handler` asked to stop with.
-// A document declared in a single-byte code page whose bytes are all UTF-8 (with a character
-// beyond ASCII) is refused, well-formed or not (unless the handler finished early); a byte the declared code
-// page does not define, and bytes that are not XML at all, are named as such.
+// The document must be well-formed and have no DOCTYPE (but see XmlDoctype). Throws XmlError for a
+// document that is not well-formed ("reason", "Line: N", the start of that line, on three lines) or
+// has a DOCTYPE, the source's own error when reading it failed, and what `handler` asked to stop
+// with. A document declared in a single-byte code page whose bytes are all UTF-8 (with a character
+// beyond ASCII) is refused, well-formed or not (unless the handler finished early); a byte the
+// declared code page does not define, and bytes that are not XML at all, are named as such.
 class XmlParser {
  public:
-  XmlParser(XmlSource& source, XmlHandler& handler);
+  XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype = XmlDoctype::kRefuse);
   ~XmlParser();
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;

@@ -4,7 +4,7 @@ _quorvel_cli() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="save info export import batch-export batch-import check"
+  local commands="save info export import batch-export batch-import check memory suggest fill consistency"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
@@ -18,7 +18,18 @@ _quorvel_cli() {
 
   case $prev in
     -o)
-      if [[ $command == export ]]; then _filedir xml; else _filedir std; fi
+      case $command in
+        export | fill) _filedir xml ;;
+        memory) _filedir tmx ;;
+        *) _filedir std ;;
+      esac
+      return
+      ;;
+    --memory)
+      _filedir sqlite
+      return
+      ;;
+    --source-lang | --target-lang)
       return
       ;;
     --from)
@@ -65,6 +76,10 @@ _quorvel_cli() {
     batch-export) options="-q --quiet" ;;
     batch-import) options="--ascii --codepage --strict -q --quiet" ;;
     check) options="--ascii --codepage --spelling --language --words --glossary -q --quiet" ;;
+    memory) options="-o --source-lang --target-lang --memory -q --quiet" ;;
+    suggest) options="--source-lang --target-lang --memory -q --quiet" ;;
+    fill) options="-o --source-lang --target-lang --memory -q --quiet" ;;
+    consistency) options="-q --quiet" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
@@ -76,14 +91,22 @@ _quorvel_cli() {
   local positional=0
   for ((i = i + 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --from | --codepage | --language | --words | --glossary) ((i++)) ;;
+      -o | --from | --codepage | --language | --words | --glossary | --memory | --source-lang | --target-lang) ((i++)) ;;
       -*) ;;
       *) ((positional++)) ;;
     esac
   done
   case $command in
     batch-export | batch-import) _filedir -d ;;
-    import | check) if ((positional == 0)); then _filedir std; else _filedir xml; fi ;;
+    import | check | suggest | fill) if ((positional == 0)); then _filedir std; else _filedir xml; fi ;;
+    memory)
+      if ((positional == 0)); then
+        COMPREPLY=($(compgen -W 'add export stats' -- "$cur"))
+      else
+        _filedir '@(xml|std|tmx)'
+      fi
+      ;;
+    consistency) _filedir ;;
     *) _filedir std ;;
   esac
 } &&

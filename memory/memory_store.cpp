@@ -1,0 +1,313 @@
+#include "memory/memory_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace quorvel::memory {
+
+namespace {
+
+// Long enough for another program's whole import to finish: a writer holds the lock for as
+// long as it reads its files.
+constexpr int kBusyTimeoutMs = 120000;
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// FNV-1a over the four texts with a zero byte after each: the key the index finds a pair by.
+// It is stored, so it must never change for schema 1.
+std::int64_t PairKey(const MemoryPair& pair) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (std::string_view part : {pair.sourceLang, pair.targetLang, pair.original, pair.translation}) {
+    for (const char c : part) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    }
+    hash *= 1099511628211ull;
+  }
+  return static_cast<std::int64_t>(hash);
+}
+
+void MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+      throw MemoryError("Cannot create the folder \"" + folder + "\" for the translation memory. " +
+                        std::strerror(errno));
+  }
+}
+
+std::string_view Column(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+              : std::string_view();
+}
+
+}  // namespace
+
+std::string NormalizeLanguage(std::string_view tag) {
+  std::string out;
+  bool first = true;
+  std::size_t partStart = 0;
+  for (std::size_t i = 0; i <= tag.size(); ++i) {
+    if (i < tag.size() && tag[i] != '-' && tag[i] != '_') continue;
+    std::string part(tag.substr(partStart, i - partStart));
+    for (char& c : part) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    // A two-letter region after the language is written in capitals.
+    if (!first && part.size() == 2)
+      for (char& c : part) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (!first) out.push_back('-');
+    out += part;
+    first = false;
+    partStart = i + 1;
+  }
+  return out;
+}
+
+bool LanguageMatches(std::string_view tag, std::string_view wanted) {
+  if (wanted.empty()) return true;
+  const std::string a = NormalizeLanguage(tag), b = NormalizeLanguage(wanted);
+  return a == b || (a.size() > b.size() && a.compare(0, b.size(), b) == 0 && a[b.size()] == '-');
+}
+
+// The connection and the statements kept ready on it.
+struct MemoryStore::Db {
+  sqlite3* handle = nullptr;
+  std::string path;
+  sqlite3_stmt* find = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* update = nullptr;
+
+  ~Db() {
+    for (sqlite3_stmt* s : {find, insert, update}) sqlite3_finalize(s);
+    sqlite3_close(handle);
+  }
+
+  [[noreturn]] void Fail(const std::string& doing) const {
+    throw MemoryError("Cannot " + doing + " the translation memory \"" + path +
+                      "\": " + sqlite3_errmsg(handle));
+  }
+
+  void Exec(const char* sql, const char* doing) {
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(doing);
+  }
+
+  sqlite3_stmt* Prepare(const char* sql, const char* doing) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+      Fail(doing);
+    return statement;
+  }
+
+  void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) !=
+        SQLITE_OK)
+      Fail("write to");
+  }
+
+  std::int64_t QueryInt(const char* sql, const char* doing) {
+    sqlite3_stmt* statement = Prepare(sql, doing);
+    const int rc = sqlite3_step(statement);
+    const std::int64_t value = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(doing);
+    return value;
+  }
+};
+
+std::string MemoryStore::DefaultPath() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data && data[0] == '/') {
+    base = data;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+      throw MemoryError("Cannot find the translation memory: neither XDG_DATA_HOME nor HOME is set");
+    base = std::string(home) + "/.local/share";
+  }
+  return base + "/quorvel/memory.sqlite";
+}
+
+MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_unique<Db>()) {
+  db_->path = path;
+  MakeFolders(path);
+  // One connection per thread, so the library's own locking is not needed.
+  const int rc = sqlite3_open_v2(path.c_str(), &db_->handle,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    if (!db_->handle) throw MemoryError("Cannot open the translation memory \"" + path + "\": out of memory");
+    db_->Fail("open");
+  }
+  sqlite3_extended_result_codes(db_->handle, 1);
+  sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
+  db_->Exec("PRAGMA journal_mode=WAL", "open");
+  db_->Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; PRAGMA foreign_keys=ON", "open");
+
+  const std::int64_t version = db_->QueryInt("PRAGMA user_version", "read");
+  if (version > kSchemaVersion)
+    throw MemoryError("The translation memory \"" + path +
+                      "\" was written by a newer version of Quorvel (schema " + std::to_string(version) +
+                      "; this version reads " + std::to_string(kSchemaVersion) + ")");
+  if (version < kSchemaVersion) {
+    // Made under the write lock, and checked again there: another program may be making it too.
+    db_->Exec("BEGIN IMMEDIATE", "create");
+    try {
+      if (db_->QueryInt("PRAGMA user_version", "read") == 0) {
+        if (db_->QueryInt("SELECT count(*) FROM sqlite_master", "read") != 0)
+          throw MemoryError("The file \"" + path +
+                            "\" is a database, but not a translation memory of Quorvel");
+        db_->Exec(
+            "CREATE TABLE pairs ("
+            " id INTEGER PRIMARY KEY,"
+            " pair_key INTEGER NOT NULL,"  // FNV-1a of the languages, original and translation
+            " source_lang TEXT NOT NULL,"
+            " target_lang TEXT NOT NULL,"
+            " original TEXT NOT NULL,"
+            " translation TEXT NOT NULL,"
+            " origin_file TEXT NOT NULL,"
+            " origin_id INTEGER NOT NULL,"  // the entry's ID, -1 for an imported pair
+            " changed INTEGER NOT NULL"     // milliseconds since 1970, UTC
+            ");"
+            "CREATE INDEX pairs_by_key ON pairs(pair_key);"
+            "PRAGMA user_version=1;",
+            "create");
+      }
+      db_->Exec("COMMIT", "create");
+    } catch (...) {
+      sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  db_->find = db_->Prepare(
+      "SELECT id FROM pairs WHERE pair_key=?1 AND source_lang=?2 AND target_lang=?3 AND original=?4 AND "
+      "translation=?5",
+      "read");
+  db_->insert = db_->Prepare(
+      "INSERT INTO pairs(pair_key, source_lang, target_lang, original, translation, origin_file, origin_id, "
+      "changed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+      "write to");
+  db_->update =
+      db_->Prepare("UPDATE pairs SET origin_file=?2, origin_id=?3, changed=?4 WHERE id=?1", "write to");
+}
+
+MemoryStore::~MemoryStore() = default;
+
+MemoryStore::Writer::Writer(MemoryStore& store) : store_(store) {
+  // IMMEDIATE takes the write lock now, so two writers queue up instead of one failing when it
+  // would turn its read into a write.
+  store_.db_->Exec("BEGIN IMMEDIATE", "write to");
+  open_ = true;
+}
+
+MemoryStore::Writer::~Writer() {
+  if (open_) sqlite3_exec(store_.db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool MemoryStore::Writer::Add(const MemoryPair& pair) {
+  if (pair.original.empty() || pair.translation.empty()) return false;
+  Db& db = *store_.db_;
+  const std::int64_t key = PairKey(pair);
+  const std::int64_t time = pair.time ? pair.time : NowMs();
+
+  sqlite3_stmt* find = db.find;
+  sqlite3_reset(find);
+  sqlite3_bind_int64(find, 1, key);
+  db.BindText(find, 2, pair.sourceLang);
+  db.BindText(find, 3, pair.targetLang);
+  db.BindText(find, 4, pair.original);
+  db.BindText(find, 5, pair.translation);
+  const int rc = sqlite3_step(find);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) db.Fail("read");
+  const bool known = rc == SQLITE_ROW;
+  const std::int64_t row = known ? sqlite3_column_int64(find, 0) : 0;
+  sqlite3_reset(find);
+
+  sqlite3_stmt* write = known ? db.update : db.insert;
+  sqlite3_reset(write);
+  if (known) {
+    sqlite3_bind_int64(write, 1, row);
+    db.BindText(write, 2, pair.originFile);
+    sqlite3_bind_int(write, 3, pair.originId);
+    sqlite3_bind_int64(write, 4, time);
+  } else {
+    sqlite3_bind_int64(write, 1, key);
+    db.BindText(write, 2, pair.sourceLang);
+    db.BindText(write, 3, pair.targetLang);
+    db.BindText(write, 4, pair.original);
+    db.BindText(write, 5, pair.translation);
+    db.BindText(write, 6, pair.originFile);
+    sqlite3_bind_int(write, 7, pair.originId);
+    sqlite3_bind_int64(write, 8, time);
+  }
+  if (sqlite3_step(write) != SQLITE_DONE) db.Fail("write to");
+  sqlite3_reset(write);
+  if (!known) ++added_;
+  return !known;
+}
+
+void MemoryStore::Writer::Commit() {
+  store_.db_->Exec("COMMIT", "write to");
+  open_ = false;
+}
+
+void MemoryStore::ForEach(const std::function<void(const StoredPair&)>& fn) const {
+  sqlite3_stmt* statement = db_->Prepare(
+      "SELECT id, source_lang, target_lang, original, translation, origin_file, origin_id, changed FROM "
+      "pairs "
+      "ORDER BY id",
+      "read");
+  struct Finalize {
+    sqlite3_stmt* s;
+    ~Finalize() { sqlite3_finalize(s); }
+  } finalize{statement};
+  StoredPair pair;
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    pair.rowId = sqlite3_column_int64(statement, 0);
+    pair.sourceLang = Column(statement, 1);
+    pair.targetLang = Column(statement, 2);
+    pair.original = Column(statement, 3);
+    pair.translation = Column(statement, 4);
+    pair.originFile = Column(statement, 5);
+    pair.originId = sqlite3_column_int(statement, 6);
+    pair.time = sqlite3_column_int64(statement, 7);
+    fn(pair);
+  }
+  if (rc != SQLITE_DONE) db_->Fail("read");
+}
+
+std::int64_t MemoryStore::Count() const {
+  return db_->QueryInt("SELECT count(*) FROM pairs", "read");
+}
+
+MemoryStats MemoryStore::Stats() const {
+  MemoryStats stats;
+  stats.pairs = Count();
+  const auto collect = [&](const char* sql, std::vector<std::pair<std::string, std::int64_t>>& out) {
+    sqlite3_stmt* statement = db_->Prepare(sql, "read");
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+      out.emplace_back(std::string(Column(statement, 0)), sqlite3_column_int64(statement, 1));
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) db_->Fail("read");
+  };
+  collect(
+      "SELECT source_lang || ' -> ' || target_lang, count(*) AS n FROM pairs GROUP BY source_lang, "
+      "target_lang "
+      "ORDER BY n DESC, 1",
+      stats.languages);
+  collect("SELECT origin_file, count(*) AS n FROM pairs GROUP BY origin_file ORDER BY n DESC, 1",
+          stats.origins);
+  return stats;
+}
+
+}  // namespace quorvel::memory

@@ -1,0 +1,104 @@
+#include "memory/learn.h"
+
+#include <gtest/gtest.h>
+
+#include "exchange/xml_exchange.h"
+#include "support/exchange_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace quorvel::memory {
+namespace {
+
+std::vector<std::string> Rows(const MemoryStore& store) {
+  std::vector<std::string> rows;
+  store.ForEach([&](const StoredPair& p) {
+    rows.push_back(std::string(p.sourceLang) + ">" + std::string(p.targetLang) + " " +
+                   std::string(p.original) + " = " + std::string(p.translation) + " @" +
+                   std::string(p.originFile) + ":" + std::to_string(p.originId));
+  });
+  return rows;
+}
+
+TEST(LearnFiles, LearnsTablesWithTheirXmlAndTranslationFiles) {
+  test::TempDir dir;
+  const std::string table =
+      dir.Write("menus.std", test::TableBuilder().Text("New game").Text("Two\r\nlines").Text("Quit").Build());
+  dir.Write("menus.xml", test::Document("<block ID=\"0\"><Translation>Nov\xE1 hra</Translation></block>"
+                                        "<block ID=\"1\"><Translation>Dva&lt;BR&gt;\xF8\xE1"
+                                        "dky</Translation></block>"));
+  // Blocks without an original or a translation teach nothing.
+  const std::string xml = dir.Write(
+      "items.xml",
+      test::Document("<block ID=\"3\"><Original>Sword</Original><Translation>Me\xE8</Translation></block>"
+                     "<block ID=\"4\"><Original>Shield</Original><Translation></Translation></block>"
+                     "<block ID=\"5\"><Translation>Nic</Translation></block>"
+                     "<block ID=\"6\"><Original>Two&lt;BR&gt;lines</Original>"
+                     "<Translation>Dva&lt;BR&gt;\xF8\xE1"
+                     "dky</Translation></block>"));
+  MemoryStore store(dir.File("memory.sqlite"));
+  // The pair both files hold is learnt once, and keeps the origin it was seen at last.
+  EXPECT_EQ(LearnFiles(store, {table, xml}, {"en", "cs-CZ"}), 3u);
+  EXPECT_EQ(Rows(store), (std::vector<std::string>{
+                             "en>cs-CZ New game = Nová hra @menus.std:0",
+                             "en>cs-CZ Two\r\nlines = Dva\nřádky @items.xml:6",
+                             "en>cs-CZ Sword = Meč @items.xml:3",
+                         }));
+  EXPECT_EQ(LearnFiles(store, {xml}, {"en", "cs-CZ"}), 0u);
+}
+
+TEST(LearnFiles, LearnsPoAndXliffWithTheLanguagesTheyName) {
+  test::TempDir dir;
+  const std::string po = dir.Write("quests.po",
+                                   "msgid \"\"\nmsgstr \"\"\n\"Language: cs_CZ\\n\"\n"
+                                   "\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                                   "msgctxt \"12\"\nmsgid \"Defeat the boss\"\nmsgstr \"Poraz bosse\"\n\n"
+                                   "#, fuzzy\nmsgctxt \"13\"\nmsgid \"Return\"\nmsgstr \"Vra\xC5\xA5\"\n\n"
+                                   "msgctxt \"14\"\nmsgid \"Empty\"\nmsgstr \"\"\n");
+  const std::string xliff = dir.Write(
+      "items.xlf",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">"
+      "<file original=\"items.std\" source-language=\"en\" target-language=\"de\" "
+      "datatype=\"plaintext\"><body>"
+      "<trans-unit id=\"3\"><source>Sword</source><target state=\"translated\">Schwert</target></trans-unit>"
+      "<trans-unit id=\"4\"><source>Shield</source><target state=\"needs-review-translation\">Schild</target>"
+      "</trans-unit>"
+      "<trans-unit id=\"5\" resname=\"9\"><source>Deal <g id=\"b\">%d</g></source><target>Verursache <g "
+      "id=\"b\">%d</g></target></trans-unit>"
+      "<trans-unit id=\"6\"><source>Ring</source></trans-unit>"
+      "</body></file></xliff>\n");
+  MemoryStore store(dir.File("memory.sqlite"));
+  EXPECT_EQ(LearnFiles(store, {po, xliff}, {}), 3u);
+  EXPECT_EQ(Rows(store), (std::vector<std::string>{
+                             "en>cs-CZ Defeat the boss = Poraz bosse @quests.po:12",
+                             "en>de Sword = Schwert @items.xlf:3",
+                             "en>de Deal %d = Verursache %d @items.xlf:9",
+                         }));
+}
+
+TEST(LearnFiles, AFileThatFailsLeavesTheMemoryAsItWas) {
+  test::TempDir dir;
+  const std::string good =
+      dir.Write("good.xml",
+                test::Document("<block ID=\"0\"><Original>a</Original><Translation>b</Translation></block>"));
+  const std::string cut = dir.Write(
+      "cut.xml",
+      "<?xml version=\"1.0\"?><strings><block ID=\"0\"><Original>c</Original><Translation>d</Translation>");
+  MemoryStore store(dir.File("memory.sqlite"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"not well-formed", {good, cut}},
+      {"missing", {good, dir.File("missing.xml")}},
+      {"a table without its XML", {good, dir.Write("alone.std", test::TableBuilder().Text("x").Build())}},
+      {"unknown kind", {good, dir.Write("notes.txt", "a = b")}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_ANY_THROW(LearnFiles(store, c.files, {})) << c.name;
+    EXPECT_EQ(store.Count(), 0) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::memory
