@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "model/unt_translation.h"
-#include "ui/lost_character_marks.h"
+#include "ui/entry_editor.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -37,7 +37,7 @@ Ranges Underlined(Tfrm_main& window, int block = 0) {
 }
 
 QString ToolTipAt(Tfrm_main& window, int position) {
-  auto* marks = window.findChild<LostCharacterMarks*>(QStringLiteral("lost_character_marks"));
+  auto* marks = window.findChild<EntryMarks*>(QStringLiteral("entry_marks"));
   return marks ? marks->ToolTipAt(position) : QStringLiteral("no marks");
 }
 
@@ -264,6 +264,35 @@ class ChecksTest : public EditorTest {
     QCOMPARE(e.RowCount(), 6);
     ChooseState(e, u"With warnings"_s);
     QCOMPARE(ListedIds(e), QList<int>({3, 4}));
+  }
+
+  void theSameLossesAreAskedOnlyOnce() {
+    Editor& e = *editor_;
+    LossyTable(e);
+    e.prompts().chooseAnswers.push_back(u"Save anyway"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+
+    // The same characters of the same entries again: saved without a second question.
+    e.Key(Qt::Key_Backspace);
+    e.Type(QString::fromUtf8("本"));
+    QVERIFY(e.window().MainFile->Modified());
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    QVERIFY(!e.window().MainFile->Modified());
+
+    // Another lost character (the totals grow) or the same count elsewhere asks again.
+    e.Type(QString::fromUtf8("語"));
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(2));
+    e.Key(Qt::Key_Backspace);
+    e.Key(Qt::Key_Backspace);
+    e.Type(QString::fromUtf8("中"));
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(3));
+    QVERIFY(e.window().MainFile->Modified());
   }
 
   void theStateFilterOffersWarnings() {

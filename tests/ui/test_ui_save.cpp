@@ -75,6 +75,40 @@ class SaveTest : public EditorTest {
     QVERIFY(e.prompts().boxes.empty());
   }
 
+  // Another editor saved the table meanwhile: replacing it is asked, Cancel the default.
+  void aTableChangedOnDiskIsReplacedOnlyWhenAsked() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"Sword", "Shield"});
+    const std::string ours = Expected(path.toStdString(), {{0, "Meč"}, {1, "Pavéza"}});
+    e.Open(path);
+    e.Type(u"Meč"_s);
+    e.Action("act_save_file")->trigger();  // our own save is no outside change
+    QVERIFY(e.prompts().boxes.empty());
+
+    const std::string theirs = Expected(path.toStdString(), {{1, "Štít"}});
+    sandbox_->dir().Write("en.std", theirs);
+    e.Select(1);
+    e.Type(u"Pavéza"_s);
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    const ScriptedPrompts::Box& box = e.prompts().boxes[0];
+    QCOMPARE(box.text, u"The file was changed on disk since it was opened. Save anyway and replace it?"_s);
+    QCOMPARE(box.buttons, QStringList({u"Save anyway"_s, u"Cancel"_s}));
+    QCOMPARE(box.defaultChoice, 1);
+    QCOMPARE(ReadFile(path), theirs);
+    QVERIFY(e.window().MainFile->Modified());
+
+    e.prompts().chooseAnswers.push_back(u"Save anyway"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(ReadFile(path), ours);
+    QVERIFY(!e.window().MainFile->Modified());
+    // Replaced by this editor, the file is ours again: the next save asks nothing.
+    e.Type(u"!"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(2));
+  }
+
   void saveWithoutChangesWritesWithoutAsking() {
     Editor& e = *editor_;
     // Texts that do not sit packed in the file come out packed.
