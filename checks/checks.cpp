@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "checks/placeholders.h"
 #include "model/unt_translation.h"
@@ -35,29 +37,45 @@ std::vector<LostCharacter> FindLostCharacters(std::string_view text, const CodeP
   return lost;
 }
 
+std::vector<LostCharacter> EachCharacterOnce(const std::vector<LostCharacter>& lost) {
+  std::vector<LostCharacter> once;
+  std::unordered_set<char32_t> seen;
+  for (const LostCharacter& c : lost)
+    if (seen.insert(c.from).second) once.push_back(c);
+  return once;
+}
+
 namespace {
 
-std::string Quoted(std::string_view s) {
-  std::string out = "'";
-  out.append(s).append("'");
-  return out;
+const CodePage& PageOf(const SaveSettings& settings) {
+  return settings.codePage ? *settings.codePage : *CodePage::Default();
 }
 
 void CheckLost(std::string_view translation, const SaveSettings& settings, std::vector<Warning>& out) {
-  const CodePage& page = settings.codePage ? *settings.codePage : *CodePage::Default();
-  const std::vector<LostCharacter> lost = FindLostCharacters(translation, page, settings.ascii);
+  std::vector<LostCharacter> lost = FindLostCharacters(translation, PageOf(settings), settings.ascii);
   if (lost.empty()) return;
-  Warning w{WarningKind::LostCharacters, {}, {}};
-  // Each character is named once, in the order it first appears.
-  std::vector<char32_t> named;
-  for (const LostCharacter& c : lost) {
-    w.positions.push_back(c.span);
-    if (std::find(named.begin(), named.end(), c.from) != named.end()) continue;
-    w.message.append(named.empty() ? "" : ", ").append(Quoted(CharText(c.from)));
-    w.message.append(named.empty() ? " will be saved as " : " as ").append(Quoted(CharText(c.to)));
-    named.push_back(c.from);
-  }
+  Warning w;
+  w.kind = WarningKind::LostCharacters;
+  w.positions.reserve(lost.size());
+  for (const LostCharacter& c : lost) w.positions.push_back(c.span);
+  w.lost = std::move(lost);
   out.push_back(std::move(w));
+}
+
+// The same answer as FindLostCharacters(...).empty(), one character at a time and without a
+// buffer.
+bool LosesAny(std::string_view text, const CodePage& page, bool ascii) {
+  if (page.IsIdentity()) return false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const char32_t cp = utf8::DecodeNext(text, pos);
+    char32_t saved = page.NarrowChar(cp);
+    if (ascii) saved = page.NarrowChar(FoldDiacritic(saved));
+    if (saved == cp) continue;
+    if (ascii && saved == FoldDiacritic(cp)) continue;
+    return true;
+  }
+  return false;
 }
 
 // CR LF, LF and a lone CR each count as one line break.
@@ -103,40 +121,59 @@ void CheckLineBreaks(std::string_view original, std::string_view translation, st
   const std::size_t inOriginal = CountLineBreaks(original);
   const std::size_t here = CountLineBreaks(translation);
   if (inOriginal == here) return;
-  out.push_back(
-      {WarningKind::LineBreaks, LineBreaks(translation),
-       "Line breaks: " + std::to_string(inOriginal) + " in the original, " + std::to_string(here) + " here"});
+  Warning w;
+  w.kind = WarningKind::LineBreaks;
+  w.positions = LineBreaks(translation);
+  w.originalBreaks = inOriginal;
+  w.translationBreaks = here;
+  out.push_back(std::move(w));
+}
+
+// Matches the translation's placeholders against the original's, one for one, in time linear
+// in their number: each text leads to the original's unmatched placeholders of that text in
+// order, the first of which a match takes.
+bool DifferInPlaceholders(std::string_view original, std::string_view translation, Warning* out) {
+  if (!MayHoldPlaceholders(original) && !MayHoldPlaceholders(translation)) return false;
+  const std::vector<Placeholder> inOriginal = FindPlaceholders(original);
+  const std::vector<Placeholder> inTranslation = FindPlaceholders(translation);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> nextSame(inOriginal.size(), kNone);
+  std::unordered_map<std::string_view, std::size_t> firstUnmatched;
+  firstUnmatched.reserve(inOriginal.size());
+  for (std::size_t i = inOriginal.size(); i-- > 0;) {
+    auto [it, inserted] = firstUnmatched.try_emplace(inOriginal[i].text, i);
+    if (!inserted) {
+      nextSame[i] = it->second;
+      it->second = i;
+    }
+  }
+  std::vector<bool> matched(inOriginal.size(), false);
+  std::vector<const Placeholder*> extra;
+  for (const Placeholder& p : inTranslation) {
+    auto it = firstUnmatched.find(p.text);
+    if (it == firstUnmatched.end() || it->second == kNone) {
+      extra.push_back(&p);
+      continue;
+    }
+    matched[it->second] = true;
+    it->second = nextSame[it->second];
+  }
+  const bool allMatched = std::find(matched.begin(), matched.end(), false) == matched.end();
+  if (allMatched && extra.empty()) return false;
+  if (!out) return true;
+  out->kind = WarningKind::Placeholders;
+  for (std::size_t i = 0; i < inOriginal.size(); ++i)
+    if (!matched[i]) out->missing.emplace_back(inOriginal[i].text);
+  for (const Placeholder* p : extra) {
+    out->extra.emplace_back(p->text);
+    out->positions.push_back(p->span);
+  }
+  return true;
 }
 
 void CheckPlaceholders(std::string_view original, std::string_view translation, std::vector<Warning>& out) {
-  if (!MayHoldPlaceholders(original) && !MayHoldPlaceholders(translation)) return;
-  std::vector<Placeholder> missing = FindPlaceholders(original);
-  std::vector<Placeholder> extra;
-  // Whatever the translation holds is matched against the original's, one for one.
-  for (const Placeholder& p : FindPlaceholders(translation)) {
-    auto it =
-        std::find_if(missing.begin(), missing.end(), [&](const Placeholder& o) { return o.text == p.text; });
-    if (it != missing.end())
-      missing.erase(it);
-    else
-      extra.push_back(p);
-  }
-  if (missing.empty() && extra.empty()) return;
-  Warning w{WarningKind::Placeholders, {}, "Placeholders: "};
-  auto list = [&w](const std::vector<Placeholder>& ps) {
-    for (std::size_t i = 0; i < ps.size(); ++i) w.message.append(i ? ", " : "").append(Quoted(ps[i].text));
-  };
-  if (!missing.empty()) {
-    list(missing);
-    w.message.append(" missing here");
-  }
-  if (!extra.empty()) {
-    if (!missing.empty()) w.message.append("; ");
-    list(extra);
-    w.message.append(" not in the original");
-  }
-  for (const Placeholder& p : extra) w.positions.push_back(p.span);
-  out.push_back(std::move(w));
+  Warning w;
+  if (DifferInPlaceholders(original, translation, &w)) out.push_back(std::move(w));
 }
 
 bool IsSpace(char32_t c) {
@@ -176,25 +213,35 @@ Edges WhiteEdges(std::string_view text) {
   return e;
 }
 
+SpaceChange ChangeAt(const Span& inOriginal, const Span& inTranslation) {
+  const bool original = inOriginal.length > 0;
+  const bool translation = inTranslation.length > 0;
+  if (original == translation) return SpaceChange::Same;
+  return translation ? SpaceChange::Added : SpaceChange::Dropped;
+}
+
 void CheckSpacing(std::string_view original, std::string_view translation, std::vector<Warning>& out) {
   // CR LF counts as one LF here; both are white space, so the edges are taken as they stand.
   const Edges o = WhiteEdges(original);
   const Edges t = WhiteEdges(translation);
-  const bool startDiffers = (o.leading.length > 0) != (t.leading.length > 0);
-  const bool endDiffers = (o.trailing.length > 0) != (t.trailing.length > 0);
-  if (!startDiffers && !endDiffers) return;
-  Warning w{WarningKind::Spacing, {}, "Spacing: "};
-  if (startDiffers)
-    w.message.append(t.leading.length > 0 ? "starts with white space, the original does not"
-                                          : "does not start with white space, the original does");
-  if (endDiffers)
-    w.message.append(startDiffers ? "; " : "")
-        .append(t.trailing.length > 0 ? "ends with white space, the original does not"
-                                      : "does not end with white space, the original does");
-  if (startDiffers && t.leading.length > 0) w.positions.push_back(t.leading);
-  if (endDiffers && t.trailing.length > 0 && !(startDiffers && t.trailing == t.leading))
+  const SpaceChange atStart = ChangeAt(o.leading, t.leading);
+  const SpaceChange atEnd = ChangeAt(o.trailing, t.trailing);
+  if (atStart == SpaceChange::Same && atEnd == SpaceChange::Same) return;
+  Warning w;
+  w.kind = WarningKind::Spacing;
+  w.atStart = atStart;
+  w.atEnd = atEnd;
+  if (atStart == SpaceChange::Added) w.positions.push_back(t.leading);
+  if (atEnd == SpaceChange::Added && !(atStart == SpaceChange::Added && t.trailing == t.leading))
     w.positions.push_back(t.trailing);
   out.push_back(std::move(w));
+}
+
+bool DifferInSpacing(std::string_view original, std::string_view translation) {
+  const Edges o = WhiteEdges(original);
+  const Edges t = WhiteEdges(translation);
+  return ChangeAt(o.leading, t.leading) != SpaceChange::Same ||
+         ChangeAt(o.trailing, t.trailing) != SpaceChange::Same;
 }
 
 }  // namespace
@@ -208,6 +255,13 @@ std::vector<Warning> CheckEntry(std::string_view original, std::string_view tran
   CheckPlaceholders(original, translation, warnings);
   CheckSpacing(original, translation, warnings);
   return warnings;
+}
+
+bool HasWarnings(std::string_view original, std::string_view translation, const SaveSettings& settings) {
+  if (translation.empty()) return false;
+  return LosesAny(translation, PageOf(settings), settings.ascii) ||
+         CountLineBreaks(original) != CountLineBreaks(translation) ||
+         DifferInPlaceholders(original, translation, nullptr) || DifferInSpacing(original, translation);
 }
 
 std::size_t CheckTable(const TMainFile& file, const SaveSettings& settings,

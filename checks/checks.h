@@ -30,12 +30,6 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
-struct Warning {
-  WarningKind kind = WarningKind::LostCharacters;
-  std::vector<Span> positions;  // where in the translation, when it can be pointed at
-  std::string message;
-};
-
 // How the texts will be saved.
 struct SaveSettings {
   std::shared_ptr<const CodePage> codePage;  // null: the default (windows-1250)
@@ -48,14 +42,42 @@ struct LostCharacter {
   char32_t to = 0;  // what the save writes instead
 };
 
+// How one end of the translation differs from the original's: white space there that the
+// original does not have, or white space the original has and the translation lacks.
+enum class SpaceChange { Same, Added, Dropped };
+
+// One warning, as data: the front ends word it. Only the fields of its kind are filled.
+struct Warning {
+  WarningKind kind = WarningKind::LostCharacters;
+  std::vector<Span> positions;  // where in the translation, when it can be pointed at
+  // LostCharacters: every character the save writes as something else, in text order.
+  std::vector<LostCharacter> lost;
+  // LineBreaks: how many each text holds (CR LF, LF and a lone CR each count as one).
+  std::size_t originalBreaks = 0;
+  std::size_t translationBreaks = 0;
+  // Placeholders: the original's that the translation lacks and the translation's that the
+  // original lacks, each in the order of its text, matched one for one.
+  std::vector<std::string> missing;
+  std::vector<std::string> extra;
+  // Spacing
+  SpaceChange atStart = SpaceChange::Same;
+  SpaceChange atEnd = SpaceChange::Same;
+};
+
 // Every character of `text` that a save with these settings writes as something else. In ASCII
 // mode a change the folding of the Czech and Slovak letters makes anyway is intended, not lost.
 std::vector<LostCharacter> FindLostCharacters(std::string_view text, const CodePage& page, bool ascii);
+
+// Each lost character once, in the order it first appears: what a message names.
+std::vector<LostCharacter> EachCharacterOnce(const std::vector<LostCharacter>& lost);
 
 // The warnings for one entry, at most one of each kind, in the order of WarningKind. An empty
 // translation is not checked.
 std::vector<Warning> CheckEntry(std::string_view original, std::string_view translation,
                                 const SaveSettings& settings);
+// Whether CheckEntry finds anything, without building the warnings: a text with no lost
+// character and no "%" or "{" in either text is answered without allocating.
+bool HasWarnings(std::string_view original, std::string_view translation, const SaveSettings& settings);
 
 // Checks every entry of the table that has a translation, in table order, and hands each entry
 // with warnings to `report`. Returns the number of warnings.
@@ -92,10 +114,6 @@ class SaveLossCounter {
 
 // The same count before a save, in a pass of its own.
 SaveLosses MeasureSaveLosses(const TMainFile& file, const SaveSettings& settings);
-
-// "N characters in M entries cannot be written in <code page> and will be replaced (first:
-// entry 20, 'ñ' → 'n')."
-std::string SaveLossMessage(const SaveLosses& losses, const CodePage& page);
 
 // A character as UTF-8, for messages.
 std::string CharText(char32_t cp);

@@ -66,18 +66,31 @@ std::size_t BraceFieldLength(std::string_view s, std::size_t i) {
 }  // namespace
 
 namespace {
-// The next "%" or "{" from `from`, or npos.
-std::size_t NextStart(std::string_view text, std::size_t from) {
-  if (from >= text.size()) return std::string_view::npos;
-  const std::size_t percent = text.find('%', from);
-  const std::size_t brace = text.find('{', from);
-  return std::min(percent, brace);
-}
+// The next "%" or "{" at or after a position. Each of the two is looked for again only once the
+// scan has passed the last one found, so a whole text costs one pass for each.
+class StartFinder {
+ public:
+  explicit StartFinder(std::string_view text)
+      : text_(text), percent_(text.find('%')), brace_(text.find('{')) {}
+  std::size_t From(std::size_t from) {
+    if (from >= text_.size()) return std::string_view::npos;
+    if (percent_ < from) percent_ = text_.find('%', from);
+    if (brace_ < from) brace_ = text_.find('{', from);
+    return std::min(percent_, brace_);
+  }
+
+ private:
+  std::string_view text_;
+  // npos stands for "none left", so it is never below a position and never looked for again.
+  std::size_t percent_;
+  std::size_t brace_;
+};
 }  // namespace
 
 std::vector<Placeholder> FindPlaceholders(std::string_view text) {
   std::vector<Placeholder> found;
-  std::size_t i = NextStart(text, 0);
+  StartFinder starts(text);
+  std::size_t i = starts.From(0);
   while (i != std::string_view::npos) {
     std::size_t length = 0;
     std::size_t skip = 1;
@@ -96,7 +109,7 @@ std::vector<Placeholder> FindPlaceholders(std::string_view text) {
       found.push_back({{i, length}, text.substr(i, length)});
       skip = length;
     }
-    i = NextStart(text, i + skip);
+    i = starts.From(i + skip);
   }
   return found;
 }

@@ -40,11 +40,4 @@ SaveLosses MeasureSaveLosses(const TMainFile& file, const SaveSettings& settings
   return counter.Losses();
 }
 
-std::string SaveLossMessage(const SaveLosses& losses, const CodePage& page) {
-  return std::to_string(losses.characters) + " characters in " + std::to_string(losses.entries) +
-         " entries cannot be written in " + page.Name() + " and will be replaced (first: entry " +
-         std::to_string(losses.firstEntry) + ", '" + CharText(losses.firstFrom) + "' → '" +
-         CharText(losses.firstTo) + "').";
-}
-
 }  // namespace quorvel::checks

@@ -4,6 +4,7 @@
 
 #include "checks/checks.h"
 #include "cli/cli_common.h"
+#include "cli/messages.h"
 #include "exchange/xml_exchange.h"
 
 namespace quorvel::cli {
@@ -30,7 +31,7 @@ int RunCheck(const std::vector<std::string>& raw) {
           ++entries;
           for (const checks::Warning& w : found) {
             out.append(tablePath).append(":").append(std::to_string(entry.ID)).append(": warning: ");
-            out.append(w.message).append("\n");
+            out.append(WarningText(w)).append("\n");
             if (out.size() >= (1u << 16)) {
               std::fwrite(out.data(), 1, out.size(), stdout);
               out.clear();
@@ -42,7 +43,7 @@ int RunCheck(const std::vector<std::string>& raw) {
     std::cerr << warnings << " warnings in " << entries << " entries\n";
     return warnings == 0 ? kOk : kFailure;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ErrorText(e) << '\n';
     return kUsage;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/loss_guard.h"
+#include "cli/messages.h"
 #include "exchange/batch.h"
 #include "exchange/xml_exchange.h"
 
@@ -25,7 +26,7 @@ int FinishRun(const BatchResult& result) {
   try {
     std::rethrow_exception(result.error);
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ErrorText(e) << '\n';
   } catch (...) {
     std::cerr << "Unknown error\n";
   }

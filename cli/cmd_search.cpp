@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_common.h"
+#include "cli/messages.h"
 #include "search/find.h"
 #include "search/stats.h"
 
@@ -77,7 +78,7 @@ int RunFind(const std::vector<std::string>& raw) {
     if (!std::cout) throw std::runtime_error("Cannot write the output");
     return any ? kOk : kFailure;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << ErrorText(e) << '\n';
     return kUsage;
   }
 }

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "cli/messages.h"
+
 namespace quorvel::cli {
 
 namespace {
@@ -24,7 +26,7 @@ void LossGuard::Before(const TMainFile& file, const std::string& target) {
   if (!strict_) return;
   const checks::SaveLosses losses = checks::MeasureSaveLosses(file, {page_, ascii_});
   if (losses.Any())
-    throw std::runtime_error(target + ": error: " + checks::SaveLossMessage(losses, *page_) +
+    throw std::runtime_error(target + ": error: " + SaveLossText(losses, *page_) +
                              " Nothing written (--strict).");
 }
 
@@ -34,7 +36,7 @@ void LossGuard::Attach(TSaveOptions& options) {
 
 void LossGuard::After() {
   if (counter_.Losses().Any())
-    std::cerr << target_ << ": warning: " << checks::SaveLossMessage(counter_.Losses(), *page_) << '\n';
+    std::cerr << target_ << ": warning: " << SaveLossText(counter_.Losses(), *page_) << '\n';
   counter_.Reset();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/messages.h"
 #include "quorvel_version.h"
 
 namespace {
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
       return quorvel::cli::kOk;
     }
     if (a == "--version") {
-      std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
+      std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n' << QUORVEL_LICENCE_LINE << '\n';
       return quorvel::cli::kOk;
     }
   }
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
       std::cerr << "quorvel-cli " << name << ": " << e.what() << "\nTry 'quorvel-cli --help'.\n";
       return quorvel::cli::kUsage;
     } catch (const std::exception& e) {
-      std::cerr << e.what() << '\n';
+      std::cerr << quorvel::cli::ErrorText(e) << '\n';
       return quorvel::cli::kFailure;
     }
   }

@@ -89,7 +89,7 @@ std::size_t XmlFileSource::ReadAt(std::uint64_t offset, char* buffer, std::size_
   for (;;) {
     ssize_t n = ::pread(fd_.get(), buffer, size, static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) throw FileError("Cannot read file \"" + path_ + "\". " + std::strerror(errno));
+    if (errno != EINTR) throw FileError::CannotRead(path_, errno);
   }
 }
 

@@ -112,7 +112,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
 AtomicFile::AtomicFile(const std::string& target) : target_(EndOfLinks(target, target)) {
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) throw FileError::CannotCreate(target, "Not a regular file");
+    if (!S_ISREG(st.st_mode)) throw FileError::CannotCreate(target, FileReason::NotRegularFile);
     if (const int refusal = WriteRefusal(target_, st)) throw FileError::CannotCreate(target, refusal);
     mode_ = st.st_mode & 07777;
   } else if (errno != ENOENT) {

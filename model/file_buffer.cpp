@@ -91,7 +91,7 @@ FileBuffer FileBuffer::ReadFile(const std::string& path, std::size_t maxSize) {
   // reading one may never end (/dev/zero) or yield nothing a table could be.
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISDIR(st.st_mode))
-    throw FileError::CannotOpen(path, "Not a regular file");
+    throw FileError::CannotOpen(path, FileReason::NotRegularFile);
   // Opening a FIFO that nobody writes to would wait for a writer forever; opened without
   // waiting, it reads as empty. Reading itself waits as usual (a pipe's writer may be slow).
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -102,10 +102,10 @@ FileBuffer FileBuffer::ReadFile(const std::string& path, std::size_t maxSize) {
   if (::fstat(fd.get(), &st) != 0) throw FileError::CannotOpen(path, errno);
   if (S_ISDIR(st.st_mode)) throw FileError::CannotOpen(path, EISDIR);
   // The path may have changed into a device between the two looks.
-  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw FileError::CannotOpen(path, "Not a regular file");
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+    throw FileError::CannotOpen(path, FileReason::NotRegularFile);
   const auto tooLarge = [&] {
-    return FileError("Cannot read file \"" + path + "\". It holds more than " + std::to_string(maxSize) +
-                     " bytes, more than a string table can hold");
+    return FileError(FileErrorKind::CannotRead, path, {FileReason::TooLarge, 0, maxSize});
   };
   // The size is a hint: the file may change while it is read, and a FIFO reports none.
   const std::size_t hint = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
@@ -123,7 +123,7 @@ FileBuffer FileBuffer::ReadFile(const std::string& path, std::size_t maxSize) {
     ssize_t n = ::read(fd.get(), buffer.data() + used, buffer.reserved_ - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw FileError("Cannot read file \"" + path + "\". " + std::strerror(errno));
+      throw FileError::CannotRead(path, errno);
     }
     if (n == 0) break;
     used += static_cast<std::size_t>(n);

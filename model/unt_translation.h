@@ -153,8 +153,8 @@ class TMainFile {
   void SetStringByID(const std::string& id, std::string_view text, const MessageFn& onMessage);
 
   // Writes the table to `fileName` atomically. Throws FileError when the target cannot be
-  // created and MyException("Unable to save file") for any later failure; the target is then
-  // left exactly as it was.
+  // created and MyException (the file and the reason) for any later failure; the target is
+  // then left exactly as it was.
   void SaveFile(const std::string& fileName, bool toASCII, const TSaveOptions& options = {}) const;
   // The bytes SaveFile writes, for callers that want them in memory.
   std::string SaveToBytes(bool toASCII, const TSaveOptions& options = {}) const;

@@ -1,5 +1,7 @@
 // Saving a table: into a file, atomically, or into memory. Kept apart from loading so that a
 // program that only reads tables does not link the code pages saving needs.
+#include <system_error>
+
 #include "model/atomic_file.h"
 #include "model/table_writer.h"
 #include "model/unt_translation.h"
@@ -18,8 +20,14 @@ void TMainFile::SaveFile(const std::string& fileName, bool toASCII, const TSaveO
   try {
     WriteTable(*this, toASCII, options, file);
     file.Commit();
+  } catch (const std::system_error& e) {
+    throw MyException(fileName, e.code().value(), e.code().message());
+  } catch (const std::exception& e) {
+    // Not the system's refusal (a table only partly loaded, one too large for the format):
+    // its own text is the reason.
+    throw MyException(fileName, 0, e.what());
   } catch (...) {
-    throw MyException("Unable to save file");
+    throw MyException(fileName, 0, "Unknown error");
   }
 }
 

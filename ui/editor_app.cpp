@@ -46,7 +46,7 @@ bool AnswerWithoutWindow(int argc, char** argv, int& status) {
       return true;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("quorvel %s\n", QUORVEL_VERSION);
+      std::printf("quorvel %s\n%s\n", QUORVEL_VERSION, QUORVEL_LICENCE_LINE);
       status = 0;
       return true;
     }

@@ -10,10 +10,10 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <algorithm>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvel {
 
@@ -153,7 +153,8 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   pnl_org_texts = MakePanel("pnl_org_texts", Splitter1);
   pnl_org_texts->setMinimumHeight(30);
   QVBoxLayout* orgColumn = TightColumn(pnl_org_texts);
-  StaticText1 = MakeHeader("StaticText1", QT_TRANSLATE_NOOP("quorvel::Tfrm_main", "Original Text"), pnl_org_texts);
+  StaticText1 =
+      MakeHeader("StaticText1", QT_TRANSLATE_NOOP("quorvel::Tfrm_main", "Original Text"), pnl_org_texts);
   memo_org = MakeMemo("memo_org", pnl_org_texts);
   memo_org->setReadOnly(true);
   memo_org->setTabChangesFocus(true);
@@ -165,7 +166,8 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   pnl_mod_text = MakePanel("pnl_mod_text", Splitter1);
   pnl_mod_text->setMinimumHeight(30);
   QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
-  StaticText2 = MakeHeader("StaticText2", QT_TRANSLATE_NOOP("quorvel::Tfrm_main", "Translation"), pnl_mod_text);
+  StaticText2 =
+      MakeHeader("StaticText2", QT_TRANSLATE_NOOP("quorvel::Tfrm_main", "Translation"), pnl_mod_text);
   memo_new = MakeMemo("memo_new", pnl_mod_text);
   memo_new->setTabChangesFocus(true);  // Tab moves between the list and the field, as in any form
   modColumn->addWidget(StaticText2);

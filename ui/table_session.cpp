@@ -161,7 +161,8 @@ void TableSession::CheckEntry(std::int32_t id) {
       checks::CheckEntry(file_->EntryAt(id).ItemText, file_->GetFakeString(id), {page_, false});
   // Without a usable code page nothing can be said about lost characters.
   if (!page_)
-    std::erase_if(found, [](const checks::Warning& w) { return w.kind == checks::WarningKind::LostCharacters; });
+    std::erase_if(found,
+                  [](const checks::Warning& w) { return w.kind == checks::WarningKind::LostCharacters; });
   if (!found.empty()) warnings_.emplace(id, std::move(found));
 }
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "ui/busy_guards.h"
+#include "ui/core_texts.h"
 #include "ui/entry_editor.h"
 #include "ui/icons.h"
 #include "ui/list_model.h"
@@ -421,8 +422,7 @@ void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
 }
 
 void Tfrm_main::ShowError(const std::exception& error) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle),
-                  WithFullStop(TranslatedCoreMessage(InnermostMessage(error))));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), WithFullStop(ErrorText(error)));
 }
 
 void Tfrm_main::ShowUnknownError() {

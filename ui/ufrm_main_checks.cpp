@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "checks/checks.h"
+#include "ui/core_texts.h"
 #include "ui/entry_editor.h"
 #include "ui/list_model.h"
 #include "ui/lost_character_marks.h"
@@ -42,9 +43,7 @@ void Tfrm_main::ResolveCodePage() {
 }
 
 QString Tfrm_main::WarningsText(std::int32_t id) const {
-  QStringList parts;
-  for (const checks::Warning& w : session_->WarningsOf(id)) parts.append(QString::fromStdString(w.message));
-  return parts.join(QStringLiteral("  ·  "));
+  return WarningsLine(session_->WarningsOf(id));
 }
 
 void Tfrm_main::RefreshWarnings() {
@@ -57,14 +56,7 @@ bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {
   if (!codePage_) return true;  // the save itself reports the unusable code page
   const checks::SaveLosses losses = checks::MeasureSaveLosses(*MainFile, {codePage_, toASCII});
   if (!losses.Any()) return true;
-  const QString text = tr("%1 characters in %2 entries cannot be written in %3 and will be replaced (first: "
-                          "entry %4, '%5' → '%6').")
-                           .arg(losses.characters)
-                           .arg(losses.entries)
-                           .arg(QString::fromStdString(codePage_->Name()))
-                           .arg(losses.firstEntry)
-                           .arg(QString::fromStdString(checks::CharText(losses.firstFrom)),
-                                QString::fromStdString(checks::CharText(losses.firstTo)));
+  const QString text = SaveLossQuestion(losses, *codePage_);
   // Once the user chose to save these very losses, the same losses need no second question in
   // this editing run; any other loss asks again.
   const std::string key = std::to_string(losses.characters) + '/' + std::to_string(losses.entries) + '/' +

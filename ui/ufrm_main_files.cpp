@@ -63,8 +63,7 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
 }
 
 void Tfrm_main::ShowModelMessage(const std::string& message) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle),
-                  TranslatedCoreMessage(QString::fromStdString(message)));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QString::fromStdString(message));
 }
 
 void Tfrm_main::OpenMainFile(const QString& path) {

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "cli/messages.h"
+
 namespace quorvel::checks {
 namespace {
 
@@ -37,8 +39,10 @@ TEST_P(CheckEntryCases, FindsExactlyTheseWarnings) {
   ASSERT_EQ(got.size(), c.warnings.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].kind, c.warnings[i].kind) << i;
-    EXPECT_EQ(got[i].message, c.warnings[i].message) << i;
-    EXPECT_EQ(got[i].positions, c.warnings[i].positions) << got[i].message;
+    // The tool's English wording shows every field of the warning's data.
+    const std::string message = cli::WarningText(got[i]);
+    EXPECT_EQ(message, c.warnings[i].message) << i;
+    EXPECT_EQ(got[i].positions, c.warnings[i].positions) << message;
   }
 }
 

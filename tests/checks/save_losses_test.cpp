@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "checks/checks.h"
+#include "cli/messages.h"
 #include "model/unt_translation.h"
 #include "model/utf8.h"
 #include "support/table_builder.h"
@@ -25,7 +26,7 @@ TEST(SaveLosses, CountsEveryTextWrittenOriginalsIncluded) {
   EXPECT_EQ(losses.entries, 2u);
   EXPECT_EQ(losses.firstEntry, 1);
   EXPECT_EQ(
-      SaveLossMessage(losses, *CodePage::Default()),
+      cli::SaveLossText(losses, *CodePage::Default()),
       "3 characters in 2 entries cannot be written in windows-1250 and will be replaced (first: entry 1, "
       "'ñ' → 'n').");
 }

@@ -37,7 +37,8 @@ TEST(CliSave, DamagedTableReportsIndexAndGoesOn) {
   std::string table = dir.Write("short.std", full.substr(0, 10 + 20 + 3));
   auto r = RunProcess(kCli, {"save", table, "-o", dir.File("out.std")});
   // The load message is shown and the command goes on; the save then fails cleanly.
-  EXPECT_EQ(r.err, "index = 1\nUnable to save file\n");
+  EXPECT_EQ(r.err,
+            "index = 1\nUnable to save file \"" + dir.File("out.std") + "\": List index out of bounds (1)\n");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_FALSE(test::Exists(dir.File("out.std")));
 }
@@ -48,6 +49,21 @@ TEST(CliSave, ATargetThatCannotBeCreatedIsNamed) {
   auto r = RunProcess(kCli, {"save", table, "-o", "/nonexistent/dir/o.std"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "Cannot create file \"/nonexistent/dir/o.std\". No such file or directory\n");
+}
+
+TEST(CliSave, AFailedWriteNamesTheFileAndTheSystemsReason) {
+  test::TempDir dir;
+  TableBuilder builder;
+  for (int i = 0; i < 200; ++i) builder.Text(std::string(200, 'a'));
+  const std::string table = dir.Write("big.std", builder.Build());
+  const std::string out = dir.File("out.std");
+  // A file size limit makes the write fail part-way, as a full disk would; the shell ignores
+  // the signal the limit sends, so the tool sees the failing write instead of dying.
+  auto r = RunProcess(
+      "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\" save \"$1\" -o \"$2\"", kCli, table, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Unable to save file \"" + out + "\": File too large\n");
+  EXPECT_FALSE(test::Exists(out));
 }
 
 TEST(CliInfo, PrintsHeaderCountAndSize) {
@@ -136,6 +152,7 @@ TEST(CliHelp, HelpAndVersionGoToStdout) {
   auto r = RunProcess(kCli, {"--version"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out.rfind("quorvel-cli ", 0), 0u);
+  EXPECT_NE(r.out.find("\nLicense GPL-3.0-or-later: "), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ cat >"$work/expected" <<LIST
 /usr/bin/quorvel-cli
 /usr/share/applications/$id.desktop
 /usr/share/bash-completion/completions/quorvel-cli
+/usr/share/doc/quorvel/copyright
 /usr/share/icons/hicolor/scalable/apps/$id.svg
 /usr/share/icons/hicolor/scalable/mimetypes/application-x-dungeon-siege-3-string-table.svg
 /usr/share/man/man1/quorvel-cli.1.gz

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -59,7 +61,8 @@ TEST(AtomicSave, FailingWriteLeavesTargetAndNoTemporaryFile) {
       file.SaveFile(target, false);
       return 1;
     } catch (const MyException& e) {
-      return std::string(e.what()) == "Unable to save file" ? 0 : 2;
+      // The system's reason travels with the file it was about.
+      return e.Path() == target && e.Errnum() == EFBIG && e.Reason() == std::strerror(EFBIG) ? 0 : 2;
     } catch (...) {
       return 3;
     }

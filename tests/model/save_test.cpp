@@ -145,7 +145,10 @@ TEST(Save, IncompleteLoadIsRefusedAndTargetKept) {
     file.SaveFile(target, false);
     FAIL();
   } catch (const MyException& e) {
-    EXPECT_STREQ(e.what(), "Unable to save file");
+    EXPECT_EQ(e.Path(), target);
+    EXPECT_EQ(e.Errnum(), 0);  // the save's own refusal, not the system's
+    EXPECT_EQ(e.Reason(), "List index out of bounds (1)");
+    EXPECT_EQ(std::string(e.what()), "Unable to save file \"" + target + "\": List index out of bounds (1)");
   }
   EXPECT_EQ(test::ReadAll(target), "previous");
 }

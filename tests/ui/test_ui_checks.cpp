@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "model/unt_translation.h"
+#include "ui/core_texts.h"
 #include "ui/entry_editor.h"
 #include "window_fixture.h"
 
@@ -266,6 +267,21 @@ class ChecksTest : public EditorTest {
     QCOMPARE(ListedIds(e), QList<int>({3, 4}));
   }
 
+  void theQuestionCountsInTheSingularToo() {
+    checks::SaveLosses losses;
+    losses.characters = 1;
+    losses.entries = 1;
+    losses.firstEntry = 7;
+    losses.firstFrom = U'ñ';
+    losses.firstTo = U'n';
+    QCOMPARE(
+        SaveLossQuestion(losses, *CodePage::Default()),
+        QString::fromUtf8("1 character in 1 entry cannot be written in windows-1250 and will be replaced "
+                          "(first: entry 7, 'ñ' → 'n')."));
+    losses.characters = 2;
+    QVERIFY(SaveLossQuestion(losses, *CodePage::Default()).startsWith(u"2 characters in 1 entry cannot"_s));
+  }
+
   void theSameLossesAreAskedOnlyOnce() {
     Editor& e = *editor_;
     LossyTable(e);
@@ -330,7 +346,7 @@ class ChecksTest : public EditorTest {
     QCOMPARE(e.prompts().boxes.size(), size_t(1));
     QCOMPARE(
         e.prompts().boxes[0].text,
-        QString::fromUtf8("1 characters in 1 entries cannot be written in windows-1252 and will be replaced "
+        QString::fromUtf8("1 character in 1 entry cannot be written in windows-1252 and will be replaced "
                           "(first: entry 1, 'ľ' → 'l')."));
     QVERIFY(e.prompts().unexpected.isEmpty());
   }

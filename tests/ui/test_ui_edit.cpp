@@ -120,6 +120,29 @@ class EditTest : public EditorTest {
     QVERIFY(!e.window().ActionEnabled(e.Action("act_undo")));
   }
 
+  // A very long line is laid out in pieces, yet what comes back from the field is the text
+  // itself: no line break where a piece ends, and no-break spaces stay what they are.
+  void longLinesAndNoBreakSpacesComeBackAsTheyWere_data() {
+    QTest::addColumn<QString>("text");
+    QString longLine;
+    for (int i = 0; i < 30000; ++i) longLine.append(QChar(u'a' + i % 26));
+    QTest::addRow("a long line") << longLine;
+    QTest::addRow("a long line between short ones") << u"first\n"_s + longLine + u"\nlast"_s;
+    QTest::addRow("a long line ending in a surrogate pair")
+        << longLine.left(1023) + QString::fromUtf8("😀") + longLine;
+    QTest::addRow("no-break spaces") << QString::fromUtf8("100\u00a0km\nx\u00a0y");
+  }
+  void longLinesAndNoBreakSpacesComeBackAsTheyWere() {
+    QFETCH(QString, text);
+    Editor& e = OpenThree();
+    e.window().Session().StoreTranslation(1, text.toStdString());
+    e.Select(1);
+    e.window().memo_new->moveCursor(QTextCursor::End);
+    e.Type(u"!"_s);
+    QCOMPARE(e.Stored(1), text + u"!"_s);
+    if (text.size() > 20000) QVERIFY(e.window().memo_new->document()->blockCount() > 20);
+  }
+
   void homeAndEndInTheListGoToTheFirstAndLastRow() {
     Editor& e = OpenThree();
     e.window().show();

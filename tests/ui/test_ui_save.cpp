@@ -202,17 +202,19 @@ class SaveTest : public EditorTest {
     QCOMPARE(e.window().LastFile(), path);
     QVERIFY(!e.window().MainFile->Modified());
 
-    // The memos are refilled: an emptied memo shows the stored translation again.
+    // What the field shows is what is saved: emptied, the entry has no translation, and the
+    // fields refilled after the save show just that.
     QTest::keyClick(e.window().memo_new, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(e.window().memo_new, Qt::Key_Delete);
-    e.prompts().confirmAnswers = {QMessageBox::Yes};
     e.prompts().saveAnswers = {copy};
     e.Action("act_save_as_file")->trigger();
-    QCOMPARE(e.Translation(), u"eins"_s);
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.Original(), u"one"_s);
+    QCOMPARE(ReadFile(copy), Expected(path.toStdString(), {}));
 
     // A following Save writes the opened file; closing asks nothing.
     e.Action("act_save_file")->trigger();
-    QCOMPARE(ReadFile(path), Expected(path.toStdString(), {{0, "eins"}}));
+    QCOMPARE(ReadFile(path), Expected(path.toStdString(), {}));
     e.window().show();
     QVERIFY(e.window().close());
   }
@@ -229,7 +231,8 @@ class SaveTest : public EditorTest {
       FileSizeLimit limit(4096);
       e.Action("act_save_file")->trigger();
     }
-    QCOMPARE(e.prompts().Errors(), QStringList{u"Unable to save file."_s});
+    QCOMPARE(e.prompts().Errors(),
+             QStringList{u"Unable to save file \""_s + path + u"\": File too large."_s});
     QCOMPARE(ReadFile(path), original);
     QVERIFY(e.window().MainFile->Modified());
     QCOMPARE(e.window().StatusText(1), u"File - "_s + path);

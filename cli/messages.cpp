@@ -1,0 +1,126 @@
+#include "cli/messages.h"
+
+#include <cstring>
+
+namespace quorvel::cli {
+
+namespace {
+
+std::string Quoted(std::string_view s) {
+  std::string out = "'";
+  out.append(s).append("'");
+  return out;
+}
+
+std::string LostText(const checks::Warning& w) {
+  std::string text;
+  bool first = true;
+  for (const checks::LostCharacter& c : checks::EachCharacterOnce(w.lost)) {
+    text.append(first ? "" : ", ").append(Quoted(checks::CharText(c.from)));
+    text.append(first ? " will be saved as " : " as ").append(Quoted(checks::CharText(c.to)));
+    first = false;
+  }
+  return text;
+}
+
+void AppendList(std::string& text, const std::vector<std::string>& placeholders) {
+  for (std::size_t i = 0; i < placeholders.size(); ++i)
+    text.append(i ? ", " : "").append(Quoted(placeholders[i]));
+}
+
+std::string PlaceholdersText(const checks::Warning& w) {
+  std::string text = "Placeholders: ";
+  if (!w.missing.empty()) {
+    AppendList(text, w.missing);
+    text.append(" missing here");
+  }
+  if (!w.extra.empty()) {
+    if (!w.missing.empty()) text.append("; ");
+    AppendList(text, w.extra);
+    text.append(" not in the original");
+  }
+  return text;
+}
+
+const char* SpaceText(checks::SpaceChange change, bool start) {
+  if (change == checks::SpaceChange::Added)
+    return start ? "starts with white space, the original does not"
+                 : "ends with white space, the original does not";
+  return start ? "does not start with white space, the original does"
+               : "does not end with white space, the original does";
+}
+
+std::string SpacingText(const checks::Warning& w) {
+  std::string text = "Spacing: ";
+  const bool start = w.atStart != checks::SpaceChange::Same;
+  if (start) text.append(SpaceText(w.atStart, true));
+  if (w.atEnd != checks::SpaceChange::Same) text.append(start ? "; " : "").append(SpaceText(w.atEnd, false));
+  return text;
+}
+
+std::string ReasonText(const FileFailure& failure) {
+  switch (failure.reason) {
+    case FileReason::NotRegularFile:
+      return "Not a regular file";
+    case FileReason::TooLarge:
+      return "It holds more than " + std::to_string(failure.limit) +
+             " bytes, more than a string table can hold";
+    case FileReason::System:
+      break;
+  }
+  return std::strerror(failure.errnum);
+}
+
+}  // namespace
+
+std::string WarningText(const checks::Warning& warning) {
+  switch (warning.kind) {
+    case checks::WarningKind::LostCharacters:
+      return LostText(warning);
+    case checks::WarningKind::LineBreaks:
+      return "Line breaks: " + std::to_string(warning.originalBreaks) + " in the original, " +
+             std::to_string(warning.translationBreaks) + " here";
+    case checks::WarningKind::Placeholders:
+      return PlaceholdersText(warning);
+    case checks::WarningKind::Spacing:
+      return SpacingText(warning);
+  }
+  return {};
+}
+
+std::string SaveLossText(const checks::SaveLosses& losses, const CodePage& page) {
+  return std::to_string(losses.characters) + " characters in " + std::to_string(losses.entries) +
+         " entries cannot be written in " + page.Name() + " and will be replaced (first: entry " +
+         std::to_string(losses.firstEntry) + ", '" + checks::CharText(losses.firstFrom) + "' → '" +
+         checks::CharText(losses.firstTo) + "').";
+}
+
+std::string FileErrorText(const FileError& error) {
+  const char* verb = "open";
+  switch (error.Kind()) {
+    case FileErrorKind::CannotOpen:
+      break;
+    case FileErrorKind::CannotRead:
+      verb = "read";
+      break;
+    case FileErrorKind::CannotCreate:
+      verb = "create";
+      break;
+    case FileErrorKind::CannotWrite:
+      verb = "write";
+      break;
+  }
+  return std::string("Cannot ") + verb + " file \"" + error.Path() + "\". " + ReasonText(error.Failure());
+}
+
+std::string SaveErrorText(const MyException& error) {
+  return "Unable to save file \"" + error.Path() + "\": " + error.Reason();
+}
+
+std::string ErrorText(const std::exception& error) {
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) return FileErrorText(*file);
+  if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
+  return error.what();
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,28 @@
+// The tool's English words for what the core reports as data: one function per kind of value.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "checks/checks.h"
+#include "model/model_errors.h"
+
+namespace quorvel::cli {
+
+// "'ñ' will be saved as 'n', '→' as '?'", "Line breaks: 1 in the original, 0 here", …
+std::string WarningText(const checks::Warning& warning);
+
+// "N characters in M entries cannot be written in <code page> and will be replaced (first:
+// entry 20, 'ñ' → 'n')."
+std::string SaveLossText(const checks::SaveLosses& losses, const CodePage& page);
+
+// "Cannot open file "X". No such file or directory"
+std::string FileErrorText(const FileError& error);
+
+// "Unable to save file "X": File too large"
+std::string SaveErrorText(const MyException& error);
+
+// Any error the tool reports: the core's own worded as above, any other by its what().
+std::string ErrorText(const std::exception& error);
+
+}  // namespace quorvel::cli
