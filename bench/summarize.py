@@ -6,6 +6,7 @@ The plan file (tab-separated) holds one line per reading or comparison:
   time    LABEL COMMAND BASELINE OP BAR  COMMAND's median time over BASELINE's, against BAR
                                          (OP and BAR "-": no bar, shown for explanation)
   memory  LABEL COMMAND BYTES OP BAR     COMMAND's peak RSS over BYTES, against BAR
+  seconds LABEL COMMAND OP BAR           COMMAND's median time in seconds, against BAR
   skip    LABEL REASON
 """
 
@@ -78,6 +79,15 @@ def main():
             failed |= not ok
             rows.append((f"{label} time", f"{t:.3f} s", f"{base} {b:.3f} s", f"{ratio:.2f}x",
                          spread, f"{op} {float(bar):g}x", "pass" if ok else "FAIL"))
+        elif kind == "seconds":
+            _, label, cmd, op, bar = fields
+            t = statistics.median(runs[cmd])
+            per_round = list(round_medians[cmd].values())
+            spread = f"{min(per_round):.3f}-{max(per_round):.3f} s"
+            ok = passes(t, op, float(bar))
+            failed |= not ok
+            rows.append((f"{label} time", f"{t:.3f} s", "-", "-", spread, f"{op} {float(bar):g} s",
+                         "pass" if ok else "FAIL"))
         elif kind == "memory":
             _, label, cmd, size, op, bar = fields
             bar, size = float(bar), int(size)

@@ -13,9 +13,9 @@ std::string Args::Value(const std::string& name, const std::string& fallback) co
 }
 
 const std::vector<std::string>& Args::Values(const std::string& name) const {
-  static const std::vector<std::string> none;
+  static const std::vector<std::string> kNone;
   auto it = options.find(name);
-  return it == options.end() ? none : it->second;
+  return it == options.end() ? kNone : it->second;
 }
 
 Args ParseArgs(const std::vector<std::string>& args, const std::vector<AcceptedOption>& accepted) {

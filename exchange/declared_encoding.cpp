@@ -22,6 +22,8 @@ class Iconv {
   }
   Iconv(const Iconv&) = delete;
   Iconv& operator=(const Iconv&) = delete;
+  // iconv_open's documented failure value is (iconv_t)-1; there is no other way to test for it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   bool Ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
   // Converts as much of `in` as it can; returns false with errno set where it stopped early.
   bool Convert(const char*& in, std::size_t& inLeft, char* out, std::size_t outSize, std::size_t& written) {

@@ -91,7 +91,7 @@ FileInfo ReadInfo(const std::string& file);
 std::vector<FileInfo> Find(const std::string& directory, const std::string& absolutePath);
 
 // Stores the recovery file's translations into `file`, as an import does. Returns the number of
-// translations stored.
+// entries the recovery file says it holds (its root's count), not a count of what was stored.
 std::size_t Restore(TMainFile& file, const std::string& recoveryFile, const ProgressFn& progress = {});
 
 // Removes a recovery file; a file that is already gone is no error. False when it stays.

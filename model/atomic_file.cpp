@@ -24,7 +24,7 @@ constexpr std::size_t kBufferSize = 1u << 20;
 // As many links as the kernel itself follows in one path before it gives up.
 constexpr int kMaxLinks = 40;
 // A temporary file this old belongs to no save still running.
-constexpr std::time_t kStaleSeconds = 24 * 60 * 60;
+constexpr std::time_t kStaleSeconds = std::time_t{24} * 60 * 60;
 constexpr std::size_t kSuffixLength = 6;  // as mkstemp makes them
 
 [[noreturn]] void ThrowErrno(const char* what) {
@@ -61,7 +61,7 @@ std::string EndOfLinks(const std::string& path, const std::string& shown) {
     if (n < 0) throw FileError::CannotCreate(shown, errno);
     if (static_cast<std::size_t>(n) == sizeof destination) throw FileError::CannotCreate(shown, ENAMETOOLONG);
     const std::string next(destination, static_cast<std::size_t>(n));
-    current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
+    current = next.front() == '/' ? next : FolderOf(current).append("/").append(next);
   }
 }
 

@@ -38,7 +38,7 @@ class Matcher {
   // entry without a translation has the empty text there.
   bool Matches(const TMainFile& file, const TMainEntry& entry);
 
-  const Query& query() const { return query_; }
+  const Query& CurrentQuery() const { return query_; }
   // The text looked for, folded unless the case counts.
   const std::string& Needle() const { return needle_; }
 

@@ -16,7 +16,7 @@ struct TextCounts {
   std::uint64_t characters = 0;
 };
 
-TextCounts CountText(std::string_view utf8);
+TextCounts CountText(std::string_view text);
 
 struct TableStats {
   std::size_t entries = 0;  // the entries the table holds as loaded

@@ -44,6 +44,8 @@ TEST_P(CheckEntryCases, FindsExactlyTheseWarnings) {
     EXPECT_EQ(message, c.warnings[i].message) << i;
     EXPECT_EQ(got[i].positions, c.warnings[i].positions) << message;
   }
+  EXPECT_EQ(HasWarnings(c.original, c.translation, SaveSettings{CodePage::ForName(c.codePage), c.ascii}),
+            !c.warnings.empty());
 }
 
 const std::string kCs = "Příliš žluťoučký kůň";
@@ -142,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
              "Gold",
              "{0} zlata",
              {{Kind::Placeholders, "Placeholders: '{0}' not in the original", {{0, 3}}}}},
-        Case{"LengthModifiers", "%lld %hhx %zu", "%zu %hhx %lld", {}}));
+        Case{"LengthModifiers", "%lld %hhx %zu", "%zu %hhx %lld", {}},
+        // Each placeholder of the translation takes the first of the original's still free: the
+        // second "%d" is the one missing, the second "%s" the one extra.
+        Case{"RepeatsMatchInOrder",
+             "%d %s %d",
+             "%s %d %s",
+             {{Kind::Placeholders, "Placeholders: '%d' missing here; '%s' not in the original", {{6, 2}}}}},
+        Case{"EveryRepeatMatched", "%d%s%d%s%d", "%s%d%s%d%d", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Spacing, CheckEntryCases,

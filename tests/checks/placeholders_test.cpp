@@ -32,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"%y %", {}}, Case{"%5", {}},
                     Case{"{0} {12} {name} {_x1:N2} {a:}", {"{0}", "{12}", "{name}", "{_x1:N2}", "{a:}"}},
                     Case{"{{0}} }} {{", {}}, Case{"{ 0} {-1} {0", {}}, Case{"{{{0}", {"{0}"}},
-                    Case{"{0:{1}}", {"{1}"}}));
+                    Case{"{0:{1}}", {"{1}"}},
+                    // "%" and "{" mixed and interleaved, each kind found again after the other.
+                    Case{"%%{0}%d{x%s{{1}%{2}", {"{0}", "%d", "%s", "{2}"}}));
 
 }  // namespace
 }  // namespace quorvel::checks
