@@ -43,15 +43,19 @@ QString LostText(const checks::Warning& w) {
   for (const checks::LostCharacter& c : checks::EachCharacterOnce(w.lost)) {
     const QString from = Quoted(checks::CharText(c.from));
     const QString to = Quoted(checks::CharText(c.to));
-    parts.append(parts.isEmpty() ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 will be saved as %2")).arg(from, to) : Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 as %2")).arg(from, to));
+    parts.append(parts.isEmpty()
+                     ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 will be saved as %2")).arg(from, to)
+                     : Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 as %2")).arg(from, to));
   }
   return parts.join(QStringLiteral(", "));
 }
 
 QString PlaceholdersText(const checks::Warning& w) {
   QStringList parts;
-  if (!w.missing.empty()) parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 missing here")).arg(QuotedList(w.missing)));
-  if (!w.extra.empty()) parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 not in the original")).arg(QuotedList(w.extra)));
+  if (!w.missing.empty())
+    parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 missing here")).arg(QuotedList(w.missing)));
+  if (!w.extra.empty())
+    parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 not in the original")).arg(QuotedList(w.extra)));
   return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Placeholders: %1")).arg(parts.join(QStringLiteral("; ")));
 }
 
@@ -75,7 +79,8 @@ QString ReasonText(const FileFailure& failure) {
     case FileReason::NotRegularFile:
       return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Not a regular file"));
     case FileReason::TooLarge:
-      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "It holds more than %1 bytes, more than a string table can hold"))
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "It holds more than %1 bytes, more than a string table can hold"))
           .arg(static_cast<qulonglong>(failure.limit));
     case FileReason::System:
       break;
@@ -104,7 +109,8 @@ QString FileErrorText(const FileError& error) {
 QString SaveErrorText(const MyException& error) {
   const QString reason = error.Errnum() != 0 ? QString::fromLocal8Bit(std::strerror(error.Errnum()))
                                              : QString::fromStdString(error.Reason());
-  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Unable to save file \"%1\": %2")).arg(FromPath(error.Path()), reason);
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Unable to save file \"%1\": %2"))
+      .arg(FromPath(error.Path()), reason);
 }
 
 }  // namespace
@@ -132,12 +138,14 @@ QString WarningsLine(const std::vector<checks::Warning>& warnings) {
 }
 
 QString SaveLossQuestion(const checks::SaveLosses& losses, const CodePage& page) {
-  const QString characters = Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n characters"), "1 character",
-                                     losses.characters);
+  const QString characters =
+      Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n characters"), "1 character", losses.characters);
   // The preposition travels with the count: some languages change it with the number.
   const QString entries =
       Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "in %n entries"), "in 1 entry", losses.entries);
-  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 %2 cannot be written in %3 and will be replaced (first: entry %4, '%5' → '%6')."))
+  return Tr(QT_TRANSLATE_NOOP(
+                "quorvel::core",
+                "%1 %2 cannot be written in %3 and will be replaced (first: entry %4, '%5' → '%6')."))
       .arg(characters, entries, QString::fromStdString(page.Name()), QString::number(losses.firstEntry),
            QString::fromStdString(checks::CharText(losses.firstFrom)),
            QString::fromStdString(checks::CharText(losses.firstTo)));
