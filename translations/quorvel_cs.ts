@@ -232,10 +232,6 @@
         <translation>Zobrazení</translation>
     </message>
     <message>
-        <source>%1 characters in %2 entries cannot be written in %3 and will be replaced (first: entry %4, &apos;%5&apos; → &apos;%6&apos;).</source>
-        <translation>Některé znaky nelze zapsat v kódování %3 a budou nahrazeny (znaků: %1, položek: %2; první: položka %4, &apos;%5&apos; → &apos;%6&apos;).</translation>
-    </message>
-    <message>
         <source>Save anyway</source>
         <translation>Přesto uložit</translation>
     </message>
@@ -308,6 +304,10 @@
     <message>
         <source>Translations that fit no entry of this table: %1. They stay in the recovery file %2.</source>
         <translation>Překlady, které nepatří k žádné položce této tabulky: %1. Zůstávají v souboru obnovy %2.</translation>
+    </message>
+    <message>
+        <source>The file was changed on disk since it was opened. Save anyway and replace it?</source>
+        <translation>Soubor byl od otevření změněn na disku. Přesto uložit a nahradit ho?</translation>
     </message>
 </context>
 <context>
@@ -420,6 +420,14 @@
         <source>Translated %1 of %2 (%3 %)</source>
         <translation>Přeloženo %1 z %2 (%3 %)</translation>
     </message>
+    <message>
+        <source>Undo</source>
+        <translation>Zpět</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Znovu</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::core</name>
@@ -440,16 +448,100 @@
         <translation>Hotovo, počet souborů: %1</translation>
     </message>
     <message>
-        <source>index = %1</source>
-        <translation>index = %1</translation>
-    </message>
-    <message>
-        <source>Unable to save file</source>
-        <translation>Soubor nelze uložit</translation>
-    </message>
-    <message>
         <source>Unable to save file &quot;%1&quot;: %2</source>
         <translation>Soubor „%1“ nelze uložit: %2</translation>
+    </message>
+    <message>
+        <source>%1 will be saved as %2</source>
+        <translation>%1 se uloží jako %2</translation>
+    </message>
+    <message>
+        <source>%1 as %2</source>
+        <translation>%1 jako %2</translation>
+    </message>
+    <message>
+        <source>%1 missing here</source>
+        <translation>zde chybí %1</translation>
+    </message>
+    <message>
+        <source>%1 not in the original</source>
+        <translation>%1 navíc oproti originálu</translation>
+    </message>
+    <message>
+        <source>Placeholders: %1</source>
+        <translation>Zástupné znaky: %1</translation>
+    </message>
+    <message>
+        <source>starts with white space, the original does not</source>
+        <translation>začíná mezerou, originál ne</translation>
+    </message>
+    <message>
+        <source>ends with white space, the original does not</source>
+        <translation>končí mezerou, originál ne</translation>
+    </message>
+    <message>
+        <source>does not start with white space, the original does</source>
+        <translation>nezačíná mezerou, originál ano</translation>
+    </message>
+    <message>
+        <source>does not end with white space, the original does</source>
+        <translation>nekončí mezerou, originál ano</translation>
+    </message>
+    <message>
+        <source>Spacing: %1</source>
+        <translation>Mezery: %1</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Není to obyčejný soubor</translation>
+    </message>
+    <message>
+        <source>It holds more than %1 bytes, more than a string table can hold</source>
+        <translation>Obsahuje více než %1 bajtů, víc, než pojme tabulka textů</translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;. %2</source>
+        <translation>Soubor „%1“ nelze zapsat. %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove file &quot;%1&quot;. %2</source>
+        <translation>Soubor „%1“ nelze odstranit. %2</translation>
+    </message>
+    <message>
+        <source>A symbolic link, not a folder of the user&apos;s own</source>
+        <translation>Symbolický odkaz, nikoli vlastní složka uživatele</translation>
+    </message>
+    <message>
+        <source>The folder belongs to another user</source>
+        <translation>Složka patří jinému uživateli</translation>
+    </message>
+    <message>
+        <source>Line breaks: %1 in the original, %2 here</source>
+        <translation>Zalomení řádků: v originálu %1, zde %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation>
+            <numerusform>%n znak</numerusform>
+            <numerusform>%n znaky</numerusform>
+            <numerusform>%n znaků</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>in %n entries</source>
+        <translation>
+            <numerusform>v %n položce</numerusform>
+            <numerusform>ve %n položkách</numerusform>
+            <numerusform>v %n položkách</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 %2 cannot be written in %3 and will be replaced (first: entry %4, &apos;%5&apos; → &apos;%6&apos;).</source>
+        <translation>%1 %2 nelze zapsat v kódování %3, při uložení se nahradí (první: položka %4, &apos;%5&apos; → &apos;%6&apos;).</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>Index seznamu mimo rozsah (%1)</translation>
     </message>
 </context>
 <context>

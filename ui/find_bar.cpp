@@ -65,7 +65,8 @@ TFindBar::TFindBar(QWidget* parent) : QToolBar(tr("Find"), parent) {
   QAction* close = addAction(tr("Close"));
   close->setObjectName(QStringLiteral("act_find_close"));
   close->setShortcut(QKeySequence(Qt::Key_Escape));
-  close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  // Wherever the focus is in the window, as long as the bar is open (a hidden bar's shortcut is off).
+  close->setShortcutContext(Qt::WindowShortcut);
   connect(close, &QAction::triggered, this, &TFindBar::CloseRequested);
 
   connect(edt_find, &QLineEdit::textChanged, this, &TFindBar::QueryChanged);

@@ -14,6 +14,8 @@ constexpr std::array<const char*, kTextColumns> kCaptions = {
     QT_TRANSLATE_NOOP("quorvel::TListViewModel", "Type"),
     QT_TRANSLATE_NOOP("quorvel::TListViewModel", "ID Name")};
 
+constexpr std::size_t kCellBytes = 4096;
+
 ListColumn ColumnAt(int section) {
   return static_cast<ListColumn>(section);
 }
@@ -28,7 +30,9 @@ void TListViewModel::SetFile(const TMainFile* file) {
   endResetModel();
 }
 
-void TListViewModel::SetWarningsOf(std::function<QString(const TMainEntry&)> warningsOf) {
+void TListViewModel::SetWarningsOf(std::function<bool(std::int32_t)> hasWarnings,
+                                   std::function<QString(std::int32_t)> warningsOf) {
+  hasWarnings_ = std::move(hasWarnings);
   warningsOf_ = std::move(warningsOf);
 }
 
@@ -62,7 +66,9 @@ QString TListViewModel::CellText(const TMainEntry& entry, ListColumn column) {
     case ListColumn::Type:
       return QString::number(entry.ItemType);
     case ListColumn::Text:
-      return OneLine(entry.ItemText);
+      // A cell shows one line of a few hundred characters at most: only the start of a long text
+      // is converted.
+      return OneLine(Utf8Prefix(entry.ItemText, kCellBytes));
     case ListColumn::Warnings:
     case ListColumn::Count:
       break;
@@ -98,13 +104,13 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
       // Only the cell being drawn is asked for, not the whole row.
       const TMainEntry* entry = EntryOf(index.row());
       if (ColumnAt(index.column()) == ListColumn::Warnings)
-        return entry && warningsOf_ && !warningsOf_(*entry).isEmpty() ? QStringLiteral("⚠") : QString();
+        return entry && hasWarnings_ && hasWarnings_(entry->ID) ? QStringLiteral("⚠") : QString();
       return entry ? CellText(*entry, ColumnAt(index.column())) : QString();
     }
     case Qt::ToolTipRole: {
       const TMainEntry* entry = EntryOf(index.row());
       if (ColumnAt(index.column()) == ListColumn::Warnings && entry && warningsOf_)
-        return warningsOf_(*entry);
+        return warningsOf_(entry->ID);
       return {};
     }
     case Qt::ForegroundRole:

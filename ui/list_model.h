@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include "model/unt_translation.h"
@@ -38,9 +39,10 @@ class TListViewModel final : public QAbstractTableModel {
   // Takes row `row` out of the list; `takeOut` removes it from the table's view meanwhile.
   void RemoveRow(int row, const std::function<void()>& takeOut);
 
-  // The warnings of an entry as one text, empty when it has none: the Warnings column shows a
-  // warning sign for them, and the text as its tool tip.
-  void SetWarningsOf(std::function<QString(const TMainEntry&)> warningsOf);
+  // Whether an entry (by ID) has warnings, and its warnings as one text: the Warnings column
+  // shows a warning sign for them, and the text as its tool tip. Both only read what is known.
+  void SetWarningsOf(std::function<bool(std::int32_t)> hasWarnings,
+                     std::function<QString(std::int32_t)> warningsOf);
 
   // The four texts of row `row`: ID, edited mark, type, original text on one line.
   std::array<QString, kTextColumns> ListView_IDData(int row) const;
@@ -59,7 +61,8 @@ class TListViewModel final : public QAbstractTableModel {
 
   const TMainFile* file_ = nullptr;
   int rows_ = 0;
-  std::function<QString(const TMainEntry&)> warningsOf_;
+  std::function<bool(std::int32_t)> hasWarnings_;
+  std::function<QString(std::int32_t)> warningsOf_;
 };
 
 }  // namespace quorvel

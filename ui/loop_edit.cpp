@@ -1,64 +1,62 @@
 // Editing the selected entry's translation as a whole: copy the original in, take the
 // translation out, or give back what the entry had when it was selected.
 #include <QPlainTextEdit>
-#include <QTableView>
 
-#include "ui/list_model.h"
+#include "ui/entry_editor.h"
+#include "ui/table_session.h"
 #include "ui/translator_loop.h"
-#include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
 
 std::int32_t TranslatorLoop::SelectedId() const {
-  const int r = w_.SelectedRow();
-  if (!w_.MainFile || r < 0 || static_cast<std::size_t>(r) >= w_.MainFile->ViewCount()) return -1;
-  return w_.MainFile->ViewItemAt(r).ID;
+  const int r = host_.SelectedRow();
+  const TMainFile* file = session_.File();
+  if (!file || r < 0 || static_cast<std::size_t>(r) >= file->ViewCount()) return -1;
+  return file->ViewItemAt(r).ID;
+}
+
+void TranslatorLoop::act_undoExecute() {
+  places_.editor->memo_new->undo();
+}
+
+void TranslatorLoop::act_redoExecute() {
+  places_.editor->memo_new->redo();
 }
 
 void TranslatorLoop::act_copy_originalExecute() {
   Say({});
   if (SelectedId() < 0) return;
   // Typed over the whole field as the user would, so it is stored at once and Ctrl+Z undoes it.
-  QTextCursor cursor = w_.memo_new->textCursor();
+  QPlainTextEdit* memo = places_.editor->memo_new;
+  QTextCursor cursor = memo->textCursor();
   cursor.select(QTextCursor::Document);
-  cursor.insertText(w_.memo_org->toPlainText());
-  w_.memo_new->setTextCursor(cursor);
+  cursor.insertText(places_.editor->Original());
+  memo->setTextCursor(cursor);
 }
 
 void TranslatorLoop::act_clear_translationExecute() {
   Say({});
   const std::int32_t id = SelectedId();
   if (id < 0) return;
-  w_.MainFile->ClearString(id);
-  ++w_.editCount_;
-  w_.PutMemoText(w_.memo_new, QString());
-  // The row's edited mark is gone; draw it again.
-  w_.ListView_ID->viewport()->update();
-  TranslationStored(id);
+  session_.ClearTranslation(id);
+  places_.editor->PutTranslation(QString());
 }
 
 void TranslatorLoop::act_revert_entryExecute() {
   Say({});
   const std::int32_t id = SelectedId();
   if (id < 0 || id != revert_.id) return;
-  TMainFile& file = *w_.MainFile;
+  const TMainFile& file = *session_.File();
   const bool unchanged =
       revert_.had ? file.IsTranslated(id) && file.GetFakeString(id) == revert_.text : !file.IsTranslated(id);
-  if (unchanged) {
-    // Only the field may differ (an emptied field is never stored).
-    w_.PutMemoText(w_.memo_new, FromUtf8(file.GetFakeString(id)));
-    return;
+  if (!unchanged) {
+    if (revert_.had)
+      session_.StoreTranslation(id, revert_.text);
+    else
+      session_.ClearTranslation(id);
   }
-  if (revert_.had) {
-    file.SetString(id, revert_.text);
-  } else {
-    file.ClearString(id);
-  }
-  ++w_.editCount_;
-  w_.PutMemoText(w_.memo_new, FromUtf8(file.GetFakeString(id)));
-  w_.ListView_ID->viewport()->update();
-  TranslationStored(id);
+  places_.editor->PutTranslation(FromUtf8(file.GetFakeString(id)));
 }
 
 }  // namespace quorvel

@@ -3,14 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableView>
 #include <algorithm>
 
 #include "ui/busy_guards.h"
+#include "ui/entry_editor.h"
 #include "ui/find_bar.h"
-#include "ui/list_model.h"
+#include "ui/table_session.h"
 #include "ui/translator_loop.h"
-#include "ui/ufrm_main.h"
 
 namespace quorvel {
 
@@ -27,9 +26,9 @@ std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
   // The folded originals are made once per table, on the first search that can use them.
   if (!originals_ && !query.matchCase && query.in != search::Field::Translation) {
     WaitCursor wait;
-    originals_ = std::make_unique<search::FoldedOriginals>(*w_.MainFile);
+    originals_ = std::make_unique<search::FoldedOriginals>(*session_.File());
   }
-  return search::MatchFlags(*w_.MainFile, query, originals_.get());
+  return search::MatchFlags(*session_.File(), query, originals_.get());
 }
 
 void TranslatorLoop::act_findExecute() {
@@ -48,15 +47,15 @@ void TranslatorLoop::act_find_prevExecute() {
 
 void TranslatorLoop::FindStep(bool forward) {
   Say({});
-  if (!w_.MainFile) return;
+  if (!session_.IsOpen()) return;
   if (find_bar->isHidden() || find_bar->edt_find->text().isEmpty()) {
     find_bar->Open();
     return;
   }
   const std::vector<std::uint8_t> flags = FindFlags();
-  const TMainFile& file = *w_.MainFile;
-  const int rows = std::min<int>(w_.listModel_->rowCount(), static_cast<int>(file.ViewCount()));
-  const int r = w_.SelectedRow();
+  const TMainFile& file = *session_.File();
+  const int rows = std::min<int>(host_.ListRows(), static_cast<int>(file.ViewCount()));
+  const int r = host_.SelectedRow();
   const int start = forward ? r + 1 : (r < 0 ? rows - 1 : r - 1);
   for (int step = 0; step < rows; ++step) {
     const int unwrapped = forward ? start + step : start - step;
@@ -72,7 +71,7 @@ void TranslatorLoop::FindStep(bool forward) {
 void TranslatorLoop::CloseFindBar() {
   find_bar->hide();
   FindFilterChanged();
-  w_.memo_new->setFocus(Qt::OtherFocusReason);
+  places_.editor->memo_new->setFocus(Qt::OtherFocusReason);
 }
 
 bool TranslatorLoop::FindFilterActive() const {
@@ -80,7 +79,7 @@ bool TranslatorLoop::FindFilterActive() const {
 }
 
 void TranslatorLoop::FindFilterChanged() {
-  if (!w_.MainFile) return;
+  if (!session_.IsOpen()) return;
   const bool active = FindFilterActive();
   if (!active && !filterQuery_) return;
   if (active && filterQuery_ && SameQuery(*filterQuery_, find_bar->Query())) return;
@@ -100,24 +99,20 @@ void TranslatorLoop::ShowState(search::EntryState state) {
 }
 
 bool TranslatorLoop::InState(const TMainEntry& entry, search::EntryState state) const {
-  if (!search::InState(*w_.MainFile, entry, state)) return false;
-  return state != search::EntryState::WithWarnings || !w_.WarningsText(entry).isEmpty();
+  if (!search::InState(*session_.File(), entry, state)) return false;
+  return state != search::EntryState::WithWarnings || session_.HasWarnings(entry.ID);
 }
 
 void TranslatorLoop::ApplyFilters() {
-  if (!w_.MainFile) return;
+  if (!session_.IsOpen()) return;
   const std::int32_t selected = SelectedId();
   BuildView(type_);
-  w_.listModel_->SetRowCount(static_cast<int>(w_.MainFile->ViewCount()));
-  if (w_.listModel_->rowCount() > 0) {
-    const std::int64_t row = selected >= 0 ? w_.MainFile->ViewRowOf(selected) : -1;
-    w_.SelectRow(row >= 0 ? static_cast<int>(row) : 0);
-  }
-  w_.RefreshStr();
+  const std::int64_t row = selected >= 0 ? session_.File()->ViewRowOf(selected) : -1;
+  host_.ShowView(row >= 0 ? static_cast<int>(row) : 0);
 }
 
 void TranslatorLoop::BuildView(const std::string& type) {
-  TMainFile& file = *w_.MainFile;
+  TMainFile& file = *session_.File();
   type_ = type;
   staleId_ = -1;
   filterMatcher_.reset();
@@ -138,20 +133,19 @@ void TranslatorLoop::BuildView(const std::string& type) {
 }
 
 bool TranslatorLoop::Keeps(const TMainEntry& entry) {
-  const TMainFile& file = *w_.MainFile;
+  const TMainFile& file = *session_.File();
   return InState(entry, state_) && (!filterMatcher_ || filterMatcher_->Matches(file, entry));
 }
 
 void TranslatorLoop::DropStaleRow(std::int32_t shownId) {
-  if (staleId_ < 0 || staleId_ == shownId || !w_.MainFile) return;
+  if (staleId_ < 0 || staleId_ == shownId || !session_.IsOpen()) return;
   const std::int32_t id = staleId_;
   staleId_ = -1;
-  TMainFile& file = *w_.MainFile;
+  TMainFile& file = *session_.File();
   if (Keeps(file.EntryAt(id))) return;  // it fits again
   const std::int64_t row = file.ViewRowOf(id);
-  if (row < 0 || row >= w_.listModel_->rowCount()) return;
-  w_.listModel_->RemoveRow(static_cast<int>(row), [&] { file.RemoveViewRow(row); });
-  w_.SetStatus(0, QStringLiteral("%1/%2").arg(file.ViewCount()).arg(file.Count()));
+  if (row < 0 || row >= host_.ListRows()) return;
+  host_.RemoveListRow(static_cast<int>(row), [&] { file.RemoveViewRow(row); });
 }
 
 }  // namespace quorvel

@@ -5,25 +5,26 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QTableView>
 #include <algorithm>
 #include <climits>
 
+#include "ui/entry_editor.h"
 #include "ui/find_bar.h"
-#include "ui/list_model.h"
+#include "ui/prompts.h"
+#include "ui/table_session.h"
 #include "ui/translator_loop.h"
-#include "ui/ufrm_main.h"
 
 namespace quorvel {
 
 int TranslatorLoop::UntranslatedRow(bool forward) const {
-  const TMainFile& file = *w_.MainFile;
-  const int n = w_.listModel_->rowCount();
+  const TMainFile& file = *session_.File();
+  const int n = host_.ListRows();
   const int rows = std::min<int>(n, static_cast<int>(file.ViewCount()));
   if (rows == 0) return -1;
-  const int r = w_.SelectedRow();
+  const int r = host_.SelectedRow();
   // Every row once, starting after (or before) the selected one and wrapping to the other end;
   // the selected row itself comes last.
   int start = forward ? r + 1 : (r < 0 ? rows - 1 : r - 1);
@@ -36,12 +37,12 @@ int TranslatorLoop::UntranslatedRow(bool forward) const {
 }
 
 void TranslatorLoop::PutCursorAtEnd() {
-  w_.memo_new->moveCursor(QTextCursor::End);
+  places_.editor->memo_new->moveCursor(QTextCursor::End);
 }
 
 void TranslatorLoop::GoToRow(int row) {
-  w_.SelectRow(row);
-  if (w_.memo_new->hasFocus()) PutCursorAtEnd();
+  host_.SelectRow(row);
+  if (places_.editor->memo_new->hasFocus()) PutCursorAtEnd();
 }
 
 bool TranslatorLoop::GoToUntranslated(bool forward) {
@@ -57,7 +58,7 @@ bool TranslatorLoop::GoToUntranslated(bool forward) {
 
 void TranslatorLoop::act_done_nextExecute() {
   if (!GoToUntranslated(true)) return;
-  w_.memo_new->setFocus(Qt::ShortcutFocusReason);
+  places_.editor->memo_new->setFocus(Qt::ShortcutFocusReason);
   PutCursorAtEnd();
 }
 
@@ -71,20 +72,20 @@ void TranslatorLoop::act_prev_untranslatedExecute() {
 
 void TranslatorLoop::act_next_entryExecute() {
   Say({});
-  const int r = w_.SelectedRow();
-  if (r < w_.listModel_->rowCount() - 1) GoToRow(r + 1);
+  const int r = host_.SelectedRow();
+  if (r < host_.ListRows() - 1) GoToRow(r + 1);
 }
 
 void TranslatorLoop::act_prev_entryExecute() {
   Say({});
-  const int r = w_.SelectedRow();
+  const int r = host_.SelectedRow();
   if (r > 0) GoToRow(r - 1);
 }
 
 void TranslatorLoop::act_goto_entryExecute() {
   Say({});
-  const int last = static_cast<int>(std::min<std::size_t>(w_.MainFile->EntriesHeld(), INT_MAX)) - 1;
-  QDialog dialog(&w_);
+  const int last = static_cast<int>(std::min<std::size_t>(session_.File()->EntriesHeld(), INT_MAX)) - 1;
+  QDialog dialog(places_.window);
   dialog.setObjectName(QStringLiteral("dlg_goto_entry"));
   dialog.setWindowTitle(tr("Go to entry"));
   auto* layout = new QFormLayout(&dialog);
@@ -99,28 +100,26 @@ void TranslatorLoop::act_goto_entryExecute() {
   connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addRow(buttons);
-  w_.prompts_->Exec(dialog);
-  if (dialog.result() != QDialog::Accepted || !w_.MainFile) return;
+  host_.Dialogs().Exec(dialog);
+  const TMainFile* file = session_.File();
+  if (dialog.result() != QDialog::Accepted || !file) return;
   const std::int32_t id = number->value();
-  if (id < 0 || static_cast<std::size_t>(id) >= w_.MainFile->EntriesHeld()) return;
-  if (w_.MainFile->ViewRowOf(id) < 0) {
+  if (id < 0 || static_cast<std::size_t>(id) >= file->EntriesHeld()) return;
+  if (file->ViewRowOf(id) < 0) {
     // Clear the filters that hide it.
     type_.clear();
-    {
-      const QSignalBlocker quiet(w_.cmb_types);
-      w_.cmb_types->setCurrentIndex(0);
-    }
-    if (state_ != search::EntryState::All && !InState(w_.MainFile->EntryAt(id), state_)) {
+    host_.ShowAllTypes();
+    if (state_ != search::EntryState::All && !InState(file->EntryAt(id), state_)) {
       state_ = search::EntryState::All;
       cmb_state->setCurrentIndex(static_cast<int>(state_));
     }
-    if (filterMatcher_ && !filterMatcher_->Matches(*w_.MainFile, w_.MainFile->EntryAt(id))) {
+    if (filterMatcher_ && !filterMatcher_->Matches(*file, file->EntryAt(id))) {
       const QSignalBlocker quiet(find_bar);
       find_bar->chk_only_matches->setChecked(false);
     }
     ApplyFilters();
   }
-  const std::int64_t row = w_.MainFile->ViewRowOf(id);
+  const std::int64_t row = file->ViewRowOf(id);
   if (row >= 0) GoToRow(static_cast<int>(row));
 }
 

@@ -1,9 +1,6 @@
 #include "ui/lost_character_marks.h"
 
-#include <QHelpEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QToolTip>
+#include <QObject>
 
 #include "checks/checks.h"
 
@@ -38,51 +35,19 @@ QList<LostCharacterMark> LostCharacterMarksIn(const QString& text, const CodePag
   return marks;
 }
 
-LostCharacterMarks::LostCharacterMarks(QPlainTextEdit* memo,
-                                       std::function<std::shared_ptr<const CodePage>()> codePage)
-    : QSyntaxHighlighter(memo->document()), memo_(memo), codePage_(std::move(codePage)) {
-  setObjectName(QStringLiteral("lost_character_marks"));
-  viewport_ = memo_->viewport();
-  viewport_->installEventFilter(this);
-}
+LostCharacterMarks::LostCharacterMarks(std::function<std::shared_ptr<const CodePage>()> codePage)
+    : codePage_(std::move(codePage)) {}
 
-void LostCharacterMarks::highlightBlock(const QString& text) {
+QList<TextMark> LostCharacterMarks::MarksIn(const QString& blockText) const {
+  QList<TextMark> marks;
   const std::shared_ptr<const CodePage> page = codePage_();
-  if (!page) return;
+  if (!page) return marks;
   QTextCharFormat wavy;
   wavy.setUnderlineStyle(QTextCharFormat::WaveUnderline);
   wavy.setUnderlineColor(Qt::red);
-  for (const LostCharacterMark& mark : LostCharacterMarksIn(text, *page, false))
-    setFormat(mark.start, mark.length, wavy);
-}
-
-QString LostCharacterMarks::ToolTipAt(int position) const {
-  const std::shared_ptr<const CodePage> page = codePage_();
-  const QTextBlock block = memo_->document()->findBlock(position);
-  if (!page || !block.isValid()) return {};
-  const int inBlock = position - block.position();
-  for (const LostCharacterMark& mark : LostCharacterMarksIn(block.text(), *page, false))
-    if (inBlock >= mark.start && inBlock < mark.start + mark.length) return mark.toolTip;
-  return {};
-}
-
-bool LostCharacterMarks::eventFilter(QObject* watched, QEvent* event) {
-  // The memo may be half destroyed when its viewport's last events arrive: look at nothing else
-  // before the event is known to be a tool tip.
-  if (event->type() == QEvent::ToolTip && watched == viewport_) {
-    auto* help = static_cast<QHelpEvent*>(event);
-    // The cursor lands on the nearer edge of the character under the pointer.
-    const QTextCursor cursor = memo_->cursorForPosition(help->pos());
-    int position = cursor.position();
-    if (help->pos().x() < memo_->cursorRect(cursor).x()) --position;
-    const QString tip = position >= 0 ? ToolTipAt(position) : QString();
-    if (tip.isEmpty())
-      QToolTip::hideText();
-    else
-      QToolTip::showText(help->globalPos(), tip, memo_->viewport());
-    return true;
-  }
-  return QSyntaxHighlighter::eventFilter(watched, event);
+  for (const LostCharacterMark& mark : LostCharacterMarksIn(blockText, *page, false))
+    marks.append({mark.start, mark.length, wavy, mark.toolTip});
+  return marks;
 }
 
 }  // namespace quorvel

@@ -1,17 +1,14 @@
-// Underlines, as a spell checker does, every character of the translation memo that a save
-// cannot write as typed, and tells in a tool tip what it becomes.
+// Underlines, as a spell checker does, every character of the translation that a save cannot
+// write as typed, and tells in a tool tip what it becomes.
 #pragma once
 
 #include <QList>
-#include <QPair>
 #include <QString>
-#include <QSyntaxHighlighter>
 #include <functional>
 #include <memory>
 
 #include "model/code_page.h"
-
-class QPlainTextEdit;
+#include "ui/entry_editor.h"
 
 namespace quorvel {
 
@@ -24,22 +21,14 @@ struct LostCharacterMark {
 };
 QList<LostCharacterMark> LostCharacterMarksIn(const QString& text, const CodePage& page, bool ascii);
 
-class LostCharacterMarks final : public QSyntaxHighlighter {
-  Q_OBJECT
+class LostCharacterMarks final : public MarkSource {
  public:
   // `codePage` is asked on each check; null means nothing can be told (an unusable setting).
-  LostCharacterMarks(QPlainTextEdit* memo, std::function<std::shared_ptr<const CodePage>()> codePage);
+  explicit LostCharacterMarks(std::function<std::shared_ptr<const CodePage>()> codePage);
 
-  // The tool tip for the character at `position` of the memo's text; empty when it is kept.
-  QString ToolTipAt(int position) const;
-
- protected:
-  void highlightBlock(const QString& text) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  QList<TextMark> MarksIn(const QString& blockText) const override;
 
  private:
-  QPlainTextEdit* memo_;
-  QWidget* viewport_;
   std::function<std::shared_ptr<const CodePage>()> codePage_;
 };
 

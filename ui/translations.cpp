@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTranslator>
 #include <memory>
@@ -74,43 +73,6 @@ QString InstallTranslations(const QString& language, const QStringList& folders)
   }
   QLocale::setDefault(QLocale(shown));
   return shown;
-}
-
-QString TranslatedCoreMessage(const QString& message) {
-  // The core's messages with a variable part, as patterns over the English text.
-  struct Pattern {
-    const char* english;
-    const char* text;  // the same with %1, %2 for the captured parts
-  };
-  static const Pattern kPatterns[] = {
-      {"^Cannot open file \"(.*)\"\\. (.*)$",
-       QT_TRANSLATE_NOOP("quorvel::core", "Cannot open file \"%1\". %2")},
-      {"^Cannot create file \"(.*)\"\\. (.*)$",
-       QT_TRANSLATE_NOOP("quorvel::core", "Cannot create file \"%1\". %2")},
-      {"^Cannot read file \"(.*)\"\\. (.*)$",
-       QT_TRANSLATE_NOOP("quorvel::core", "Cannot read file \"%1\". %2")},
-      {"^Unable to save file \"(.*)\": (.*)$",
-       QT_TRANSLATE_NOOP("quorvel::core", "Unable to save file \"%1\": %2")},
-      {"^Done : (\\d+) files$", QT_TRANSLATE_NOOP("quorvel::core", "Done : %1 files")},
-      {"^index = (-?\\d+)$", QT_TRANSLATE_NOOP("quorvel::core", "index = %1")},
-  };
-
-  static const char* const kWhole[] = {
-      QT_TRANSLATE_NOOP("quorvel::core", "Unable to save file"),
-  };
-  for (const char* whole : kWhole)
-    if (message == QLatin1String(whole)) return QCoreApplication::translate("quorvel::core", whole);
-  for (const Pattern& pattern : kPatterns) {
-    const QRegularExpressionMatch match =
-        QRegularExpression(QString::fromUtf8(pattern.english), QRegularExpression::DotMatchesEverythingOption)
-            .match(message);
-    if (!match.hasMatch()) continue;
-    const QString text = QCoreApplication::translate("quorvel::core", pattern.text);
-    // One arg() call for all parts, so a "%2" inside a file name is not taken for a marker.
-    return match.lastCapturedIndex() == 1 ? text.arg(match.captured(1))
-                                          : text.arg(match.captured(1), match.captured(2));
-  }
-  return message;
 }
 
 }  // namespace quorvel

@@ -20,7 +20,4 @@ QString LanguageSetting();
 // now shown, "en" when no translation was found.
 QString InstallTranslations(const QString& language, const QStringList& folders = TranslationFolders());
 
-// The message of an error from the core (always English, scripts read it) in the user's language.
-QString TranslatedCoreMessage(const QString& message);
-
 }  // namespace quorvel

@@ -6,17 +6,19 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextDocument>
 #include <QToolBar>
 
 #include "search/stats.h"
+#include "ui/entry_editor.h"
 #include "ui/find_bar.h"
-#include "ui/list_model.h"
-#include "ui/ufrm_main.h"
+#include "ui/table_session.h"
 
 namespace quorvel {
 
@@ -50,13 +52,17 @@ class ShortcutFirst final : public QObject {
 
 }  // namespace
 
-TranslatorLoop::TranslatorLoop(Tfrm_main& window) : QObject(&window), w_(window) {
+TranslatorLoop::TranslatorLoop(LoopHost& host, TableSession& session, const LoopPlaces& places)
+    : QObject(places.window), host_(host), session_(session), places_(places) {
   CreateActions();
   CreateMenus();
   CreateWidgets();
   auto* first = new ShortcutFirst(*this, this);
-  w_.memo_new->installEventFilter(first);
-  w_.ListView_ID->installEventFilter(first);
+  places_.editor->memo_new->installEventFilter(first);
+  places_.list->installEventFilter(first);
+  connect(&session_, &TableSession::EntryStored, this, &TranslatorLoop::TranslationStored);
+  connect(&session_, &TableSession::Closed, this, &TranslatorLoop::TableClosed);
+  connect(&session_, &TableSession::TableChanged, this, &TranslatorLoop::TableChanged);
   ShowProgress();
 }
 
@@ -64,18 +70,24 @@ TranslatorLoop::~TranslatorLoop() = default;
 
 QAction* TranslatorLoop::MakeAction(const char* name, const QString& caption, const QList<QKeySequence>& keys,
                                     void (TranslatorLoop::*handler)()) {
-  auto* action = new QAction(caption, &w_);
+  auto* action = new QAction(caption, places_.window);
   action->setObjectName(QLatin1String(name));
   action->setShortcuts(keys);
   // The window's actions answer their shortcuts wherever the focus is in the window.
   action->setShortcutContext(Qt::WindowShortcut);
-  w_.addAction(action);
+  places_.window->addAction(action);
   connect(action, &QAction::triggered, this,
-          [this, action, handler] { w_.Invoke(action, [this, handler] { (this->*handler)(); }); });
+          [this, action, handler] { host_.Invoke(action, [this, handler] { (this->*handler)(); }); });
   return action;
 }
 
 void TranslatorLoop::CreateActions() {
+  // The translation field's own undo history; in the field the keys reach it directly.
+  act_undo = MakeAction("act_undo", tr("Undo"), QKeySequence::keyBindings(QKeySequence::Undo),
+                        &TranslatorLoop::act_undoExecute);
+  act_redo =
+      MakeAction("act_redo", tr("Redo"), {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), Keys(Qt::CTRL | Qt::Key_Y)},
+                 &TranslatorLoop::act_redoExecute);
   act_done_next = MakeAction("act_done_next", tr("Done and next"),
                              {Keys(Qt::CTRL | Qt::Key_Return), Keys(Qt::CTRL | Qt::Key_Enter),
                               Keys(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter))},
@@ -109,10 +121,12 @@ void TranslatorLoop::CreateActions() {
 
 void TranslatorLoop::CreateMenus() {
   // Between "File" and "Data".
-  QMenuBar* bar = w_.menuBar();
+  QMenuBar* bar = places_.window->menuBar();
   QAction* data = bar->findChild<QMenu*>(QStringLiteral("mnu_data"))->menuAction();
   mnu_edit = new QMenu(tr("Edit"), bar);
   mnu_edit->setObjectName(QStringLiteral("mnu_edit"));
+  mnu_edit->addActions({act_undo, act_redo});
+  mnu_edit->addSeparator();
   mnu_edit->addActions({act_copy_original, act_clear_translation, act_revert_entry});
   mnu_edit->addSeparator();
   mnu_edit->addActions({act_find, act_find_next, act_find_prev});
@@ -152,40 +166,40 @@ QString TranslatorLoop::StateCaption(search::EntryState state) {
 
 void TranslatorLoop::CreateWidgets() {
   // After the tool bar's own items.
-  w_.ToolBar1->addSeparator();
-  cmb_state = new QComboBox(w_.ToolBar1);
+  places_.toolBar->addSeparator();
+  cmb_state = new QComboBox(places_.toolBar);
   cmb_state->setObjectName(QStringLiteral("cmb_state"));
   cmb_state->setEditable(false);
   for (int state = 0; state < static_cast<int>(search::EntryState::Count); ++state)
     cmb_state->addItem(StateCaption(static_cast<search::EntryState>(state)), state);
   cmb_state->setToolTip(tr("Show entries"));
-  w_.ToolBar1->addWidget(cmb_state);
+  places_.toolBar->addWidget(cmb_state);
   connect(cmb_state, &QComboBox::activated, this,
-          [this] { w_.Invoke(nullptr, [this] { cmb_stateChange(); }); });
+          [this] { host_.Invoke(nullptr, [this] { cmb_stateChange(); }); });
 
-  pnl_translated = new QLabel(w_.StatusBar);
+  pnl_translated = new QLabel(places_.statusBar);
   pnl_translated->setObjectName(QStringLiteral("StatusBar_Panel2"));
   pnl_translated->setFrameShape(QFrame::StyledPanel);
   pnl_translated->setFrameShadow(QFrame::Sunken);
   pnl_translated->setContentsMargins(3, 0, 3, 0);
-  w_.StatusBar->addWidget(pnl_translated);
-  lbl_message = new QLabel(w_.StatusBar);
+  places_.statusBar->addWidget(pnl_translated);
+  lbl_message = new QLabel(places_.statusBar);
   lbl_message->setObjectName(QStringLiteral("StatusBar_Message"));
   lbl_message->setContentsMargins(3, 0, 3, 0);
-  w_.StatusBar->addWidget(lbl_message, 1);
+  places_.statusBar->addWidget(lbl_message, 1);
 
-  find_bar = new TFindBar(&w_);
-  w_.addToolBar(Qt::BottomToolBarArea, find_bar);
+  find_bar = new TFindBar(places_.window);
+  places_.window->addToolBar(Qt::BottomToolBarArea, find_bar);
   find_bar->hide();
   // Ctrl+F and Escape show and hide it; the tool bars' context menu does not list it.
   find_bar->toggleViewAction()->setVisible(false);
   connect(find_bar, &TFindBar::FindRequested, this, [this](bool forward) {
-    w_.Invoke(forward ? act_find_next : act_find_prev, [this, forward] { FindStep(forward); });
+    host_.Invoke(forward ? act_find_next : act_find_prev, [this, forward] { FindStep(forward); });
   });
   connect(find_bar, &TFindBar::CloseRequested, this,
-          [this] { w_.Invoke(nullptr, [this] { CloseFindBar(); }); });
+          [this] { host_.Invoke(nullptr, [this] { CloseFindBar(); }); });
   connect(find_bar, &TFindBar::QueryChanged, this,
-          [this] { w_.Invoke(nullptr, [this] { FindFilterChanged(); }); });
+          [this] { host_.Invoke(nullptr, [this] { FindFilterChanged(); }); });
 }
 
 bool TranslatorLoop::OwnsShortcut(const QKeySequence& key) const {
@@ -200,25 +214,30 @@ bool TranslatorLoop::OwnsShortcut(const QKeySequence& key) const {
 }
 
 void TranslatorLoop::Update() {
-  const bool L = w_.MainFile != nullptr;
-  const bool B = w_.PROGRESS;
-  const int r = w_.SelectedRow();
-  const int n = w_.listModel_->rowCount();
+  const bool L = session_.IsOpen();
+  const bool B = host_.Busy();
+  const int r = host_.SelectedRow();
+  const int n = host_.ListRows();
   const bool ready = L && !B;
-  const bool any = ready && w_.MainFile->EntriesHeld() > 0;
+  const bool any = ready && session_.File()->EntriesHeld() > 0;
   // The rules run twice per keystroke; nothing else sets these actions, so unchanged inputs
   // leave them as they are.
-  const std::array<int, 5> inputs = {L, B, r, n, any};
+  const QTextDocument* field = places_.editor->memo_new->document();
+  const bool undo = field->isUndoAvailable();
+  const bool redo = field->isRedoAvailable();
+  const std::array<int, 7> inputs = {L, B, r, n, any, undo, redo};
   if (inputs == lastInputs_) return;
   lastInputs_ = inputs;
   for (QAction* action : {act_done_next, act_next_untranslated, act_prev_untranslated})
-    w_.SetRule(action, ready && n > 0);
-  w_.SetRule(act_next_entry, ready && r < n - 1);
-  w_.SetRule(act_prev_entry, ready && r > 0);
-  w_.SetRule(act_goto_entry, any);
+    host_.SetRule(action, ready && n > 0);
+  host_.SetRule(act_undo, ready && r >= 0 && undo);
+  host_.SetRule(act_redo, ready && r >= 0 && redo);
+  host_.SetRule(act_next_entry, ready && r < n - 1);
+  host_.SetRule(act_prev_entry, ready && r > 0);
+  host_.SetRule(act_goto_entry, any);
   for (QAction* action : {act_copy_original, act_clear_translation, act_revert_entry})
-    w_.SetRule(action, ready && r >= 0);
-  for (QAction* action : {act_find, act_find_next, act_find_prev}) w_.SetRule(action, ready);
+    host_.SetRule(action, ready && r >= 0);
+  for (QAction* action : {act_find, act_find_next, act_find_prev}) host_.SetRule(action, ready);
   // The filters rebuild the list from the table a running command may have open.
   cmb_state->setEnabled(!B);
   find_bar->setEnabled(!B);
@@ -226,17 +245,18 @@ void TranslatorLoop::Update() {
 
 void TranslatorLoop::EntryShown(std::int32_t id) {
   DropStaleRow(id);
-  if (id != revert_.id && w_.MainFile && id >= 0) {
+  const TMainFile* file = session_.File();
+  if (id != revert_.id && file && id >= 0) {
     revert_.id = id;
-    revert_.had = w_.MainFile->IsTranslated(id);
-    revert_.text = std::string(w_.MainFile->GetFakeString(id));
+    revert_.had = file->IsTranslated(id);
+    revert_.text = std::string(file->GetFakeString(id));
   }
   ShowProgress();
 }
 
 void TranslatorLoop::TranslationStored(std::int32_t id) {
   // An entry that no longer fits the filters stays listed while it is being worked on.
-  if (w_.MainFile && id >= 0 && !Keeps(w_.MainFile->EntryAt(id))) staleId_ = id;
+  if (session_.IsOpen() && id >= 0 && !Keeps(session_.File()->EntryAt(id))) staleId_ = id;
   ShowProgress();
 }
 
@@ -250,9 +270,16 @@ void TranslatorLoop::TableClosed() {
   Say({});
 }
 
+void TranslatorLoop::TableChanged() {
+  // What was imported or restored may take entries into or out of the filters.
+  if (state_ != search::EntryState::All || FindFilterActive()) ApplyFilters();
+  ShowProgress();
+}
+
 void TranslatorLoop::ShowProgress() {
-  const std::size_t total = w_.MainFile ? w_.MainFile->EntriesHeld() : 0;
-  const std::size_t done = w_.MainFile ? w_.MainFile->TranslatedCount() : 0;
+  const TMainFile* file = session_.File();
+  const std::size_t total = file ? file->EntriesHeld() : 0;
+  const std::size_t done = file ? file->TranslatedCount() : 0;
   pnl_translated->setText(
       tr("Translated %1 of %2 (%3 %)").arg(done).arg(total).arg(search::PercentOf(done, total)));
 }

@@ -1,8 +1,8 @@
 // The translator's loop around the main window: moving to the next entry that needs work,
 // copying, clearing and reverting a translation, finding text, filtering the list by entry
 // state and by what was found, and showing how far the translation is. It owns the "Edit" and
-// "Go" menus, the state filter on the tool bar, the find bar and the progress panel; the window
-// calls it at a few points (see the hooks below) and it works on the window's own members.
+// "Go" menus, the state filter on the tool bar, the find bar and the progress panel. It changes
+// the table through the session, and reaches the window only through `LoopHost`.
 #pragma once
 
 #include <QKeySequence>
@@ -18,6 +18,7 @@
 
 #include "search/entry_state.h"
 #include "search/find.h"
+#include "ui/loop_host.h"
 
 class QAction;
 class QComboBox;
@@ -26,7 +27,7 @@ class QMenu;
 
 namespace quorvel {
 
-class Tfrm_main;
+class TableSession;
 class TFindBar;
 struct TMainEntry;
 
@@ -34,7 +35,7 @@ class TranslatorLoop final : public QObject {
   Q_OBJECT
 
  public:
-  explicit TranslatorLoop(Tfrm_main& window);
+  TranslatorLoop(LoopHost& host, TableSession& session, const LoopPlaces& places);
   ~TranslatorLoop() override;
 
   // Hooks the window calls.
@@ -44,10 +45,6 @@ class TranslatorLoop final : public QObject {
   void BuildView(const std::string& type);
   // At the end of every RefreshStr; `id` is the entry shown, or -1.
   void EntryShown(std::int32_t id);
-  // After a translation of entry `id` was stored from the memo.
-  void TranslationStored(std::int32_t id);
-  // When the table is closed: nothing found or remembered for it may outlive it.
-  void TableClosed();
   // Whether `key` is one of the loop's shortcuts, which win over the memo's editing keys.
   bool OwnsShortcut(const QKeySequence& key) const;
 
@@ -57,6 +54,9 @@ class TranslatorLoop final : public QObject {
   // The texts of the state filter, in its order.
   static QString StateCaption(search::EntryState state);
 
+ private:
+  QAction* act_undo = nullptr;
+  QAction* act_redo = nullptr;
   QAction* act_done_next = nullptr;
   QAction* act_next_untranslated = nullptr;
   QAction* act_prev_untranslated = nullptr;
@@ -76,7 +76,6 @@ class TranslatorLoop final : public QObject {
   QLabel* lbl_message = nullptr;
   TFindBar* find_bar = nullptr;
 
- private:
   QAction* MakeAction(const char* name, const QString& caption, const QList<QKeySequence>& keys,
                       void (TranslatorLoop::*handler)());
   void CreateActions();
@@ -100,6 +99,8 @@ class TranslatorLoop final : public QObject {
   void PutCursorAtEnd();
 
   // Editing (loop_edit.cpp).
+  void act_undoExecute();
+  void act_redoExecute();
   void act_copy_originalExecute();
   void act_clear_translationExecute();
   void act_revert_entryExecute();
@@ -126,12 +127,22 @@ class TranslatorLoop final : public QObject {
   // Takes out of the view the entry that left the filters while it was being edited.
   void DropStaleRow(std::int32_t shownId);
 
+  // After a translation of entry `id` was stored.
+  void TranslationStored(std::int32_t id);
+  // When the table is closed: nothing found or remembered for it may outlive it.
+  void TableClosed();
+  // After many translations changed at once (an import, a restore): the filters apply again.
+  void TableChanged();
+
   void ShowProgress();
   void Say(const QString& message);
 
-  Tfrm_main& w_;
-  // What the rules were last evaluated from: table loaded, busy, row, rows, entries held.
-  std::array<int, 5> lastInputs_ = {-1, -1, -1, -1, -1};
+  LoopHost& host_;
+  TableSession& session_;
+  LoopPlaces places_;
+  // What the rules were last evaluated from: table loaded, busy, row, rows, entries held, and
+  // whether the translation field can undo and redo.
+  std::array<int, 7> lastInputs_ = {-1, -1, -1, -1, -1, -1, -1};
   std::string type_;
   search::EntryState state_ = search::EntryState::All;
   // The entry that no longer fits the filters but stays listed until the selection leaves it.

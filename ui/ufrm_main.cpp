@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -19,6 +20,8 @@
 #include <QVBoxLayout>
 
 #include "ui/busy_guards.h"
+#include "ui/core_texts.h"
+#include "ui/entry_editor.h"
 #include "ui/icons.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
@@ -39,34 +42,6 @@ namespace {
 
 constexpr char kRuleProperty[] = "ruleEnabled";
 
-QLabel* MakeHeader(const char* name, const char* text, QWidget* parent) {
-  auto* label = new QLabel(QCoreApplication::translate("quorvel::Tfrm_main", text), parent);
-  label->setObjectName(QLatin1String(name));
-  label->setAlignment(Qt::AlignCenter);
-  label->setFixedHeight(17);
-  label->setAutoFillBackground(true);
-  QFont font = label->font();
-  font.setBold(true);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::Window, QColor(128, 255, 255));
-  label->setPalette(palette);
-  label->setFrameShape(QFrame::NoFrame);
-  return label;
-}
-
-QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
-  auto* memo = new QPlainTextEdit(parent);
-  memo->setObjectName(QLatin1String(name));
-  memo->setFrameShape(QFrame::NoFrame);
-  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  QFont font = memo->font();
-  font.setPixelSize(13);
-  memo->setFont(font);
-  return memo;
-}
-
 QWidget* MakePanel(const char* name, QWidget* parent) {
   auto* panel = new QWidget(parent);
   panel->setObjectName(QLatin1String(name));
@@ -83,7 +58,9 @@ QVBoxLayout* TightColumn(QWidget* panel) {
 }  // namespace
 
 Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts ? std::move(prompts) : MakeQtPrompts()) {
+    : QMainWindow(parent),
+      session_(new TableSession(this)),
+      prompts_(prompts ? std::move(prompts) : MakeQtPrompts()) {
   InitQuorvelResources();
   setObjectName(QStringLiteral("frm_main"));
   setWindowTitle(QString::fromUtf8(msg::kApplicationTitle));
@@ -97,7 +74,8 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   CreateMenus();
   CreateZoomActions();
   EnableFileDrops();
-  loop_ = new TranslatorLoop(*this);
+  loop_ = new TranslatorLoop(*this, *session_, {this, ToolBar1, StatusBar, ListView_ID, entryEditor});
+  ConnectSession();
   PlaceWindow();
 
   // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
@@ -109,6 +87,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   } catch (const std::exception& error) {
     ShowError(error);
   }
+  ResolveCodePage();
   StartRecovery();
   ActionList1Update();
 }
@@ -117,6 +96,9 @@ Tfrm_main::~Tfrm_main() {
   // The list asks the model while it draws; it must not outlive it.
   listModel_->SetRowCount(0);
   listModel_->SetFile(nullptr);
+  // Nothing may hear the session's news while the window is half destroyed.
+  session_->disconnect(this);
+  session_->disconnect(loop_);
 }
 
 QAction* Tfrm_main::MakeAction(const char* name, const char* caption, IconId icon, const char* category,
@@ -313,6 +295,7 @@ void Tfrm_main::CreateLayout() {
             if (!selected.isEmpty()) Invoke(nullptr, [this] { ListView_IDSelectItem(); });
           });
   listColumn->addWidget(ListView_ID);
+  ListView_ID->installEventFilter(this);
 
   pnl_progress = MakePanel("pnl_progress", pnl_list_view);
   pnl_progress->setFixedHeight(15);
@@ -325,44 +308,24 @@ void Tfrm_main::CreateLayout() {
 
   pnl_all = MakePanel("pnl_all", Splitter2);
   pnl_all->setMinimumWidth(30);
-  pnl_edits = MakePanel("pnl_edits", pnl_all);
+  entryEditor = new EntryEditor(pnl_all);
+  pnl_edits = entryEditor;
   TightColumn(pnl_all)->addWidget(pnl_edits);
-  Splitter1 = new QSplitter(Qt::Vertical, pnl_edits);
-  Splitter1->setObjectName(QStringLiteral("Splitter1"));
-  Splitter1->setHandleWidth(3);
-  Splitter1->setChildrenCollapsible(true);
-  TightColumn(pnl_edits)->addWidget(Splitter1);
-
-  pnl_org_texts = MakePanel("pnl_org_texts", Splitter1);
-  pnl_org_texts->setMinimumHeight(30);
-  QVBoxLayout* orgColumn = TightColumn(pnl_org_texts);
-  StaticText1 = MakeHeader("StaticText1", QT_TR_NOOP("Original Text"), pnl_org_texts);
-  memo_org = MakeMemo("memo_org", pnl_org_texts);
-  memo_org->setReadOnly(true);
-  memo_org->setTabChangesFocus(true);
-  memo_org->setFocusPolicy(Qt::ClickFocus);  // the Tab key passes it by
-  memo_org->installEventFilter(this);
-  orgColumn->addWidget(StaticText1);
-  orgColumn->addWidget(memo_org);
-
-  pnl_mod_text = MakePanel("pnl_mod_text", Splitter1);
-  pnl_mod_text->setMinimumHeight(30);
-  QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
-  StaticText2 = MakeHeader("StaticText2", QT_TR_NOOP("Translation"), pnl_mod_text);
-  memo_new = MakeMemo("memo_new", pnl_mod_text);
-  memo_new->setTabChangesFocus(true);  // Tab moves between the list and the memo, as in any form
-  connect(memo_new, &QPlainTextEdit::textChanged, this,
-          [this] { Invoke(nullptr, [this] { memo_newChange(); }); });
-  modColumn->addWidget(StaticText2);
-  modColumn->addWidget(memo_new);
+  Splitter1 = entryEditor->Splitter1;
+  pnl_org_texts = entryEditor->pnl_org_texts;
+  StaticText1 = entryEditor->StaticText1;
+  memo_org = entryEditor->memo_org;
+  pnl_mod_text = entryEditor->pnl_mod_text;
+  StaticText2 = entryEditor->StaticText2;
+  memo_new = entryEditor->memo_new;
+  lbl_warnings = entryEditor->lbl_warnings;
+  connect(entryEditor, &EntryEditor::TranslationEdited, this,
+          [this](const QString& text) { Invoke(nullptr, [this, text] { memo_newChange(text); }); });
   CreateChecks();
 
   Splitter2->setSizes({361, 777 - 361 - 3});
-  Splitter1->setSizes({184, 618 - 184});
   Splitter2->setStretchFactor(0, 0);
   Splitter2->setStretchFactor(1, 1);
-  Splitter1->setStretchFactor(0, 0);
-  Splitter1->setStretchFactor(1, 1);
 
   setMinimumSize(350, 350);
 }
@@ -374,7 +337,16 @@ void Tfrm_main::PlaceWindow() {
 }
 
 bool Tfrm_main::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == memo_org && event->type() == QEvent::FocusIn) memo_orgEnter();
+  // The list is a list, not a spreadsheet: Home and End go to the first and last row (the table
+  // view would move across the columns, which shows nothing).
+  if (watched == ListView_ID && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
+        (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && listModel_->rowCount() > 0) {
+      SelectRow(key->key() == Qt::Key_Home ? 0 : listModel_->rowCount() - 1);
+      return true;
+    }
+  }
   if (FileDropFilter(watched, event)) return true;
   return QMainWindow::eventFilter(watched, event);
 }
@@ -441,11 +413,6 @@ void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
     ShowUnknownError();
   }
   --commandDepth_;
-  // Whatever changed the table (typing, an import, a restore) is kept by the next autosave.
-  if (editCount_ != editsSeenByRecovery_) {
-    editsSeenByRecovery_ = editCount_;
-    recovery_->Edited();
-  }
   ActionList1Update();
   // A close that was allowed while a command ran ends the program once that command is done.
   if (closePending_ && commandDepth_ == 0) {
@@ -455,8 +422,7 @@ void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
 }
 
 void Tfrm_main::ShowError(const std::exception& error) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle),
-                  WithFullStop(TranslatedCoreMessage(InnermostMessage(error))));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), WithFullStop(ErrorText(error)));
 }
 
 void Tfrm_main::ShowUnknownError() {

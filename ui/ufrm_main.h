@@ -14,8 +14,10 @@
 #include "model/unt_translation.h"
 #include "ui/busy_guards.h"
 #include "ui/icons.h"
+#include "ui/loop_host.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
+#include "ui/table_session.h"
 
 class QAction;
 class QComboBox;
@@ -34,12 +36,26 @@ class QStatusBar;
 
 namespace quorvel {
 
+class EntryEditor;
 class RecoveryKeeper;
 class TListViewModel;
-class LostCharacterMarks;
 class TranslatorLoop;
 
-class Tfrm_main : public QMainWindow {
+// The open table under its documented name: it reads (and is null) as the session's table does.
+class MainFileHandle {
+ public:
+  explicit MainFileHandle(const TableSession& session) : session_(session) {}
+  TMainFile* get() const { return session_.File(); }
+  TMainFile* operator->() const { return get(); }
+  TMainFile& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  const TableSession& session_;
+};
+
+class Tfrm_main : public QMainWindow, private LoopHost {
   Q_OBJECT
 
  public:
@@ -47,15 +63,23 @@ class Tfrm_main : public QMainWindow {
   explicit Tfrm_main(std::shared_ptr<Prompts> prompts = nullptr, QWidget* parent = nullptr);
   ~Tfrm_main() override;
 
-  std::unique_ptr<TMainFile> MainFile;
+ private:
+  // Declared before everything that is built on it.
+  TableSession* session_;
+
+ public:
+  // The open document: every change of the table goes through it.
+  TableSession& Session() { return *session_; }
+  MainFileHandle MainFile{*session_};
   bool Opened = false;
   bool PROGRESS = false;
 
   void OpenMainFile(const QString& path);
   void BuildTypesCombo();
   void BuildTypesView(const QString& AType);
-  virtual void RefreshStr();
-  void CommitTranslation();
+  void RefreshStr();
+  // Stores what the translation field shows as the selected entry's translation.
+  void CommitTranslation(const QString& text);
   void ActionList1Update();
   // Whether the enabling rules allow the action (hidden actions included).
   bool ActionEnabled(const QAction* action) const;
@@ -65,7 +89,7 @@ class Tfrm_main : public QMainWindow {
   void OpenAtStart(const QString& path, std::unique_ptr<TablePreload> preload = nullptr);
 
   QString StatusText(int panel) const;
-  int SelectedRow() const;
+  int SelectedRow() const override;
   const QString& LastFile() const { return reg_LastFile; }
   const QString& XorTable() const { return reg_XorTable; }
   std::int32_t LastEntry() const { return reg_LastEntry; }
@@ -89,8 +113,6 @@ class Tfrm_main : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class TranslatorLoop;
-
   // Layout, actions and settings.
   void CreateActions();
   void CreateMenus();
@@ -107,7 +129,7 @@ class Tfrm_main : public QMainWindow {
 
   // Every command runs here: the rules are evaluated again, a disabled action does nothing, and
   // an error that escapes is shown in the error box.
-  void Invoke(QAction* action, const std::function<void()>& command);
+  void Invoke(QAction* action, const std::function<void()>& command) override;
   void ShowError(const std::exception& error);
   void ShowUnknownError();
   void SetStatus(int panel, const QString& text);
@@ -118,8 +140,19 @@ class Tfrm_main : public QMainWindow {
     return [this](bool busy) { SetBusy(busy); };
   }
   UiProgress Progress(QProgressBar* bar) const { return UiProgress(bar, yieldPolicy_); }
-  void SetRule(QAction* action, bool enabled);
+  void SetRule(QAction* action, bool enabled) override;
   bool ConfirmDiscard();
+  // The rest of what the translator's loop asks of the window.
+  int ListRows() const override;
+  void ShowView(int row) override;
+  void RemoveListRow(int row, const std::function<void()>& takeOut) override;
+  void ShowAllTypes() override;
+  bool Busy() const override { return PROGRESS; }
+  Prompts& Dialogs() override { return *prompts_; }
+  void ShowCounts();
+  // The session's news.
+  void ConnectSession();
+  void EntryStored(std::int32_t id);
 
   // Files.
   void act_open_fileExecute();
@@ -128,18 +161,16 @@ class Tfrm_main : public QMainWindow {
   TLoadedTable TakePreloadedTable();
   void CloseMainFile();
   void ListView_IDSelectItem();
-  void SelectRow(int row);
-  void PutMemoText(QPlainTextEdit* memo, const QString& text);
+  void SelectRow(int row) override;
   void ShowModelMessage(const std::string& message);
 
   // Editing.
-  void memo_newChange();
+  void memo_newChange(const QString& text);
   void cmb_typesChange(int index);
   void act_firstExecute();
   void act_prevExecute();
   void act_nextExecute();
   void act_lastExecute();
-  void memo_orgEnter();
 
   // Saving and quitting.
   void act_save_fileExecute();
@@ -150,7 +181,10 @@ class Tfrm_main : public QMainWindow {
   void Save(bool toASCII);
   void SaveAs(const QString& suffix, bool toASCII);
   TSaveOptions SaveOptions();
-  void FinishSave(std::uint64_t editsBefore);
+  // Asks before replacing a table that changed on disk since it was opened or saved; false ends
+  // the command.
+  bool ConfirmReplaceChanged();
+  void SaveTo(const std::string& path, bool toASCII);
 
   // XML exchange and batch runs.
   void act_export_xmlExecute();
@@ -165,10 +199,10 @@ class Tfrm_main : public QMainWindow {
 
   // Checks (ufrm_main_checks.cpp).
   void CreateChecks();
-  std::shared_ptr<const CodePage> CheckCodePage() const;
-  QString WarningStripText() const;
+  // The code page named by the settings, resolved once as they are read.
+  void ResolveCodePage();
   // The entry's warnings as one line; empty when it has none.
-  QString WarningsText(const TMainEntry& entry) const;
+  QString WarningsText(std::int32_t id) const;
   void RefreshWarnings();
   // Asks before a save that would lose characters; false ends the command.
   bool ConfirmSaveLosses(bool toASCII);
@@ -198,6 +232,7 @@ class Tfrm_main : public QMainWindow {
   QWidget* pnl_org_texts = nullptr;
   QLabel* StaticText1 = nullptr;
   QPlainTextEdit* memo_org = nullptr;
+  EntryEditor* entryEditor = nullptr;
   QSplitter* Splitter1 = nullptr;
   QWidget* pnl_mod_text = nullptr;
   QLabel* StaticText2 = nullptr;
@@ -234,29 +269,28 @@ class Tfrm_main : public QMainWindow {
   std::int32_t reg_LastEntry = 0;
   QString reg_XorTable;
   bool lastEntryIsText_ = false;
-  QString codePageName_;
 
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
-  LostCharacterMarks* lostMarks_ = nullptr;
   // Done and next, find, the state filter and the progress panel; a child of the window.
   TranslatorLoop* loop_ = nullptr;
 
-  bool programWrite_ = false;
   int commandDepth_ = 0;
   bool closeApproved_ = false;
   bool closePending_ = false;
-  // Counts stored edits, so a save can tell whether the user typed while it was writing.
-  std::uint64_t editCount_ = 0;
   YieldPolicy yieldPolicy_;
   RecoveryKeeper* recovery_ = nullptr;
   // Shown in the status bar while the latest autosave failed; its tool tip says why.
   QLabel* pnl_autosave = nullptr;
-  std::uint64_t editsSeenByRecovery_ = 0;
   std::vector<std::int32_t> restoredToReview_;
   // Set once the work went to a recovery file on the way out: closing then discards nothing.
   bool keepingWork_ = false;
+  // What the settings name and what it resolved to (null: no code page of that name).
+  QString codePageName_;
+  std::shared_ptr<const CodePage> codePage_;
+  // The losses of the last save the user allowed: the same losses again need no question.
+  std::string acceptedLosses_;
 
   // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom
   // (ufrm_main_zoom.cpp).

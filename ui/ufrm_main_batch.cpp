@@ -5,6 +5,7 @@
 
 #include "exchange/batch.h"
 #include "ui/busy_guards.h"
+#include "ui/core_texts.h"
 #include "ui/messages.h"
 #include "ui/translations.h"
 #include "ui/ufrm_main.h"
@@ -55,8 +56,7 @@ void Tfrm_main::RunBatch(bool import, bool toASCII) {
     // the user had open before a run that found nothing keeps its state.
     if (MainFile && openedByRun) MainFile->SetModified(false);
   }
-  prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle),
-                        TranslatedCoreMessage(QString::fromStdString(DoneMessage(result.files))));
+  prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle), BatchDoneText(result.files));
   if (result.error) std::rethrow_exception(result.error);
 }
 

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "ui/busy_guards.h"
+#include "ui/entry_editor.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
 #include "ui/recovery_keeper.h"
@@ -62,8 +63,7 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
 }
 
 void Tfrm_main::ShowModelMessage(const std::string& message) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle),
-                  TranslatedCoreMessage(QString::fromStdString(message)));
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QString::fromStdString(message));
 }
 
 void Tfrm_main::OpenMainFile(const QString& path) {
@@ -71,12 +71,11 @@ void Tfrm_main::OpenMainFile(const QString& path) {
   if (preload_) {
     TLoadedTable table = TakePreloadedTable();  // a failed read throws here, as the load itself would
     for (const std::string& message : table.messages) ShowModelMessage(message);
-    MainFile = std::move(table.file);
+    session_->Open(std::move(table.file));
   } else {
-    MainFile = std::make_unique<TMainFile>(ToPath(path),
-                                           [this](const std::string& message) { ShowModelMessage(message); });
+    session_->Open(std::make_unique<TMainFile>(
+        ToPath(path), [this](const std::string& message) { ShowModelMessage(message); }));
   }
-  listModel_->SetFile(MainFile.get());
   SetStatus(1, FileText());
   // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
   // rows counted here are the list's, not the model's default view of every entry.
@@ -142,35 +141,76 @@ void Tfrm_main::ListView_IDSelectItem() {
   RefreshStr();
 }
 
-void Tfrm_main::PutMemoText(QPlainTextEdit* memo, const QString& text) {
-  // Qt marks the document modified while it replaces the text and raises the change event in
-  // between; a write of the program's own must not count as the user's edit.
-  const bool nested = programWrite_;
-  programWrite_ = true;
-  memo->setPlainText(text);
-  memo->document()->setModified(false);
-  programWrite_ = nested;
-}
-
 void Tfrm_main::RefreshStr() {
-  PutMemoText(memo_org, QString());
-  PutMemoText(memo_new, QString());
-  if (!Opened) return;
   const int r = SelectedRow();
-  const bool shown = MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
+  const bool shown = Opened && MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
   if (shown) {
     const TMainEntry& e = MainFile->ViewItemAt(r);
-    PutMemoText(memo_org, MemoText(e.ItemText));
-    PutMemoText(memo_new, FromUtf8(MainFile->GetFakeString(e.ID)));
+    entryEditor->ShowEntry(MemoText(e.ItemText), FromUtf8(MainFile->GetFakeString(e.ID)));
+  } else {
+    entryEditor->ShowEntry(QString(), QString());
   }
-  memo_new->document()->setModified(false);
+  RefreshWarnings();
+  if (!Opened) return;
   if (MainFile && MainFile->Modified()) act_save_file->setEnabled(true);
   if (shown) {
     SelectRow(r);
     reg_LastEntry = MainFile->ViewItemAt(r).ID;
   }
-  if (MainFile) SetStatus(0, QStringLiteral("%1/%2").arg(MainFile->ViewCount()).arg(MainFile->Count()));
+  if (MainFile) ShowCounts();
   loop_->EntryShown(shown ? MainFile->ViewItemAt(r).ID : -1);
+}
+
+void Tfrm_main::ShowCounts() {
+  SetStatus(0, QStringLiteral("%1/%2").arg(MainFile->ViewCount()).arg(MainFile->Count()));
+}
+
+int Tfrm_main::ListRows() const {
+  return listModel_->rowCount();
+}
+
+void Tfrm_main::ShowView(int row) {
+  listModel_->SetRowCount(static_cast<int>(MainFile->ViewCount()));
+  if (listModel_->rowCount() > 0) SelectRow(std::clamp(row, 0, listModel_->rowCount() - 1));
+  RefreshStr();
+}
+
+void Tfrm_main::RemoveListRow(int row, const std::function<void()>& takeOut) {
+  listModel_->RemoveRow(row, takeOut);
+  ShowCounts();
+}
+
+void Tfrm_main::ShowAllTypes() {
+  const QSignalBlocker quiet(cmb_types);
+  cmb_types->setCurrentIndex(0);
+}
+
+void Tfrm_main::ConnectSession() {
+  connect(session_, &TableSession::Opened, this, [this] {
+    listModel_->SetFile(MainFile.get());
+    acceptedLosses_.clear();  // a new editing run
+  });
+  connect(session_, &TableSession::Closing, this, [this] {
+    listModel_->SetRowCount(0);
+    listModel_->SetFile(nullptr);
+  });
+  connect(session_, &TableSession::EntryStored, this, &Tfrm_main::EntryStored);
+  connect(session_, &TableSession::TableChanged, this, [this] {
+    ListView_ID->viewport()->update();
+    RefreshWarnings();
+  });
+}
+
+void Tfrm_main::EntryStored(std::int32_t id) {
+  // The row's edited mark and warning sign follow the edit at once.
+  const std::int64_t row = MainFile->ViewRowOf(id);
+  if (row >= 0 && row < listModel_->rowCount()) {
+    const int r = static_cast<int>(row);
+    ListView_ID->viewport()->update(
+        ListView_ID->visualRect(listModel_->index(r, 0))
+            .united(ListView_ID->visualRect(listModel_->index(r, kListColumns - 1))));
+  }
+  if (row >= 0 && row == SelectedRow()) RefreshWarnings();
 }
 
 void Tfrm_main::act_close_fileExecute() {
@@ -181,17 +221,10 @@ void Tfrm_main::act_close_fileExecute() {
 
 void Tfrm_main::CloseMainFile() {
   // Unsaved changes are closed only once the user agreed to lose them.
-  if (MainFile && MainFile->Modified())
-    recovery_->Forget();
-  else
-    recovery_->End();
-  listModel_->SetRowCount(0);
-  listModel_->SetFile(nullptr);
-  MainFile.reset();
-  loop_->TableClosed();
+  if (MainFile && MainFile->Modified()) recovery_->Forget();
+  session_->Close();
   Opened = false;
-  PutMemoText(memo_new, QString());
-  PutMemoText(memo_org, QString());
+  entryEditor->Clear();
   SetStatus(1, msg::Tr(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
 }

@@ -35,6 +35,13 @@ void Tfrm_main::StartRecovery() {
   // Temporary files of autosaves killed part-way (where the file system names them from the
   // start) would otherwise stay as large as the recovery file, for good.
   recovery::SweepLeftovers(recovery::Directory());
+  // Whatever changed the table (typing, an import, a restore) is kept by the next autosave.
+  connect(session_, &TableSession::EntryStored, recovery_, [this] { recovery_->Edited(); });
+  connect(session_, &TableSession::TableChanged, recovery_, [this] { recovery_->Edited(); });
+  connect(session_, &TableSession::Saved, recovery_, [this] {
+    if (!MainFile->Modified()) recovery_->Forget();
+  });
+  connect(session_, &TableSession::Closing, recovery_, [this] { recovery_->End(); });
   // An autosave that fails is tried again later; the user is not interrupted by it, but the
   // status bar says so until a write succeeds or the changes are saved or discarded.
   pnl_autosave = new QLabel(StatusBar);
@@ -103,8 +110,9 @@ void Tfrm_main::OfferRecovery() {
   if (found.empty()) return;
   const recovery::FileInfo& newest = found.front();
 
-  const QString when = QLocale::system().toString(QDateTime::fromSecsSinceEpoch(newest.writtenAt),
-                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  // In the interface's language and its way of writing dates.
+  const QString when =
+      QLocale().toString(QDateTime::fromSecsSinceEpoch(newest.writtenAt), QLocale::ShortFormat);
   QStringList lines;
   lines.append(tr("Unsaved translations of this table from %1 were found (%2 entries).")
                    .arg(when)
@@ -116,7 +124,7 @@ void Tfrm_main::OfferRecovery() {
   lines.append(tr("Restore them?"));
   enum { kRestore, kDiscard, kDecideLater };
   const int answer = prompts_->Choose(
-      this, QString::fromUtf8(msg::kConfirmation), lines.join(QLatin1Char('\n')),
+      this, msg::Tr(msg::kConfirmation), lines.join(QLatin1Char('\n')),
       {tr("Restore"), tr("Discard"), tr("Decide later")}, changed ? kDecideLater : kRestore, kDecideLater);
   if (answer == kDiscard) {
     for (const recovery::FileInfo& file : found) recovery::Remove(file.file);
@@ -124,19 +132,14 @@ void Tfrm_main::OfferRecovery() {
   }
   if (answer != kRestore) return;
 
-  // Counted before it runs: a restore that fails has still been tried on the table.
-  ++editCount_;
   recovery::RestoreResult result;
   {
     WaitCursor cursor;
     BusyGuard busy(BusySetter());
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    result = recovery::Restore(*MainFile, newest.file, Progress(ProgressBar1).Fn());
+    result = session_->Restore(newest.file, Progress(ProgressBar1).Fn());
   }
-  editsSeenByRecovery_ = editCount_;
-  MainFile->SetModified(true);
   RefreshStr();
-  ListView_ID->viewport()->update();
   // The restored file goes once this run has written its own, but for the translations that
   // fit no entry of this table.
   recovery_->Adopt(newest.file);

@@ -24,23 +24,24 @@ void Tfrm_main::act_save_as_file_asciiExecute() {
 
 TSaveOptions Tfrm_main::SaveOptions() {
   TSaveOptions options;
-  // Without a "CodePage" setting (or when the settings could not be read) the default applies.
-  options.codePage =
-      codePageName_.isEmpty() ? CodePage::Default() : CodePage::ForName(codePageName_.toStdString());
+  // Without a "CodePage" setting (or when the settings could not be read) the default applies; a
+  // name that resolved to nothing is asked again, so the save reports it in its own words.
+  options.codePage = codePage_ ? codePage_ : CodePage::ForName(codePageName_.toStdString());
   options.progress = Progress(nullptr).Fn();
   return options;
 }
 
-void Tfrm_main::FinishSave(std::uint64_t editsBefore) {
-  // A translation typed while the file was being written may have missed it: the table then
-  // stays modified, so closing still warns.
-  if (editCount_ != editsBefore) return;
-  MainFile->SetModified(false);
-  recovery_->Forget();
+bool Tfrm_main::ConfirmReplaceChanged() {
+  // Another editor (or another program) wrote the table since this one read or saved it: a
+  // save would throw that work away without a word.
+  if (!session_->ChangedOnDisk()) return true;
+  enum { kSaveAnyway, kCancel };
+  return prompts_->Choose(this, msg::Tr(msg::kConfirmation),
+                          tr("The file was changed on disk since it was opened. Save anyway and replace it?"),
+                          {tr("Save anyway"), tr("Cancel")}, kCancel, kCancel) == kSaveAnyway;
 }
 
-void Tfrm_main::Save(bool toASCII) {
-  if (!ConfirmSaveLosses(toASCII)) return;
+void Tfrm_main::SaveTo(const std::string& path, bool toASCII) {
   const TSaveOptions options = SaveOptions();
   WaitCursor cursor;
   BusyGuard busy(BusySetter());
@@ -50,9 +51,12 @@ void Tfrm_main::Save(bool toASCII) {
   } finalPart{*this};
   SetStatus(1, msg::Tr(msg::kSaving));
   QCoreApplication::processEvents();
-  const std::uint64_t editsBefore = editCount_;
-  MainFile->SaveFile(MainFile->FileName(), toASCII, options);
-  FinishSave(editsBefore);
+  session_->Save(path, toASCII, options);
+}
+
+void Tfrm_main::Save(bool toASCII) {
+  if (!ConfirmSaveLosses(toASCII) || !ConfirmReplaceChanged()) return;
+  SaveTo(MainFile->FileName(), toASCII);
 }
 
 void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
@@ -67,23 +71,13 @@ void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
     return;
   const QString chosen = prompts_->SaveFile(this, dlg_save);
   if (chosen.isEmpty()) return;
-  const QString target = WithDefaultExtension(chosen, dlg_save.defaultSuffix);
-
-  const TSaveOptions options = SaveOptions();
-  WaitCursor cursor;
-  BusyGuard busy(BusySetter());
+  const std::string target = ToPath(WithDefaultExtension(chosen, dlg_save.defaultSuffix));
+  if (target == MainFile->FileName() && !ConfirmReplaceChanged()) return;
   struct FinalPart {
     Tfrm_main& window;
-    ~FinalPart() {
-      window.SetStatus(1, window.FileText());
-      window.RefreshStr();
-    }
+    ~FinalPart() { window.RefreshStr(); }
   } finalPart{*this};
-  SetStatus(1, msg::Tr(msg::kSaving));
-  QCoreApplication::processEvents();
-  const std::uint64_t editsBefore = editCount_;
-  MainFile->SaveFile(ToPath(target), toASCII, options);
-  FinishSave(editsBefore);
+  SaveTo(target, toASCII);
 }
 
 void Tfrm_main::act_konecExecute() {

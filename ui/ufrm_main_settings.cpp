@@ -61,7 +61,6 @@ void Tfrm_main::FormCreate() {
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
   Opened = false;
   PROGRESS = false;
-  MainFile.reset();
   codePageName_ = Ini->value(QStringLiteral("CodePage")).toString();
 }
 

@@ -30,7 +30,7 @@ void Tfrm_main::ExportXml(bool all) {
   WaitCursor cursor;
   BusyGuard busy(BusySetter());
   ProgressPanel panel(pnl_progress, ProgressBar1, static_cast<std::size_t>(std::max(MainFile->Count(), 0)));
-  SavePatchesXML(*MainFile, ToPath(target), all, Progress(ProgressBar1).Fn());
+  session_->ExportXml(ToPath(target), all, Progress(ProgressBar1).Fn());
 }
 
 void Tfrm_main::act_import_xmlExecute() {
@@ -62,16 +62,13 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
     Tfrm_main& window;
     int imported = 0;
     ~Refresh() {
-      if (imported == 0) return;
-      ++window.editCount_;
-      window.RefreshStr();
-      window.MainFile->SetModified(true);
+      if (imported > 0) window.RefreshStr();
     }
   } refresh{*this};
   SetStatus(0, msg::Tr(msg::kLoading));
   for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    LoadPatchesXML(*MainFile, ToPath(path), Progress(ProgressBar1).Fn());
+    session_->ImportXml(ToPath(path), Progress(ProgressBar1).Fn());
     ++refresh.imported;
   }
 }

@@ -64,6 +64,14 @@ QString OneLine(std::string_view utf8) {
   return text;
 }
 
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t bytes) {
+  if (utf8.size() <= bytes) return utf8;
+  std::size_t end = bytes;
+  // Back over continuation bytes to the start of the character that does not fit.
+  while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end);
+}
+
 QString MemoText(std::string_view utf8) {
   QString text = FromUtf8(utf8);
   if (!text.contains(u'\r')) return text;

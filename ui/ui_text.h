@@ -30,6 +30,8 @@ QString ProposedSaveName(const QString& path, const QString& suffix);
 
 // One list cell is one line high: every line break (CR LF, LF or CR) is shown as "↵".
 QString OneLine(std::string_view utf8);
+// At most `bytes` bytes of the start of `utf8`, never cutting a character in two.
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t bytes);
 // The memos show LF, CR and CR LF alike as a line break.
 QString MemoText(std::string_view utf8);
 

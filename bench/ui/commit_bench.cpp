@@ -1,6 +1,7 @@
-// What one keystroke in the translation memo costs on a 10-entry table and on a 1,000,000-entry
-// table. Each keystroke runs the editor's real path: the key event, the memo's change event,
-// CommitTranslation and the store by ID. Prints nanoseconds per keystroke and the ratio.
+// What one keystroke in the translation field costs on a 10-entry table and on a 1,000,000-entry
+// table whose translations hold warnings of every kind. Each keystroke runs the editor's real
+// path: the key event, the field's edit signal, CommitTranslation, the store by ID, the checks
+// of that entry, the strip and the list's row. Prints nanoseconds per keystroke and the ratio.
 //   bench_ui_commit [BIG_COUNT] [KEYSTROKES]
 #include <QApplication>
 #include <QDialog>
@@ -34,7 +35,15 @@ double NsPerKeystroke(const QString& folder, std::uint64_t count, int keystrokes
   quorvel::Tfrm_main window(std::make_shared<SilentPrompts>(path));
   window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
   if (!window.MainFile) return -1;
-  const int row = static_cast<int>(count / 2);
+  // Translations with warnings of every kind (lost characters, line breaks, placeholders,
+  // spacing) spread over the table, so that the warning column and filter have work to show.
+  const char* const kWarned[] = {"\xe6\x97\xa5\xe6\x9c\xac", "a\nb\nc\nd\ne\nf", "%s %d {0} {1}", "  x  "};
+  const std::uint64_t step = count < 4000 ? 1 : count / 4000;
+  for (std::uint64_t id = 0; id < count; id += step)
+    window.Session().StoreTranslation(static_cast<std::int32_t>(id), kWarned[(id / step) % 4]);
+  window.ListView_ID->resize(400, 600);
+  const int row = static_cast<int>(count / 2) + 1;
+  window.Session().ClearTranslation(window.MainFile->ViewItemAt(row).ID);
   window.ListView_ID->selectionModel()->setCurrentIndex(
       window.ListView_ID->model()->index(row, 0),
       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -76,6 +85,6 @@ int main(int argc, char* argv[]) {
   }
   std::printf("keystroke, 10 entries: %.0f ns\n", small);
   std::printf("keystroke, %llu entries: %.0f ns\n", static_cast<unsigned long long>(big), large);
-  std::printf("ratio: %.2f (bar: 2.00)\n", large / small);
-  return large / small <= 2.0 ? 0 : 1;
+  std::printf("ratio: %.2f (bar: 1.50)\n", large / small);
+  return large / small <= 1.5 ? 0 : 1;
 }

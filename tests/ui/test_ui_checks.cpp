@@ -13,7 +13,8 @@
 #include <algorithm>
 
 #include "model/unt_translation.h"
-#include "ui/lost_character_marks.h"
+#include "ui/core_texts.h"
+#include "ui/entry_editor.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -37,7 +38,7 @@ Ranges Underlined(Tfrm_main& window, int block = 0) {
 }
 
 QString ToolTipAt(Tfrm_main& window, int position) {
-  auto* marks = window.findChild<LostCharacterMarks*>(QStringLiteral("lost_character_marks"));
+  auto* marks = window.findChild<EntryMarks*>(QStringLiteral("entry_marks"));
   return marks ? marks->ToolTipAt(position) : QStringLiteral("no marks");
 }
 
@@ -266,6 +267,50 @@ class ChecksTest : public EditorTest {
     QCOMPARE(ListedIds(e), QList<int>({3, 4}));
   }
 
+  void theQuestionCountsInTheSingularToo() {
+    checks::SaveLosses losses;
+    losses.characters = 1;
+    losses.entries = 1;
+    losses.firstEntry = 7;
+    losses.firstFrom = U'ñ';
+    losses.firstTo = U'n';
+    QCOMPARE(
+        SaveLossQuestion(losses, *CodePage::Default()),
+        QString::fromUtf8("1 character in 1 entry cannot be written in windows-1250 and will be replaced "
+                          "(first: entry 7, 'ñ' → 'n')."));
+    losses.characters = 2;
+    QVERIFY(SaveLossQuestion(losses, *CodePage::Default()).startsWith(u"2 characters in 1 entry cannot"_s));
+  }
+
+  void theSameLossesAreAskedOnlyOnce() {
+    Editor& e = *editor_;
+    LossyTable(e);
+    e.prompts().chooseAnswers.push_back(u"Save anyway"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+
+    // The same characters of the same entries again: saved without a second question.
+    e.Key(Qt::Key_Backspace);
+    e.Type(QString::fromUtf8("本"));
+    QVERIFY(e.window().MainFile->Modified());
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    QVERIFY(!e.window().MainFile->Modified());
+
+    // Another lost character (the totals grow) or the same count elsewhere asks again.
+    e.Type(QString::fromUtf8("語"));
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(2));
+    e.Key(Qt::Key_Backspace);
+    e.Key(Qt::Key_Backspace);
+    e.Type(QString::fromUtf8("中"));
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(3));
+    QVERIFY(e.window().MainFile->Modified());
+  }
+
   void theStateFilterOffersWarnings() {
     Editor& e = *editor_;
     QStringList items;
@@ -301,7 +346,7 @@ class ChecksTest : public EditorTest {
     QCOMPARE(e.prompts().boxes.size(), size_t(1));
     QCOMPARE(
         e.prompts().boxes[0].text,
-        QString::fromUtf8("1 characters in 1 entries cannot be written in windows-1252 and will be replaced "
+        QString::fromUtf8("1 character in 1 entry cannot be written in windows-1252 and will be replaced "
                           "(first: entry 1, 'ľ' → 'l')."));
     QVERIFY(e.prompts().unexpected.isEmpty());
   }

@@ -10,6 +10,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include "model/code_page.h"
+#include "model/model_errors.h"
+#include "ui/core_texts.h"
 #include "ui/translations.h"
 #include "window_fixture.h"
 
@@ -80,12 +83,50 @@ class CzechTest : public QObject {
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].startsWith(u"Soubor „"_s + sandbox.Path("missing.std") + u"“ nelze otevřít. "_s),
              qPrintable(errors[0]));
-    QCOMPARE(TranslatedCoreMessage(u"Unable to save file"_s), u"Soubor nelze uložit"_s);
-    QCOMPARE(TranslatedCoreMessage(u"Done : 3 files"_s), u"Hotovo, počet souborů: 3"_s);
+    QVERIFY(ErrorText(MyException("/t.std", EFBIG, "")).startsWith(u"Soubor „/t.std“ nelze uložit: "_s));
+    QVERIFY(
+        ErrorText(FileError::CannotWrite("/t.xml", ENOSPC)).startsWith(u"Soubor „/t.xml“ nelze zapsat. "_s));
+    QCOMPARE(BatchDoneText(3), u"Hotovo, počet souborů: 3"_s);
     // A "%2" inside a file name is part of the name.
-    QCOMPARE(TranslatedCoreMessage(u"Cannot create file \"/a%2b.std\". No space left on device"_s),
-             u"Soubor „/a%2b.std“ nelze vytvořit. No space left on device"_s);
-    QCOMPARE(TranslatedCoreMessage(u"Something else"_s), u"Something else"_s);
+    QVERIFY(ErrorText(FileError::CannotCreate("/a%2b.std", ENOSPC))
+                .startsWith(u"Soubor „/a%2b.std“ nelze vytvořit. "_s));
+    QCOMPARE(ErrorText(std::runtime_error("Something else")), u"Something else"_s);
+  }
+
+  // Typed into the editor: a lost character and a dropped line break, worded in Czech in the
+  // strip, its tool tip, the list's tool tip and the save question, plurals included.
+  void warningsAndTheSaveQuestionAreCzech() {
+    Sandbox sandbox;
+    InstallTranslations(QString(), kFolders);
+    Editor e;
+    const QString path = sandbox.Table("en.std", {"One\r\ntwo"});
+    e.Open(path);
+    e.Type(QString::fromUtf8("Jedna dva 日"));
+    const QString strip = e.window().lbl_warnings->text();
+    QCOMPARE(strip, QString::fromUtf8("⚠ '日' se uloží jako '?'  ·  Zalomení řádků: v originálu 1, zde 0"));
+    QCOMPARE(e.window().lbl_warnings->toolTip(), strip.mid(2));
+    QAbstractItemModel* list = e.window().ListView_ID->model();
+    QCOMPARE(list->data(list->index(0, 4), Qt::ToolTipRole).toString(), strip.mid(2));
+
+    e.prompts().chooseAnswers.push_back(u"Zrušit"_s);
+    e.Action("act_save_file")->trigger();
+    const std::vector<ScriptedPrompts::Box> asked = e.prompts().BoxesOf(u"choose"_s);
+    QCOMPARE(asked.size(), std::size_t(1));
+    QCOMPARE(asked[0].caption, u"Potvrzení"_s);
+    QCOMPARE(asked[0].text, QString::fromUtf8("1 znak v 1 položce nelze zapsat v kódování windows-1250, při "
+                                              "uložení se nahradí (první: položka 0, '日' → '?')."));
+    const auto question = [](std::size_t characters, std::size_t entries) {
+      checks::SaveLosses losses;
+      losses.characters = characters;
+      losses.entries = entries;
+      losses.firstEntry = 0;
+      losses.firstFrom = U'日';
+      losses.firstTo = U'?';
+      return SaveLossQuestion(losses, *CodePage::Default()).section(u" nelze"_s, 0, 0);
+    };
+    QCOMPARE(question(3, 2), u"3 znaky ve 2 položkách"_s);
+    QCOMPARE(question(5, 5), u"5 znaků v 5 položkách"_s);
+    QCOMPARE(question(1, 1), u"1 znak v 1 položce"_s);
   }
 
   void qtsOwnButtonsAreCzech() {

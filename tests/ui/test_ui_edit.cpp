@@ -1,9 +1,11 @@
 // Browsing and editing: every change of the translation memo is stored at once.
 #include <QComboBox>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 
+#include "model/unt_translation.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -40,26 +42,39 @@ class EditTest : public EditorTest {
     QVERIFY(e.RowIsRed(1));
     QCOMPARE(e.Row(0), (QStringList{u"0"_s, u""_s, u"0"_s, u"zero"_s}));
     QVERIFY(!e.RowIsRed(0));
-    QVERIFY(!e.window().memo_new->document()->isModified());
   }
 
-  void deletingKeepsTheLastNonEmptyText() {
+  // What the field shows is what is saved: emptied, the entry has no translation and the save
+  // writes its original.
+  void emptyingTheFieldTakesTheTranslationOut_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addRow("a letter typed and erased") << u"x"_s << false;
+    QTest::addRow("a word erased key by key") << u"abc"_s << false;
+    QTest::addRow("all of it selected and deleted") << u"xyz"_s << true;
+  }
+  void emptyingTheFieldTakesTheTranslationOut() {
+    QFETCH(QString, typed);
+    QFETCH(bool, selectAll);
     Editor& e = OpenThree();
-    e.Type(u"abc"_s);
-    e.Key(Qt::Key_Backspace);
-    QCOMPARE(e.Stored(0), u"ab"_s);
-    e.Key(Qt::Key_Backspace);
-    e.Key(Qt::Key_Backspace);
-    QCOMPARE(e.Stored(0), u"a"_s);
-    QCOMPARE(e.Translation(), QString());
-    // The emptied memo was not stored, so its mark stays set until the next refresh.
-    QVERIFY(e.window().memo_new->document()->isModified());
-
     e.Select(1);
-    e.Type(u"xyz"_s);
-    e.Key(Qt::Key_A, Qt::ControlModifier);
-    e.Key(Qt::Key_Delete);
-    QCOMPARE(e.Stored(1), u"xyz"_s);
+    e.Type(typed);
+    QCOMPARE(e.Stored(1), typed);
+    if (selectAll) {
+      e.Key(Qt::Key_A, Qt::ControlModifier);
+      e.Key(Qt::Key_Delete);
+    } else {
+      for (int i = 0; i < typed.size(); ++i) e.Key(Qt::Key_Backspace);
+    }
+    QCOMPARE(e.Translation(), QString());
+    QVERIFY(!e.window().MainFile->HasFakeString(1));
+    QVERIFY(!e.window().MainFile->EntryAt(1).Edited);
+    QCOMPARE(e.window().MainFile->TranslatedCount(), std::size_t(0));
+    QCOMPARE(e.Row(1)[1], QString());
+
+    const QString path = QString::fromStdString(e.window().MainFile->FileName());
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(TMainFile(path.toStdString()).EntryAt(1).ItemText, std::string_view("one"));
   }
 
   void lineBreaksAreStoredAsLf() {
@@ -75,13 +90,71 @@ class EditTest : public EditorTest {
     QCOMPARE(e.window().memo_new->document()->blockCount(), 2);
   }
 
-  void undoIsAnEditToo() {
+  void typingIsOneUndoStepAndUndoIsAnEdit() {
     Editor& e = OpenThree();
-    e.Type(u"ab"_s);
+    e.Type(u"abc"_s);
     e.Key(Qt::Key_Z, Qt::ControlModifier);
-    // Each stored keystroke is its own undo step, and undoing it stores the text again.
-    QCOMPARE(e.Translation(), u"a"_s);
-    QCOMPARE(e.Stored(0), u"a"_s);
+    QCOMPARE(e.Translation(), QString());
+    QVERIFY(!e.window().MainFile->HasFakeString(0));
+    e.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.Translation(), u"abc"_s);
+    QCOMPARE(e.Stored(0), u"abc"_s);
+
+    // The Edit menu offers both, and they work from the list as well.
+    auto* menu = e.window().findChild<QMenu*>(u"mnu_edit"_s);
+    QVERIFY(menu->actions().contains(e.Action("act_undo")));
+    QVERIFY(menu->actions().contains(e.Action("act_redo")));
+    QCOMPARE(e.Action("act_undo")->text(), u"Undo"_s);
+    QCOMPARE(e.Action("act_redo")->text(), u"Redo"_s);
+    e.window().ListView_ID->setFocus();
+    e.window().ActionList1Update();
+    e.Action("act_undo")->trigger();
+    QCOMPARE(e.Stored(0), QString());
+    e.window().ActionList1Update();
+    e.Action("act_redo")->trigger();
+    QCOMPARE(e.Stored(0), u"abc"_s);
+
+    // A new entry starts a new history.
+    e.Select(1);
+    e.window().ActionList1Update();
+    QVERIFY(!e.window().ActionEnabled(e.Action("act_undo")));
+  }
+
+  // A very long line is laid out in pieces, yet what comes back from the field is the text
+  // itself: no line break where a piece ends, and no-break spaces stay what they are.
+  void longLinesAndNoBreakSpacesComeBackAsTheyWere_data() {
+    QTest::addColumn<QString>("text");
+    QString longLine;
+    for (int i = 0; i < 30000; ++i) longLine.append(QChar(u'a' + i % 26));
+    QTest::addRow("a long line") << longLine;
+    QTest::addRow("a long line between short ones") << u"first\n"_s + longLine + u"\nlast"_s;
+    QTest::addRow("a long line ending in a surrogate pair")
+        << longLine.left(1023) + QString::fromUtf8("😀") + longLine;
+    QTest::addRow("no-break spaces") << QString::fromUtf8("100\u00a0km\nx\u00a0y");
+  }
+  void longLinesAndNoBreakSpacesComeBackAsTheyWere() {
+    QFETCH(QString, text);
+    Editor& e = OpenThree();
+    e.window().Session().StoreTranslation(1, text.toStdString());
+    e.Select(1);
+    e.window().memo_new->moveCursor(QTextCursor::End);
+    e.Type(u"!"_s);
+    QCOMPARE(e.Stored(1), text + u"!"_s);
+    if (text.size() > 20000) QVERIFY(e.window().memo_new->document()->blockCount() > 20);
+  }
+
+  void homeAndEndInTheListGoToTheFirstAndLastRow() {
+    Editor& e = OpenThree();
+    e.window().show();
+    QTableView* list = e.window().ListView_ID;
+    list->setFocus();
+    e.Select(1);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(e.window().SelectedRow(), 2);
+    QCOMPARE(e.Original(), u"two"_s);
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(e.window().SelectedRow(), 0);
+    QCOMPARE(e.Original(), u"zero"_s);
   }
 
   void browsingStoresNothing() {

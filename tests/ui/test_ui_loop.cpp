@@ -323,6 +323,31 @@ class LoopTest : public EditorTest {
     QCOMPARE(Progress(), u"Translated 0 of 0 (0 %)"_s);
   }
 
+  void escapeClosesTheFindBarWhereverTheFocusIs() {
+    Open({"a", "b"});
+    QWidget* target = Focus();
+    Press(target, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!Bar()->isHidden());
+    target->setFocus();
+    Press(target, Qt::Key_Escape);
+    QVERIFY(Bar()->isHidden());
+  }
+
+  void anImportAppliesTheFiltersAgain() {
+    Editor& e = Open({"a", "b", "c"});
+    ChooseState(u"Untranslated"_s);
+    QCOMPARE(ListedIds(), QList<int>({0, 1, 2}));
+    const std::string xml = sandbox_->dir().Write(
+        "one.xml",
+        "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings>\r\n"
+        "  <block ID=\"1\"><ItemID>1001</ItemID><ItemType>0</ItemType><Original>b</Original>"
+        "<Translation>beta</Translation></block>\r\n</strings>\r\n");
+    e.prompts().openAnswers = {{QString::fromStdString(xml)}};
+    e.Action("act_import_xml")->trigger();
+    QCOMPARE(ListedIds(), QList<int>({0, 2}));
+    QCOMPARE(w().StatusText(0), u"2/3"_s);
+  }
+
   void rulesFollowTheTableTheSelectionAndTheBusyFlag() {
     const QStringList loop = {u"act_done_next"_s,     u"act_next_untranslated"_s, u"act_prev_untranslated"_s,
                               u"act_next_entry"_s,    u"act_prev_entry"_s,        u"act_goto_entry"_s,

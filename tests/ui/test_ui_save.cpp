@@ -75,6 +75,40 @@ class SaveTest : public EditorTest {
     QVERIFY(e.prompts().boxes.empty());
   }
 
+  // Another editor saved the table meanwhile: replacing it is asked, Cancel the default.
+  void aTableChangedOnDiskIsReplacedOnlyWhenAsked() {
+    Editor& e = *editor_;
+    const QString path = sandbox_->Table("en.std", {"Sword", "Shield"});
+    const std::string ours = Expected(path.toStdString(), {{0, "Meč"}, {1, "Pavéza"}});
+    e.Open(path);
+    e.Type(u"Meč"_s);
+    e.Action("act_save_file")->trigger();  // our own save is no outside change
+    QVERIFY(e.prompts().boxes.empty());
+
+    const std::string theirs = Expected(path.toStdString(), {{1, "Štít"}});
+    sandbox_->dir().Write("en.std", theirs);
+    e.Select(1);
+    e.Type(u"Pavéza"_s);
+    e.prompts().chooseAnswers.push_back(u"Cancel"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(1));
+    const ScriptedPrompts::Box& box = e.prompts().boxes[0];
+    QCOMPARE(box.text, u"The file was changed on disk since it was opened. Save anyway and replace it?"_s);
+    QCOMPARE(box.buttons, QStringList({u"Save anyway"_s, u"Cancel"_s}));
+    QCOMPARE(box.defaultChoice, 1);
+    QCOMPARE(ReadFile(path), theirs);
+    QVERIFY(e.window().MainFile->Modified());
+
+    e.prompts().chooseAnswers.push_back(u"Save anyway"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(ReadFile(path), ours);
+    QVERIFY(!e.window().MainFile->Modified());
+    // Replaced by this editor, the file is ours again: the next save asks nothing.
+    e.Type(u"!"_s);
+    e.Action("act_save_file")->trigger();
+    QCOMPARE(e.prompts().boxes.size(), size_t(2));
+  }
+
   void saveWithoutChangesWritesWithoutAsking() {
     Editor& e = *editor_;
     // Texts that do not sit packed in the file come out packed.
@@ -168,17 +202,19 @@ class SaveTest : public EditorTest {
     QCOMPARE(e.window().LastFile(), path);
     QVERIFY(!e.window().MainFile->Modified());
 
-    // The memos are refilled: an emptied memo shows the stored translation again.
+    // What the field shows is what is saved: emptied, the entry has no translation, and the
+    // fields refilled after the save show just that.
     QTest::keyClick(e.window().memo_new, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(e.window().memo_new, Qt::Key_Delete);
-    e.prompts().confirmAnswers = {QMessageBox::Yes};
     e.prompts().saveAnswers = {copy};
     e.Action("act_save_as_file")->trigger();
-    QCOMPARE(e.Translation(), u"eins"_s);
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.Original(), u"one"_s);
+    QCOMPARE(ReadFile(copy), Expected(path.toStdString(), {}));
 
     // A following Save writes the opened file; closing asks nothing.
     e.Action("act_save_file")->trigger();
-    QCOMPARE(ReadFile(path), Expected(path.toStdString(), {{0, "eins"}}));
+    QCOMPARE(ReadFile(path), Expected(path.toStdString(), {}));
     e.window().show();
     QVERIFY(e.window().close());
   }

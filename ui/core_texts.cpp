@@ -1,0 +1,180 @@
+#include "ui/core_texts.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <climits>
+#include <cstring>
+
+#include "exchange/xml_exchange.h"
+#include "model/model_errors.h"
+#include "ui/ui_text.h"
+
+namespace quorvel {
+
+namespace {
+
+// The texts of this file share one context in the translations.
+QString Tr(const char* text, int n = -1) {
+  return QCoreApplication::translate("quorvel::core", text, nullptr, n);
+}
+
+// A count in words: Qt takes the plural forms from the translation; English, the source
+// language, has none loaded, so its singular is given beside the plural.
+QString Counted(const char* plural, const char* englishSingular, std::size_t count) {
+  const int n = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+  const QString text = Tr(plural, n);
+  if (n == 1 && text == QString::fromUtf8(plural).replace(QStringLiteral("%n"), QStringLiteral("1")))
+    return QString::fromUtf8(englishSingular);
+  return text;
+}
+
+QString Quoted(const std::string& text) {
+  return u'\'' + QString::fromStdString(text) + u'\'';
+}
+
+QString QuotedList(const std::vector<std::string>& items) {
+  QStringList parts;
+  for (const std::string& item : items) parts.append(Quoted(item));
+  return parts.join(QStringLiteral(", "));
+}
+
+QString LostText(const checks::Warning& w) {
+  QStringList parts;
+  for (const checks::LostCharacter& c : checks::EachCharacterOnce(w.lost)) {
+    const QString from = Quoted(checks::CharText(c.from));
+    const QString to = Quoted(checks::CharText(c.to));
+    parts.append(parts.isEmpty()
+                     ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 will be saved as %2")).arg(from, to)
+                     : Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 as %2")).arg(from, to));
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+QString PlaceholdersText(const checks::Warning& w) {
+  QStringList parts;
+  if (!w.missing.empty())
+    parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 missing here")).arg(QuotedList(w.missing)));
+  if (!w.extra.empty())
+    parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 not in the original")).arg(QuotedList(w.extra)));
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Placeholders: %1")).arg(parts.join(QStringLiteral("; ")));
+}
+
+QString SpaceText(checks::SpaceChange change, bool start) {
+  if (change == checks::SpaceChange::Added)
+    return start ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "starts with white space, the original does not"))
+                 : Tr(QT_TRANSLATE_NOOP("quorvel::core", "ends with white space, the original does not"));
+  return start ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "does not start with white space, the original does"))
+               : Tr(QT_TRANSLATE_NOOP("quorvel::core", "does not end with white space, the original does"));
+}
+
+QString SpacingText(const checks::Warning& w) {
+  QStringList parts;
+  if (w.atStart != checks::SpaceChange::Same) parts.append(SpaceText(w.atStart, true));
+  if (w.atEnd != checks::SpaceChange::Same) parts.append(SpaceText(w.atEnd, false));
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Spacing: %1")).arg(parts.join(QStringLiteral("; ")));
+}
+
+QString ReasonText(const FileFailure& failure) {
+  switch (failure.reason) {
+    case FileReason::NotRegularFile:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Not a regular file"));
+    case FileReason::TooLarge:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "It holds more than %1 bytes, more than a string table can hold"))
+          .arg(static_cast<qulonglong>(failure.limit));
+    case FileReason::SymbolicLink:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "A symbolic link, not a folder of the user's own"));
+    case FileReason::OtherOwner:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "The folder belongs to another user"));
+    case FileReason::System:
+      break;
+  }
+  // The system's own words, in the language the C library was set to.
+  return QString::fromLocal8Bit(std::strerror(failure.errnum));
+}
+
+QString FileErrorText(const FileError& error) {
+  const QString path = FromPath(error.Path());
+  const QString reason = ReasonText(error.Failure());
+  // One arg() call for both parts, so a "%2" inside a file name is not taken for a marker.
+  switch (error.Kind()) {
+    case FileErrorKind::CannotOpen:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Cannot open file \"%1\". %2")).arg(path, reason);
+    case FileErrorKind::CannotRead:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Cannot read file \"%1\". %2")).arg(path, reason);
+    case FileErrorKind::CannotCreate:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Cannot create file \"%1\". %2")).arg(path, reason);
+    case FileErrorKind::CannotWrite:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Cannot write file \"%1\". %2")).arg(path, reason);
+    case FileErrorKind::CannotRemove:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Cannot remove file \"%1\". %2")).arg(path, reason);
+  }
+  return QString::fromStdString(error.what());
+}
+
+QString SaveErrorText(const MyException& error) {
+  const QString reason = error.Errnum() != 0 ? QString::fromLocal8Bit(std::strerror(error.Errnum()))
+                                             : QString::fromStdString(error.Reason());
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Unable to save file \"%1\": %2"))
+      .arg(FromPath(error.Path()), reason);
+}
+
+}  // namespace
+
+QString WarningText(const checks::Warning& warning) {
+  switch (warning.kind) {
+    case checks::WarningKind::LostCharacters:
+      return LostText(warning);
+    case checks::WarningKind::LineBreaks:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Line breaks: %1 in the original, %2 here"))
+          .arg(static_cast<qulonglong>(warning.originalBreaks))
+          .arg(static_cast<qulonglong>(warning.translationBreaks));
+    case checks::WarningKind::Placeholders:
+      return PlaceholdersText(warning);
+    case checks::WarningKind::Spacing:
+      return SpacingText(warning);
+  }
+  return {};
+}
+
+QString WarningsLine(const std::vector<checks::Warning>& warnings) {
+  QStringList parts;
+  for (const checks::Warning& w : warnings) parts.append(WarningText(w));
+  return parts.join(QStringLiteral("  ·  "));
+}
+
+QString SaveLossQuestion(const checks::SaveLosses& losses, const CodePage& page) {
+  const QString characters =
+      Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n characters"), "1 character", losses.characters);
+  // The preposition travels with the count: some languages change it with the number.
+  const QString entries =
+      Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "in %n entries"), "in 1 entry", losses.entries);
+  return Tr(QT_TRANSLATE_NOOP(
+                "quorvel::core",
+                "%1 %2 cannot be written in %3 and will be replaced (first: entry %4, '%5' → '%6')."))
+      .arg(characters, entries, QString::fromStdString(page.Name()), QString::number(losses.firstEntry),
+           QString::fromStdString(checks::CharText(losses.firstFrom)),
+           QString::fromStdString(checks::CharText(losses.firstTo)));
+}
+
+QString ErrorText(const std::exception& error) {
+  // A nested error is told by its innermost cause, unless that says nothing.
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& inner) {
+    QString text = ErrorText(inner);
+    if (!text.isEmpty()) return text;
+  } catch (...) {
+  }
+  if (const auto* file = dynamic_cast<const FileError*>(&error)) return FileErrorText(*file);
+  if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
+  if (const auto* index = dynamic_cast<const ListIndexError*>(&error))
+    return Tr(QT_TRANSLATE_NOOP("quorvel::core", "List index out of bounds (%1)")).arg(index->Index());
+  return QString::fromStdString(error.what());
+}
+
+QString BatchDoneText(std::size_t files) {
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Done : %1 files")).arg(static_cast<qulonglong>(files));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,28 @@
+// The editor's words for what the core reports as data: warnings, save losses and errors, each
+// worded here by its kind in the user's language (English is the source text).
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <vector>
+
+#include "checks/checks.h"
+#include "model/code_page.h"
+
+namespace quorvel {
+
+// "'ñ' will be saved as 'n', '→' as '?'", "Line breaks: 1 in the original, 0 here", …
+QString WarningText(const checks::Warning& warning);
+// An entry's warnings on one line, as the strip, the list's tool tip and the filter show them.
+QString WarningsLine(const std::vector<checks::Warning>& warnings);
+
+// The question before a save that loses characters.
+QString SaveLossQuestion(const checks::SaveLosses& losses, const CodePage& page);
+
+// An error for the error box: the core's own worded by their kind, any other by its what().
+QString ErrorText(const std::exception& error);
+
+// The end of a batch run: "Done : N files".
+QString BatchDoneText(std::size_t files);
+
+}  // namespace quorvel

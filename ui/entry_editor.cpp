@@ -1,0 +1,307 @@
+#include "ui/entry_editor.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+QLabel* MakeHeader(const char* name, const char* text, QWidget* parent) {
+  auto* label = new QLabel(QCoreApplication::translate("quorvel::Tfrm_main", text), parent);
+  label->setObjectName(QLatin1String(name));
+  label->setAlignment(Qt::AlignCenter);
+  label->setFixedHeight(17);
+  label->setAutoFillBackground(true);
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::Window, QColor(128, 255, 255));
+  label->setPalette(palette);
+  label->setFrameShape(QFrame::NoFrame);
+  return label;
+}
+
+QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(QLatin1String(name));
+  memo->setFrameShape(QFrame::NoFrame);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  QFont font = memo->font();
+  font.setPixelSize(13);
+  memo->setFont(font);
+  return memo;
+}
+
+QWidget* MakePanel(const char* name, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QLatin1String(name));
+  return panel;
+}
+
+QVBoxLayout* TightColumn(QWidget* panel) {
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  return layout;
+}
+
+// Lines longer than this are shown in pieces of kPiece characters.
+constexpr qsizetype kLongLine = 8192;
+constexpr qsizetype kPiece = 1024;
+
+// Marks a block that continues the line of the block before it: no line break lies between. A
+// block split off by Enter has no mark, so its break is a real one.
+class ContinuedLine final : public QTextBlockUserData {};
+
+// One line whatever it says, so the field above does not jump while the user types; a text
+// wider than the strip ends in "…", and the tool tip holds all of it.
+class WarningStrip final : public QLabel {
+ public:
+  explicit WarningStrip(QWidget* parent) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+};
+
+}  // namespace
+
+// --- Marks ------------------------------------------------------------------------------------
+
+EntryMarks::EntryMarks(QPlainTextEdit* memo) : QSyntaxHighlighter(memo->document()), memo_(memo) {
+  setObjectName(QStringLiteral("entry_marks"));
+  viewport_ = memo_->viewport();
+  viewport_->installEventFilter(this);
+}
+
+void EntryMarks::AddSource(std::shared_ptr<const MarkSource> source) {
+  sources_.push_back(std::move(source));
+  rehighlight();
+}
+
+void EntryMarks::highlightBlock(const QString& text) {
+  for (const std::shared_ptr<const MarkSource>& source : sources_)
+    for (const TextMark& mark : source->MarksIn(text)) {
+      // Marks of different sources on one character add up: each keeps its own properties.
+      QTextCharFormat merged = format(mark.start);
+      merged.merge(mark.format);
+      setFormat(mark.start, mark.length, merged);
+    }
+}
+
+QString EntryMarks::ToolTipAt(int position) const {
+  const QTextBlock block = memo_->document()->findBlock(position);
+  if (!block.isValid()) return {};
+  const int inBlock = position - block.position();
+  QStringList tips;
+  for (const std::shared_ptr<const MarkSource>& source : sources_)
+    for (const TextMark& mark : source->MarksIn(block.text()))
+      if (inBlock >= mark.start && inBlock < mark.start + mark.length && !mark.toolTip.isEmpty())
+        tips.append(mark.toolTip);
+  return tips.join(QLatin1Char('\n'));
+}
+
+bool EntryMarks::eventFilter(QObject* watched, QEvent* event) {
+  // The field may be half destroyed when its viewport's last events arrive: look at nothing else
+  // before the event is known to be a tool tip.
+  if (event->type() == QEvent::ToolTip && watched == viewport_) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    // The cursor lands on the nearer edge of the character under the pointer.
+    const QTextCursor cursor = memo_->cursorForPosition(help->pos());
+    int position = cursor.position();
+    if (help->pos().x() < memo_->cursorRect(cursor).x()) --position;
+    const QString tip = position >= 0 ? ToolTipAt(position) : QString();
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, memo_->viewport());
+    return true;
+  }
+  return QSyntaxHighlighter::eventFilter(watched, event);
+}
+
+// --- The editor -------------------------------------------------------------------------------
+
+EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pnl_edits"));
+  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(3);
+  Splitter1->setChildrenCollapsible(true);
+  TightColumn(this)->addWidget(Splitter1);
+
+  pnl_org_texts = MakePanel("pnl_org_texts", Splitter1);
+  pnl_org_texts->setMinimumHeight(30);
+  QVBoxLayout* orgColumn = TightColumn(pnl_org_texts);
+  StaticText1 =
+      MakeHeader("StaticText1", QT_TRANSLATE_NOOP("quorvel::Tfrm_main", "Original Text"), pnl_org_texts);
+  memo_org = MakeMemo("memo_org", pnl_org_texts);
+  memo_org->setReadOnly(true);
+  memo_org->setTabChangesFocus(true);
+  memo_org->setFocusPolicy(Qt::ClickFocus);  // the Tab key passes it by
+  memo_org->installEventFilter(this);
+  orgColumn->addWidget(StaticText1);
+  orgColumn->addWidget(memo_org);
+
+  pnl_mod_text = MakePanel("pnl_mod_text", Splitter1);
+  pnl_mod_text->setMinimumHeight(30);
+  QVBoxLayout* modColumn = TightColumn(pnl_mod_text);
+  StaticText2 =
+      MakeHeader("StaticText2", QT_TRANSLATE_NOOP("quorvel::Tfrm_main", "Translation"), pnl_mod_text);
+  memo_new = MakeMemo("memo_new", pnl_mod_text);
+  memo_new->setTabChangesFocus(true);  // Tab moves between the list and the field, as in any form
+  modColumn->addWidget(StaticText2);
+  modColumn->addWidget(memo_new);
+
+  lbl_warnings = new WarningStrip(pnl_mod_text);
+  lbl_warnings->setObjectName(QStringLiteral("lbl_warnings"));
+  lbl_warnings->setTextFormat(Qt::PlainText);
+  lbl_warnings->setWordWrap(false);
+  lbl_warnings->setFixedHeight(lbl_warnings->fontMetrics().height() + 4);
+  lbl_warnings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  lbl_warnings->setStyleSheet(QStringLiteral("QLabel { color: #a04000; }"));
+  modColumn->addWidget(lbl_warnings);
+
+  marks_ = new EntryMarks(memo_new);
+  connect(memo_new, &QPlainTextEdit::textChanged, this, &EntryEditor::TranslationChanged);
+
+  Splitter1->setSizes({184, 618 - 184});
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+}
+
+void EntryEditor::Fill(QPlainTextEdit* memo, const QString& text) {
+  qsizetype longest = 0;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0) end = text.size();
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  if (longest <= kLongLine) {
+    memo->setPlainText(text);
+    return;
+  }
+  QTextDocument* document = memo->document();
+  document->setUndoRedoEnabled(false);
+  document->clear();
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  bool first = true;
+  for (qsizetype start = 0; start <= text.size();) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0) end = text.size();
+    for (qsizetype piece = start; piece < end || piece == start;) {
+      qsizetype stop = std::min(end, piece + kPiece);
+      // A character of two UTF-16 units stays in one piece.
+      if (stop < end && text.at(stop - 1).isHighSurrogate()) ++stop;
+      if (!first) {
+        cursor.insertBlock();
+        if (piece != start) cursor.block().setUserData(new ContinuedLine);
+      }
+      first = false;
+      cursor.insertText(text.mid(piece, stop - piece));
+      if (stop >= end) break;
+      piece = stop;
+    }
+    start = end + 1;
+  }
+  cursor.endEditBlock();
+  document->setUndoRedoEnabled(true);
+  memo->moveCursor(QTextCursor::Start);
+}
+
+QString EntryEditor::TextOf(const QPlainTextEdit* memo) {
+  // Read block by block rather than through toPlainText, which would also turn every no-break
+  // space into a plain one.
+  const QTextDocument* document = memo->document();
+  QString text;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    if (block != document->begin() && !dynamic_cast<ContinuedLine*>(block.userData())) text.append(u'\n');
+    text.append(block.text());
+  }
+  // Shift+Return breaks the line inside a block: a line break all the same.
+  text.replace(QChar::LineSeparator, u'\n');
+  return text;
+}
+
+QString EntryEditor::Translation() const {
+  return TextOf(memo_new);
+}
+
+void EntryEditor::TranslationChanged() {
+  if (programWrite_) return;
+  QString text = TextOf(memo_new);
+  if (text == shown_) return;
+  shown_ = std::move(text);
+  Q_EMIT TranslationEdited(shown_);
+}
+
+void EntryEditor::PutTranslation(const QString& text) {
+  // Qt raises the change event while it replaces the text; a write of the program's own must not
+  // count as the user's edit. A new text starts a new undo history.
+  const bool nested = programWrite_;
+  programWrite_ = true;
+  shown_ = text;
+  Fill(memo_new, text);
+  memo_new->document()->setModified(false);
+  programWrite_ = nested;
+}
+
+void EntryEditor::ShowEntry(const QString& original, const QString& translation) {
+  const bool nested = programWrite_;
+  programWrite_ = true;
+  original_ = original;
+  Fill(memo_org, original);
+  programWrite_ = nested;
+  PutTranslation(translation);
+}
+
+void EntryEditor::Clear() {
+  ShowEntry(QString(), QString());
+  SetWarnings(QString());
+}
+
+void EntryEditor::SetWarnings(const QString& text) {
+  lbl_warnings->setText(text.isEmpty() ? QString() : QStringLiteral("⚠ ") + text);
+  lbl_warnings->setToolTip(text);
+}
+
+void EntryEditor::RefreshMarks() {
+  marks_->rehighlight();
+}
+
+bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memo_org && event->type() == QEvent::FocusIn) SelectOriginal();
+  return QWidget::eventFilter(watched, event);
+}
+
+void EntryEditor::SelectOriginal() {
+  memo_org->selectAll();
+  // A click that brings the focus places the cursor after this event; select again once it has.
+  QTimer::singleShot(0, memo_org, [memo = memo_org] {
+    if (memo->hasFocus()) memo->selectAll();
+  });
+}
+
+}  // namespace quorvel

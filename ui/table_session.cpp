@@ -1,0 +1,177 @@
+#include "ui/table_session.h"
+
+#include <sys/stat.h>
+
+#include "recovery/recovery.h"
+#include "exchange/xml_exchange.h"
+
+namespace quorvel {
+
+namespace {
+
+const std::vector<checks::Warning>& NoWarnings() {
+  static const std::vector<checks::Warning> none;
+  return none;
+}
+
+}  // namespace
+
+TableSession::TableSession(QObject* parent) : QObject(parent) {}
+
+TableSession::~TableSession() = default;
+
+TableSession::DiskStamp TableSession::StampOf(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return {};
+  return {static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+void TableSession::Open(std::unique_ptr<TMainFile> file) {
+  if (file_) Close();
+  file_ = std::move(file);
+  stamp_ = StampOf(file_->FileName());
+  warnings_.clear();
+  CheckAll();
+  Q_EMIT Opened();
+}
+
+void TableSession::Close() {
+  if (!file_) return;
+  Q_EMIT Closing();
+  file_.reset();
+  warnings_.clear();
+  stamp_ = {};
+  Q_EMIT Closed();
+}
+
+void TableSession::SetCodePage(std::shared_ptr<const CodePage> page) {
+  page_ = std::move(page);
+  if (!file_) return;
+  CheckAll();
+  Q_EMIT TableChanged();
+}
+
+void TableSession::StoreTranslation(std::int32_t id, std::string_view text) {
+  if (!file_) return;
+  if (text.empty()) {
+    ClearTranslation(id);
+    return;
+  }
+  file_->SetString(id, text);
+  Stored(id);
+}
+
+void TableSession::ClearTranslation(std::int32_t id) {
+  if (!file_) return;
+  file_->ClearString(id);
+  Stored(id);
+}
+
+void TableSession::Stored(std::int32_t id) {
+  ++edits_;
+  CheckEntry(id);
+  Q_EMIT EntryStored(id);
+}
+
+void TableSession::Save(const std::string& path, bool toASCII, const TSaveOptions& options) {
+  const std::uint64_t editsBefore = edits_;
+  file_->SaveFile(path, toASCII, options);
+  // Another file of that name is what the table is compared with from now on only when it is
+  // the table's own.
+  if (path == file_->FileName()) stamp_ = StampOf(path);
+  // A translation typed while the file was being written may have missed it: the table then
+  // stays modified, so closing still warns.
+  if (edits_ == editsBefore) file_->SetModified(false);
+  Q_EMIT Saved();
+}
+
+bool TableSession::ChangedOnDisk() const {
+  if (!file_) return false;
+  const DiskStamp now = StampOf(file_->FileName());
+  // A file that cannot be examined now (it was removed) is written as before.
+  return now.size >= 0 && !(now == stamp_);
+}
+
+void TableSession::ExportXml(const std::string& path, bool all, const ProgressFn& progress) const {
+  SavePatchesXML(*file_, path, all, progress);
+}
+
+void TableSession::ImportXml(const std::string& path, const ProgressFn& progress) {
+  try {
+    LoadPatchesXML(*file_, path, progress);
+  } catch (...) {
+    // A document refused as a whole stored nothing; a bad block keeps what came before it.
+    if (file_->Modified()) ManyChanged();
+    throw;
+  }
+  ManyChanged();
+}
+
+recovery::RestoreResult TableSession::Restore(const std::string& recoveryFile, const ProgressFn& progress) {
+  struct Finish {
+    TableSession& session;
+    ~Finish() { session.ManyChanged(); }
+  } finish{*this};
+  return recovery::Restore(*file_, recoveryFile, progress);
+}
+
+void TableSession::ManyChanged() {
+  // Counted whether or not the run finished: one that stops part-way has still changed the table.
+  ++edits_;
+  file_->SetModified(true);
+  CheckAll();
+  Q_EMIT TableChanged();
+}
+
+void TableSession::MarkUnmodified() {
+  if (file_) file_->SetModified(false);
+}
+
+const std::vector<checks::Warning>& TableSession::WarningsOf(std::int32_t id) const {
+  const auto found = warnings_.find(id);
+  return found == warnings_.end() ? NoWarnings() : found->second;
+}
+
+bool TableSession::HasWarnings(std::int32_t id) const {
+  return warnings_.count(id) != 0;
+}
+
+std::size_t TableSession::LostCharactersPrint() const {
+  // A sum, so the order of the map does not count.
+  std::size_t print = 0;
+  for (const auto& [id, warnings] : warnings_)
+    for (const checks::Warning& w : warnings) {
+      if (w.kind != checks::WarningKind::LostCharacters) continue;
+      std::size_t h = std::hash<std::int32_t>{}(id);
+      for (const checks::Span& span : w.positions) {
+        const std::string_view text = file_->GetFakeString(id).substr(span.offset, span.length);
+        h = h * 1'000'003 + std::hash<std::string_view>{}(text) + span.offset;
+      }
+      print += h;
+    }
+  return print;
+}
+
+void TableSession::CheckEntry(std::int32_t id) {
+  warnings_.erase(id);
+  if (!file_ || id < 0 || static_cast<std::size_t>(id) >= file_->EntriesHeld()) return;
+  if (!file_->HasFakeString(id)) return;
+  std::vector<checks::Warning> found =
+      checks::CheckEntry(file_->EntryAt(id).ItemText, file_->GetFakeString(id), {page_, false});
+  // Without a usable code page nothing can be said about lost characters.
+  if (!page_)
+    std::erase_if(found,
+                  [](const checks::Warning& w) { return w.kind == checks::WarningKind::LostCharacters; });
+  if (!found.empty()) warnings_.emplace(id, std::move(found));
+}
+
+void TableSession::CheckAll() {
+  warnings_.clear();
+  if (!file_) return;
+  const auto held = static_cast<std::int32_t>(file_->EntriesHeld());
+  for (std::int32_t id = 0; id < held; ++id)
+    if (file_->HasFakeString(id)) CheckEntry(id);
+}
+
+}  // namespace quorvel

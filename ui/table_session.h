@@ -1,0 +1,101 @@
+// The open table as a document: it owns the table, knows whether it holds unsaved work and how
+// many edits were stored, keeps every entry's warnings, and makes every change to the table.
+// The window, the list, the translator's loop, the recovery keeper and the marks of the checks
+// listen to its signals; none of them changes the table themselves.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "checks/checks.h"
+#include "model/code_page.h"
+#include "model/unt_translation.h"
+#include "recovery/recovery.h"
+
+namespace quorvel {
+
+class TableSession final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TableSession(QObject* parent = nullptr);
+  ~TableSession() override;
+
+  // The open table, or null.
+  TMainFile* File() const { return file_.get(); }
+  bool IsOpen() const { return file_ != nullptr; }
+  // Counts the changes stored, so a save can tell whether the user typed while it was writing.
+  std::uint64_t EditCount() const { return edits_; }
+
+  // Takes over a table just read from `path`; remembers the file's size and time on disk.
+  void Open(std::unique_ptr<TMainFile> file);
+  void Close();
+
+  // The code page the next save writes with (null: none usable, so nothing is said about lost
+  // characters). Every entry's warnings are worked out again.
+  void SetCodePage(std::shared_ptr<const CodePage> page);
+  const std::shared_ptr<const CodePage>& CodePageForChecks() const { return page_; }
+
+  // What the translation field shows becomes the entry's translation; an empty text takes the
+  // translation out, as "Clear translation" does.
+  void StoreTranslation(std::int32_t id, std::string_view text);
+  void ClearTranslation(std::int32_t id);
+
+  // Saves to `path` (the table's own file or another); the table is unmodified afterwards unless
+  // an edit was stored while the file was written.
+  void Save(const std::string& path, bool toASCII, const TSaveOptions& options);
+  // Whether the table's file changed on disk since it was opened or last saved here.
+  bool ChangedOnDisk() const;
+
+  void ExportXml(const std::string& path, bool all, const ProgressFn& progress) const;
+  // The translations of an XML file; a file that fails part-way keeps what it stored.
+  void ImportXml(const std::string& path, const ProgressFn& progress);
+  // The translations of a recovery file.
+  recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);
+  // The run that changed the table (a batch run) leaves it as if nothing was typed.
+  void MarkUnmodified();
+
+  // The entry's warnings, worked out when its translation or the code page last changed.
+  const std::vector<checks::Warning>& WarningsOf(std::int32_t id) const;
+  bool HasWarnings(std::int32_t id) const;
+  // Which characters of which entries' translations the save loses, as one number: equal
+  // numbers mean the same losses.
+  std::size_t LostCharactersPrint() const;
+
+ Q_SIGNALS:
+  void Opened();
+  // Sent before the table goes, while it can still be read.
+  void Closing();
+  void Closed();
+  // The translation of entry `id` was stored (typed, cleared or reverted).
+  void EntryStored(std::int32_t id);
+  // Many translations changed at once (an XML import, a restore, a new code page).
+  void TableChanged();
+  void Saved();
+
+ private:
+  struct DiskStamp {
+    std::int64_t size = -1;
+    std::int64_t mtimeNs = -1;
+    bool operator==(const DiskStamp&) const = default;
+  };
+  static DiskStamp StampOf(const std::string& path);
+  void Stored(std::int32_t id);
+  void CheckEntry(std::int32_t id);
+  void CheckAll();
+  void ManyChanged();
+
+  std::unique_ptr<TMainFile> file_;
+  std::uint64_t edits_ = 0;
+  DiskStamp stamp_;
+  std::shared_ptr<const CodePage> page_;
+  // Entries without warnings have no place here; most entries have none.
+  std::unordered_map<std::int32_t, std::vector<checks::Warning>> warnings_;
+};
+
+}  // namespace quorvel
