@@ -85,6 +85,9 @@ def main():
             t = statistics.median(runs[cmd])
             per_round = list(round_medians[cmd].values())
             spread = f"{min(per_round):.3f}-{max(per_round):.3f} s"
+            if op == "-":  # shown for explanation, no bar
+                rows.append((f"{label} time", f"{t:.3f} s", "-", "-", spread, "-", "info"))
+                continue
             ok = passes(t, op, float(bar))
             failed |= not ok
             rows.append((f"{label} time", f"{t:.3f} s", "-", "-", spread, f"{op} {float(bar):g} s",

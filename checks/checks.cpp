@@ -129,45 +129,45 @@ void CheckLineBreaks(std::string_view original, std::string_view translation, st
   out.push_back(std::move(w));
 }
 
-// Matches the translation's placeholders against the original's, one for one, in time linear
-// in their number: each text leads to the original's unmatched placeholders of that text in
-// order, the first of which a match takes.
+// How often each placeholder text occurs in a text.
+std::unordered_map<std::string_view, std::size_t> CountPlaceholders(std::string_view text) {
+  std::unordered_map<std::string_view, std::size_t> counts;
+  PlaceholderScanner scanner(text);
+  for (Placeholder p; scanner.Next(p);) ++counts[p.text];
+  return counts;
+}
+
+// The placeholders of `text` beyond the first `allowed[p]` of each text, in order; `allowed`
+// is used up on the way.
+template <typename Visit>
+void ForEachBeyond(std::string_view text, std::unordered_map<std::string_view, std::size_t>& allowed,
+                   Visit&& visit) {
+  PlaceholderScanner scanner(text);
+  for (Placeholder p; scanner.Next(p);) {
+    auto it = allowed.find(p.text);
+    if (it != allowed.end() && it->second > 0)
+      --it->second;
+    else
+      visit(p);
+  }
+}
+
+// Matches the translation's placeholders against the original's, one for one: each takes the
+// first free one of the same text, so of each text the first ones on both sides match and the
+// rest of the longer side is missing or extra. Counting each text's placeholders says as much in
+// time linear in the texts and in memory for their different placeholders only.
 bool DifferInPlaceholders(std::string_view original, std::string_view translation, Warning* out) {
   if (!MayHoldPlaceholders(original) && !MayHoldPlaceholders(translation)) return false;
-  const std::vector<Placeholder> inOriginal = FindPlaceholders(original);
-  const std::vector<Placeholder> inTranslation = FindPlaceholders(translation);
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> nextSame(inOriginal.size(), kNone);
-  std::unordered_map<std::string_view, std::size_t> firstUnmatched;
-  firstUnmatched.reserve(inOriginal.size());
-  for (std::size_t i = inOriginal.size(); i-- > 0;) {
-    auto [it, inserted] = firstUnmatched.try_emplace(inOriginal[i].text, i);
-    if (!inserted) {
-      nextSame[i] = it->second;
-      it->second = i;
-    }
-  }
-  std::vector<bool> matched(inOriginal.size(), false);
-  std::vector<const Placeholder*> extra;
-  for (const Placeholder& p : inTranslation) {
-    auto it = firstUnmatched.find(p.text);
-    if (it == firstUnmatched.end() || it->second == kNone) {
-      extra.push_back(&p);
-      continue;
-    }
-    matched[it->second] = true;
-    it->second = nextSame[it->second];
-  }
-  const bool allMatched = std::find(matched.begin(), matched.end(), false) == matched.end();
-  if (allMatched && extra.empty()) return false;
+  std::unordered_map<std::string_view, std::size_t> inOriginal = CountPlaceholders(original);
+  std::unordered_map<std::string_view, std::size_t> inTranslation = CountPlaceholders(translation);
+  if (inOriginal == inTranslation) return false;
   if (!out) return true;
   out->kind = WarningKind::Placeholders;
-  for (std::size_t i = 0; i < inOriginal.size(); ++i)
-    if (!matched[i]) out->missing.emplace_back(inOriginal[i].text);
-  for (const Placeholder* p : extra) {
-    out->extra.emplace_back(p->text);
-    out->positions.push_back(p->span);
-  }
+  ForEachBeyond(original, inTranslation, [&](const Placeholder& p) { out->missing.emplace_back(p.text); });
+  ForEachBeyond(translation, inOriginal, [&](const Placeholder& p) {
+    out->extra.emplace_back(p.text);
+    out->positions.push_back(p.span);
+  });
   return true;
 }
 

@@ -65,52 +65,47 @@ std::size_t BraceFieldLength(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-namespace {
-// The next "%" or "{" at or after a position. Each of the two is looked for again only once the
-// scan has passed the last one found, so a whole text costs one pass for each.
-class StartFinder {
- public:
-  explicit StartFinder(std::string_view text)
-      : text_(text), percent_(text.find('%')), brace_(text.find('{')) {}
-  std::size_t From(std::size_t from) {
-    if (from >= text_.size()) return std::string_view::npos;
-    if (percent_ < from) percent_ = text_.find('%', from);
-    if (brace_ < from) brace_ = text_.find('{', from);
-    return std::min(percent_, brace_);
-  }
+PlaceholderScanner::PlaceholderScanner(std::string_view text)
+    : text_(text), percent_(text.find('%')), brace_(text.find('{')) {}
 
- private:
-  std::string_view text_;
-  // npos stands for "none left", so it is never below a position and never looked for again.
-  std::size_t percent_;
-  std::size_t brace_;
-};
-}  // namespace
+// Each of "%" and "{" is looked for again only once the scan has passed the last one found, so a
+// whole text costs one pass for each.
+std::size_t PlaceholderScanner::NextStart(std::size_t from) {
+  if (from >= text_.size()) return std::string_view::npos;
+  if (percent_ < from) percent_ = text_.find('%', from);
+  if (brace_ < from) brace_ = text_.find('{', from);
+  return std::min(percent_, brace_);
+}
+
+bool PlaceholderScanner::Next(Placeholder& out) {
+  for (std::size_t i = NextStart(at_); i != std::string_view::npos; i = NextStart(at_)) {
+    std::size_t length = 0;
+    at_ = i + 1;
+    if (text_[i] == '%') {
+      if (i + 1 < text_.size() && text_[i + 1] == '%')
+        at_ = i + 2;
+      else
+        length = ConversionLength(text_, i);
+    } else {
+      if (i + 1 < text_.size() && text_[i + 1] == '{')
+        at_ = i + 2;
+      else
+        length = BraceFieldLength(text_, i);
+    }
+    if (length > 0) {
+      at_ = i + length;
+      out = {{i, length}, text_.substr(i, length)};
+      return true;
+    }
+  }
+  at_ = text_.size();
+  return false;
+}
 
 std::vector<Placeholder> FindPlaceholders(std::string_view text) {
   std::vector<Placeholder> found;
-  StartFinder starts(text);
-  std::size_t i = starts.From(0);
-  while (i != std::string_view::npos) {
-    std::size_t length = 0;
-    std::size_t skip = 1;
-    if (text[i] == '%') {
-      if (i + 1 < text.size() && text[i + 1] == '%')
-        skip = 2;
-      else
-        length = ConversionLength(text, i);
-    } else {
-      if (i + 1 < text.size() && text[i + 1] == '{')
-        skip = 2;
-      else
-        length = BraceFieldLength(text, i);
-    }
-    if (length > 0) {
-      found.push_back({{i, length}, text.substr(i, length)});
-      skip = length;
-    }
-    i = starts.From(i + skip);
-  }
+  PlaceholderScanner scanner(text);
+  for (Placeholder p; scanner.Next(p);) found.push_back(p);
   return found;
 }
 

@@ -19,4 +19,20 @@ struct Placeholder {
 // "}}" are not fields.
 std::vector<Placeholder> FindPlaceholders(std::string_view text);
 
+// The same placeholders one at a time, for callers that need not hold them all.
+class PlaceholderScanner {
+ public:
+  explicit PlaceholderScanner(std::string_view text);
+  // The next placeholder into `out`; false when there is none left.
+  bool Next(Placeholder& out);
+
+ private:
+  std::size_t NextStart(std::size_t from);
+  std::string_view text_;
+  std::size_t at_ = 0;
+  // The next "%" and "{" at or after the scan; npos, never below a position, means none left.
+  std::size_t percent_;
+  std::size_t brace_;
+};
+
 }  // namespace quorvel::checks
