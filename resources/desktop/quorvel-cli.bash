@@ -4,7 +4,7 @@ _quorvel_cli() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="save info export import batch-export batch-import check"
+  local commands="save info export import batch-export batch-import find stats check"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
@@ -18,11 +18,19 @@ _quorvel_cli() {
 
   case $prev in
     -o)
-      if [[ $command == export ]]; then _filedir xml; else _filedir std; fi
+      if [[ $command == export ]]; then _filedir '@(xml|po|xlf|xliff)'; else _filedir std; fi
       return
       ;;
     --from)
-      _filedir xml
+      _filedir '@(xml|po|xlf|xliff)'
+      return
+      ;;
+    --format)
+      COMPREPLY=($(compgen -W 'xml po xliff' -- "$cur"))
+      return
+      ;;
+    --language)
+      COMPREPLY=($(compgen -W 'cs sk pl de fr es it pt-BR ru' -- "$cur"))
       return
       ;;
     --codepage)
@@ -44,10 +52,12 @@ _quorvel_cli() {
   case $command in
     save) options="-o --ascii --codepage --strict -q --quiet" ;;
     info) options="-q --quiet" ;;
-    export) options="-o --all --from -q --quiet" ;;
-    import) options="-o --ascii --codepage --strict -q --quiet" ;;
-    batch-export) options="-q --quiet" ;;
-    batch-import) options="--ascii --codepage --strict -q --quiet" ;;
+    export) options="-o --all --from --format --language --fuzzy --verbose -q --quiet" ;;
+    import) options="-o --fuzzy --verbose --ascii --codepage --strict -q --quiet" ;;
+    batch-export) options="--format --language -q --quiet" ;;
+    batch-import) options="--format --fuzzy --verbose --ascii --codepage --strict -q --quiet" ;;
+    find) options="--in --match-case -q --quiet" ;;
+    stats) options="-q --quiet" ;;
     check) options="--ascii --codepage -q --quiet" ;;
   esac
   if [[ $cur == -* ]]; then
@@ -60,14 +70,14 @@ _quorvel_cli() {
   local positional=0
   for ((i = i + 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --from | --codepage) ((i++)) ;;
+      -o | --from | --codepage | --format | --language | --in) ((i++)) ;;
       -*) ;;
       *) ((positional++)) ;;
     esac
   done
   case $command in
     batch-export | batch-import) _filedir -d ;;
-    import | check) if ((positional == 0)); then _filedir std; else _filedir xml; fi ;;
+    import | check | stats) if ((positional == 0)); then _filedir std; else _filedir '@(xml|po|xlf|xliff)'; fi ;;
     *) _filedir std ;;
   esac
 } &&
