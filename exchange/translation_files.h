@@ -113,8 +113,8 @@ class TranslationFormatError : public std::runtime_error {
 TranslationFormat SniffTranslationFormat(const std::string& path);
 TranslationFormat SniffTranslationFormat(std::string_view start, const std::string& path);
 
-// Imports a translation file of any of the three formats, found by its content. For an XML file
-// every block counts as imported and nothing as changed.
+// Imports a translation file of any of the three formats, found by its content. An XML file is
+// imported as LoadPatchesXML does, and nothing is counted for it.
 TranslationImportResult LoadTranslations(TMainFile& file, const std::string& path,
                                          const TranslationImportOptions& options = {});
 

@@ -33,7 +33,8 @@ const std::string& TableBytes() {
     const std::int32_t textStart = 10 + 20 * count + 4;
     for (std::int32_t i = 0; i < count; ++i) {
       const auto length = static_cast<std::int32_t>(std::string_view(texts[i]).size());
-      for (std::int32_t field : {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
+      for (std::int32_t field :
+           {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
         PutInt32(out, field);
       area.append(texts[i]).push_back('\0');
     }

@@ -45,7 +45,9 @@ TEST(CliExportFormats, ByFlagOrExtensionWithTheDefaultNameFollowing) {
       {{"--all"}, "t.xml", "<?xml version=\"1.0\" encoding=\"Windows-1250\""},
       {{"--all", "--format", "po"}, "t.po", "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: t.std\\n\"\n"},
       {{"--all", "--format", "xliff"}, "t.xlf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff"},
-      {{"--all", "-o", dir.File("out.xliff")}, "out.xliff", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff"},
+      {{"--all", "-o", dir.File("out.xliff")},
+       "out.xliff",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff"},
       {{"--all", "-o", dir.File("out.PO")}, "out.PO", "msgid \"\""},
       {{"--all", "-o", dir.File("out.txt"), "--format", "po"}, "out.txt", "msgid \"\""},
   };
@@ -56,7 +58,8 @@ TEST(CliExportFormats, ByFlagOrExtensionWithTheDefaultNameFollowing) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadAll(dir.File(c.file)).rfind(c.start, 0), 0u) << c.file;
   }
-  const test::ProcessResult po = RunCli({"export", table, "--all", "--format", "po", "--language", "pt-BR", "-o", dir.File("pt.po")});
+  const test::ProcessResult po =
+      RunCli({"export", table, "--all", "--format", "po", "--language", "pt-BR", "-o", dir.File("pt.po")});
   EXPECT_EQ(po.exitCode, 0);
   EXPECT_NE(ReadAll(dir.File("pt.po")).find("\"Language: pt-BR\\n\"\n\"MIME-Version"), std::string::npos);
 }
@@ -82,7 +85,8 @@ TEST(CliImportFormats, PoEditedByAnotherToolComesBack) {
   TempDir dir;
   const std::string table = dir.Write("t.std", Table());
   ASSERT_EQ(RunCli({"export", table, "--all", "-o", dir.File("t.po")}).exitCode, 0);
-  const test::ProcessResult wrap = test::RunProcess("/usr/bin/msgcat", {"--width=20", "-o", dir.File("w.po"), dir.File("t.po")});
+  const test::ProcessResult wrap =
+      test::RunProcess("/usr/bin/msgcat", {"--width=20", "-o", dir.File("w.po"), dir.File("t.po")});
   ASSERT_EQ(wrap.exitCode, 0) << wrap.err;
   std::string po = ReadAll(dir.File("w.po"));
   auto translate = [&](const std::string& id, const std::string& msgstr, bool fuzzy) {
@@ -97,10 +101,12 @@ TEST(CliImportFormats, PoEditedByAnotherToolComesBack) {
   translate("3", "Jo", true);
   const std::string edited = dir.Write("edited.po", po);
 
-  const test::ProcessResult r = RunCli({"import", table, edited, "-o", dir.File("out.std"), "--codepage", "utf-8"});
+  const test::ProcessResult r =
+      RunCli({"import", table, edited, "-o", dir.File("out.std"), "--codepage", "utf-8"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "1 translation marked fuzzy was skipped (--fuzzy takes them)\n");
-  EXPECT_EQ(Texts(dir.File("out.std")), (std::vector<std::string>{"Zlato: %d", "Gold: %d", "Dva\nřádky", "Yes"}));
+  EXPECT_EQ(Texts(dir.File("out.std")),
+            (std::vector<std::string>{"Zlato: %d", "Gold: %d", "Dva\nřádky", "Yes"}));
 
   const test::ProcessResult fuzzy =
       RunCli({"import", table, edited, "-o", dir.File("fuzzy.std"), "--codepage", "utf-8", "--fuzzy"});
@@ -113,7 +119,8 @@ TEST(CliImportFormats, ChangedOriginalsAreCountedAndListedWithVerbose) {
   const std::string table = dir.Write("t.std", Table());
   const std::string po = dir.Write("t.po",
                                    "msgctxt \"1\"\nmsgid \"Silver: %d\"\nmsgstr \"Stříbro: %d\"\n\n"
-                                   "msgctxt \"3\"\nmsgid \"No\"\nmsgstr \"Ne\"\n\nmsgctxt \"0\"\nmsgid \"Gold: %d\"\nmsgstr \"Zlato: %d\"\n");
+                                   "msgctxt \"3\"\nmsgid \"No\"\nmsgstr \"Ne\"\n\nmsgctxt \"0\"\nmsgid "
+                                   "\"Gold: %d\"\nmsgstr \"Zlato: %d\"\n");
   const test::ProcessResult quiet = RunCli({"import", table, po, "-o", dir.File("a.std")});
   EXPECT_EQ(quiet.exitCode, 0);
   EXPECT_EQ(quiet.err, "2 translations were made for an original that has changed since\n");
@@ -125,11 +132,13 @@ TEST(CliImportFormats, EachFileByItsContent) {
   TempDir dir;
   const std::string table = dir.Write("t.std", Table());
   // The names say nothing; the contents decide.
-  const std::string xml = dir.Write("a.dat",
-                                    "<?xml version=\"1.0\"?><strings><block ID=\"0\"><Translation>X</Translation></block></strings>");
-  const std::string xliff = dir.Write("b.dat",
-                                      "<xliff version=\"1.2\"><file original=\"t\" source-language=\"en\" datatype=\"messagefile\"><body>"
-                                      "<trans-unit id=\"1\"><source>Gold: %d</source><target>Y</target></trans-unit></body></file></xliff>");
+  const std::string xml = dir.Write(
+      "a.dat",
+      "<?xml version=\"1.0\"?><strings><block ID=\"0\"><Translation>X</Translation></block></strings>");
+  const std::string xliff = dir.Write(
+      "b.dat",
+      "<xliff version=\"1.2\"><file original=\"t\" source-language=\"en\" datatype=\"messagefile\"><body>"
+      "<trans-unit id=\"1\"><source>Gold: %d</source><target>Y</target></trans-unit></body></file></xliff>");
   const std::string po = dir.Write("c.dat", "msgctxt \"3\"\nmsgid \"Yes\"\nmsgstr \"Z\"\n");
   const test::ProcessResult r = RunCli({"import", table, xml, xliff, po, "-o", dir.File("out.std")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -181,7 +190,8 @@ TEST(CliBatchFormats, PairsTheFirstFileBesideEachTable) {
   EXPECT_EQ(ReadAll(dir.File("c/t.std")), Table());
 
   dir.Write("a/t.std", Table());
-  const test::ProcessResult only = RunCli({"batch-import", dir.path(), "--format", "xliff", "--codepage", "utf-8"});
+  const test::ProcessResult only =
+      RunCli({"batch-import", dir.path(), "--format", "xliff", "--codepage", "utf-8"});
   EXPECT_EQ(only.exitCode, 0) << only.err;
   EXPECT_EQ(Texts(dir.File("a/t.std"))[3], "Jo");
 }
@@ -207,7 +217,8 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
     std::string option;
   };
   const std::vector<Case> cases = {
-      {"export", "Usage: quorvel-cli export TABLE [-o OUT] [--all] [--format xml|po|xliff]", "--language LANG"},
+      {"export", "Usage: quorvel-cli export TABLE [-o OUT] [--all] [--format xml|po|xliff]",
+       "--language LANG"},
       {"import", "Usage: quorvel-cli import TABLE FILE...", "--fuzzy"},
       {"batch-import", "Usage: quorvel-cli batch-import FOLDER", "--verbose"},
       {"find", "Usage: quorvel-cli find TABLE TEXT", "--match-case"},
@@ -226,8 +237,11 @@ TEST(CliHelp, EachCommandHasItsOwnHelp) {
 
 TEST(CliHelp, AMistypedCommandGetsASuggestion) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"exprot", "quorvel-cli: unknown command 'exprot'; did you mean 'export'?\nTry 'quorvel-cli --help'.\n"},
-      {"batch-imprt", "quorvel-cli: unknown command 'batch-imprt'; did you mean 'batch-import'?\nTry 'quorvel-cli --help'.\n"},
+      {"exprot",
+       "quorvel-cli: unknown command 'exprot'; did you mean 'export'?\nTry 'quorvel-cli --help'.\n"},
+      {"batch-imprt",
+       "quorvel-cli: unknown command 'batch-imprt'; did you mean 'batch-import'?\nTry 'quorvel-cli "
+       "--help'.\n"},
       {"frobnicate", "quorvel-cli: unknown command 'frobnicate'\nTry 'quorvel-cli --help'.\n"},
   };
   for (const auto& [name, err] : cases) {
