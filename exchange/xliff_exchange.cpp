@@ -98,7 +98,11 @@ std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& o
       "  <file original=\"");
   out.Attribute(rules::TableName(file));
   out.Raw("\" source-language=\"en\" target-language=\"");
-  out.Attribute(options.language);
+  // XML's language codes are BCP 47: gettext's "pt_BR" is "pt-BR" here.
+  std::string language = options.language;
+  for (char& c : language)
+    if (c == '_') c = '-';
+  out.Attribute(language);
   out.Raw("\" datatype=\"messagefile\">\n    <body>\n");
   std::exception_ptr failure;
   const std::int64_t count = file.Count();

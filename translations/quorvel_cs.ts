@@ -309,6 +309,34 @@
         <source>The file was changed on disk since it was opened. Save anyway and replace it?</source>
         <translation>Soubor byl od otevření změněn na disku. Přesto uložit a nahradit ho?</translation>
     </message>
+    <message>
+        <source>PO files (*.po)</source>
+        <translation>Soubory PO (*.po)</translation>
+    </message>
+    <message>
+        <source>XLIFF files (*.xlf *.xliff)</source>
+        <translation>Soubory XLIFF (*.xlf *.xliff)</translation>
+    </message>
+    <message>
+        <source>1 translation was made for an original that has changed since</source>
+        <translation>1 překlad byl pořízen pro originál, který se mezitím změnil</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n translations were made for an original that has changed since</source>
+        <translation>
+            <numerusform>%n překlad byl pořízen pro originál, který se mezitím změnil</numerusform>
+            <numerusform>%n překlady byly pořízeny pro originál, který se mezitím změnil</numerusform>
+            <numerusform>%n překladů bylo pořízeno pro originál, který se mezitím změnil</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Import translations from %n files?</source>
+        <translation>
+            <numerusform>Importovat překlady z %n souboru?</numerusform>
+            <numerusform>Importovat překlady ze %n souborů?</numerusform>
+            <numerusform>Importovat překlady z %n souborů?</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::TranslatorLoop</name>

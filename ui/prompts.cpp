@@ -52,6 +52,14 @@ class QtPrompts final : public Prompts {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     Preset(dialog, setup);
+    // With several file types, a name typed without an extension gets the chosen type's.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+      const qsizetype star = filter.indexOf(QLatin1String("*."));
+      if (star < 0) return;
+      qsizetype end = star + 2;
+      while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+      dialog.setDefaultSuffix(filter.mid(star + 2, end - star - 2));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
   }

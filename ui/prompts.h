@@ -18,7 +18,7 @@ namespace quorvel {
 struct FileDialogSetup {
   QString fileName;  // a bare name (shown in `initialDir`) or a whole path
   QString initialDir;
-  QString filter;  // one file type, e.g. "STD soubory (*.std)"
+  QString filter;  // file types separated by ";;", e.g. "STD soubory (*.std)"
   QString defaultSuffix;
 };
 

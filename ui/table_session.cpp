@@ -93,19 +93,27 @@ bool TableSession::ChangedOnDisk() const {
   return now.size >= 0 && !(now == stamp_);
 }
 
-void TableSession::ExportXml(const std::string& path, bool all, const ProgressFn& progress) const {
-  SavePatchesXML(*file_, path, all, progress);
+void TableSession::ExportTranslations(const std::string& path, const TranslationExportOptions& options) const {
+  SaveTranslations(*file_, path, options);
 }
 
-void TableSession::ImportXml(const std::string& path, const ProgressFn& progress) {
+std::size_t TableSession::ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress) {
+  std::size_t changed = 0;
   try {
-    LoadPatchesXML(*file_, path, progress);
+    if (xml) {
+      LoadPatchesXML(*file_, path, progress);
+    } else {
+      TranslationImportOptions options;
+      options.progress = progress;
+      changed = LoadTranslations(*file_, path, options).changedOriginals.size();
+    }
   } catch (...) {
     // A document refused as a whole stored nothing; a bad block keeps what came before it.
     if (file_->Modified()) ManyChanged();
     throw;
   }
   ManyChanged();
+  return changed;
 }
 
 recovery::RestoreResult TableSession::Restore(const std::string& recoveryFile, const ProgressFn& progress) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "checks/checks.h"
+#include "exchange/translation_files.h"
 #include "model/code_page.h"
 #include "model/unt_translation.h"
 #include "recovery/recovery.h"
@@ -52,9 +53,11 @@ class TableSession final : public QObject {
   // Whether the table's file changed on disk since it was opened or last saved here.
   bool ChangedOnDisk() const;
 
-  void ExportXml(const std::string& path, bool all, const ProgressFn& progress) const;
+  void ExportTranslations(const std::string& path, const TranslationExportOptions& options) const;
   // The translations of an XML file; a file that fails part-way keeps what it stored.
-  void ImportXml(const std::string& path, const ProgressFn& progress);
+  // An XML translation file (`xml`), or a PO or XLIFF file told by its content. Returns how many
+  // translations were made for an original that has changed since (counted for PO and XLIFF).
+  std::size_t ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress);
   // The translations of a recovery file.
   recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);
   // The run that changed the table (a batch run) leaves it as if nothing was typed.

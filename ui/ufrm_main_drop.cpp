@@ -1,5 +1,5 @@
-// Files dropped on the window: a table opens as a recent file would, XML files are imported into
-// the open table after one question. Anything else is refused with the drop cursor.
+// Files dropped on the window: a table opens as a recent file would, translation files (XML, PO,
+// XLIFF) are imported into the open table after one question. Anything else is refused with the drop cursor.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -33,7 +33,8 @@ DropKind Classify(const QMimeData* data, bool tableOpen, QStringList& paths) {
     const QString suffix = file.suffix().toLower();
     if (suffix == QLatin1String("std"))
       ++tables;
-    else if (suffix == QLatin1String("xml"))
+    else if (suffix == QLatin1String("xml") || suffix == QLatin1String("po") ||
+             suffix == QLatin1String("xlf") || suffix == QLatin1String("xliff"))
       ++xmls;
     else
       return DropKind::kNone;
@@ -73,8 +74,12 @@ void Tfrm_main::dropEvent(QDropEvent* event) {
 }
 
 void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
-  const QString question =
-      tr("Import translations from %n XML files?", nullptr, static_cast<int>(paths.size()));
+  bool onlyXml = true;
+  for (const QString& path : paths)
+    onlyXml = onlyXml && path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
+  const int count = static_cast<int>(paths.size());
+  const QString question = onlyXml ? tr("Import translations from %n XML files?", nullptr, count)
+                                   : tr("Import translations from %n files?", nullptr, count);
   if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), question, QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes)
     return;

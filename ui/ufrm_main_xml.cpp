@@ -1,8 +1,13 @@
-// The XML commands: the window asks for the file, shows progress and the busy state; the
-// exchange library reads and writes the file.
+// The translation-file commands: the window asks for the file, shows progress and the busy
+// state; the exchange library reads and writes the file. XML stays the first and default file
+// type; PO and XLIFF files serve the translators' own tools, chosen by the file type.
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 
+#include "exchange/translation_files.h"
 #include "exchange/xml_exchange.h"
 #include "ui/busy_guards.h"
 #include "ui/messages.h"
@@ -10,6 +15,21 @@
 #include "ui/ui_text.h"
 
 namespace quorvel {
+
+namespace {
+
+// The XML filter first, so that the specified flows stay as they were.
+QString TranslationFilters() {
+  return msg::Tr(msg::kXmlFilter) + QStringLiteral(";;") +
+         QCoreApplication::translate("quorvel::Tfrm_main", "PO files (*.po)") + QStringLiteral(";;") +
+         QCoreApplication::translate("quorvel::Tfrm_main", "XLIFF files (*.xlf *.xliff)");
+}
+
+bool IsXmlPath(const QString& path) {
+  return FormatFromExtension(ToPath(path)) == TranslationFormat::kXml;
+}
+
+}  // namespace
 
 void Tfrm_main::act_export_xmlExecute() {
   ExportXml(false);
@@ -20,7 +40,7 @@ void Tfrm_main::act_export_all_xmlExecute() {
 
 void Tfrm_main::ExportXml(bool all) {
   dlg_save.defaultSuffix = QStringLiteral("xml");
-  dlg_save.filter = msg::Tr(msg::kXmlFilter);
+  dlg_save.filter = TranslationFilters();
   dlg_save.fileName = FromPath(PathWithoutExtension(MainFile->FileName()));
   dlg_save.initialDir.clear();
   const QString chosen = prompts_->SaveFile(this, dlg_save);
@@ -30,12 +50,22 @@ void Tfrm_main::ExportXml(bool all) {
   WaitCursor cursor;
   BusyGuard busy(BusySetter());
   ProgressPanel panel(pnl_progress, ProgressBar1, static_cast<std::size_t>(std::max(MainFile->Count(), 0)));
-  session_->ExportXml(ToPath(target), all, Progress(ProgressBar1).Fn());
+  TranslationExportOptions options;
+  options.format = FormatFromExtension(ToPath(target));
+  options.all = all;
+  // The language the PO and XLIFF files declare; a value that is no language tag is not written
+  // into a file's header.
+  const std::string language =
+      Ini ? Ini->value(QStringLiteral("TranslationLanguage"), QStringLiteral("cs")).toString().toStdString()
+          : "cs";
+  options.language = IsLanguageTag(language) ? language : "cs";
+  options.progress = Progress(ProgressBar1).Fn();
+  session_->ExportTranslations(ToPath(target), options);
 }
 
 void Tfrm_main::act_import_xmlExecute() {
   dlg_open.defaultSuffix = QStringLiteral("xml");
-  dlg_open.filter = msg::Tr(msg::kXmlFilter);
+  dlg_open.filter = TranslationFilters();
   dlg_open.fileName = FromPath(PathWithoutExtension(MainFile->FileName()));
   dlg_open.initialDir.clear();
   const QStringList chosen = prompts_->OpenFiles(this, dlg_open);
@@ -66,11 +96,21 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
     }
   } refresh{*this};
   SetStatus(0, msg::Tr(msg::kLoading));
+  std::size_t changed = 0;
   for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    session_->ImportXml(ToPath(path), Progress(ProgressBar1).Fn());
+    // An .xml file is read as the XML file it has always been; any other is told by its content.
+    changed += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
     ++refresh.imported;
   }
+  // A notice over the status bar for a while: its panels keep the counts and the file.
+  constexpr int kNoticeMs = 15000;
+  if (changed == 1)
+    statusBar()->showMessage(tr("1 translation was made for an original that has changed since"), kNoticeMs);
+  else if (changed > 1)
+    statusBar()->showMessage(tr("%n translations were made for an original that has changed since", nullptr,
+                                static_cast<int>(changed)),
+                             kNoticeMs);
 }
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@ _quorvel_cli() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="save info export import batch-export batch-import check memory suggest fill consistency"
+  local commands="save info export import batch-export batch-import find stats check status recover memory suggest fill consistency"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
@@ -19,7 +19,8 @@ _quorvel_cli() {
   case $prev in
     -o)
       case $command in
-        export | fill) _filedir xml ;;
+        export) _filedir '@(xml|po|xlf|xliff)' ;;
+        fill) _filedir xml ;;
         memory) _filedir tmx ;;
         *) _filedir std ;;
       esac
@@ -33,7 +34,15 @@ _quorvel_cli() {
       return
       ;;
     --from)
-      _filedir xml
+      _filedir '@(xml|po|xlf|xliff)'
+      return
+      ;;
+    --format)
+      COMPREPLY=($(compgen -W 'xml po xliff' -- "$cur"))
+      return
+      ;;
+    --language)
+      COMPREPLY=($(compgen -W 'cs sk pl de fr es it pt-BR ru' -- "$cur"))
       return
       ;;
     --codepage)
@@ -71,11 +80,15 @@ _quorvel_cli() {
   case $command in
     save) options="-o --ascii --codepage --strict -q --quiet" ;;
     info) options="-q --quiet" ;;
-    export) options="-o --all --from -q --quiet" ;;
-    import) options="-o --ascii --codepage --strict -q --quiet" ;;
-    batch-export) options="-q --quiet" ;;
-    batch-import) options="--ascii --codepage --strict -q --quiet" ;;
+    export) options="-o --all --from --format --language --fuzzy --verbose -q --quiet" ;;
+    import) options="-o --fuzzy --verbose --ascii --codepage --strict --po -q --quiet" ;;
+    batch-export) options="--format --language -q --quiet" ;;
+    batch-import) options="--format --fuzzy --verbose --ascii --codepage --strict --po -q --quiet" ;;
+    find) options="--in --match-case -q --quiet" ;;
+    stats) options="-q --quiet" ;;
     check) options="--ascii --codepage --spelling --language --words --glossary -q --quiet" ;;
+    status) options="--list --codepage -q --quiet" ;;
+    recover) options="-o --ascii --codepage --strict -q --quiet" ;;
     memory) options="-o --source-lang --target-lang --memory -q --quiet" ;;
     suggest) options="--source-lang --target-lang --memory -q --quiet" ;;
     fill) options="-o --source-lang --target-lang --memory -q --quiet" ;;
@@ -91,14 +104,14 @@ _quorvel_cli() {
   local positional=0
   for ((i = i + 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --from | --codepage | --language | --words | --glossary | --memory | --source-lang | --target-lang) ((i++)) ;;
+      -o | --from | --codepage | --format | --language | --in | --words | --glossary | --memory | --source-lang | --target-lang) ((i++)) ;;
       -*) ;;
       *) ((positional++)) ;;
     esac
   done
   case $command in
     batch-export | batch-import) _filedir -d ;;
-    import | check | suggest | fill) if ((positional == 0)); then _filedir std; else _filedir xml; fi ;;
+    import | check | stats | suggest | fill) if ((positional == 0)); then _filedir std; else _filedir '@(xml|po|xlf|xliff)'; fi ;;
     memory)
       if ((positional == 0)); then
         COMPREPLY=($(compgen -W 'add export stats' -- "$cur"))

@@ -283,6 +283,7 @@ TEST(XliffExport, ValidatesAgainstTheStrictSchema) {
   TempDir dir;
   XliffExportOptions all;
   all.all = true;
+  all.language = "pt_BR";  // gettext's form, which XML's language type does not take as it is
   for (bool empty : {false, true}) {
     const std::string path = dir.Write("t.xlf", PatchesXLIFFBytes(empty ? TableOf({}) : Translated(), all));
     const test::ProcessResult r =

@@ -201,6 +201,9 @@ class DesktopTest : public EditorTest {
     QTest::newRow("xml without a table") << QStringList{u"a.xml"_s} << false << false;
     QTest::newRow("xml with a table") << QStringList{u"a.xml"_s, u"b.xml"_s} << true << true;
     QTest::newRow("table and xml") << QStringList{u"a.std"_s, u"a.xml"_s} << true << false;
+    QTest::newRow("po and xliff with a table")
+        << QStringList{u"a.po"_s, u"b.xlf"_s, u"c.XLIFF"_s} << true << true;
+    QTest::newRow("po without a table") << QStringList{u"a.po"_s} << false << false;
     QTest::newRow("other file") << QStringList{u"notes.txt"_s} << true << false;
     QTest::newRow("missing table") << QStringList{u"missing.std"_s} << false << false;
     QTest::newRow("folder") << QStringList{u"folder.std"_s} << false << false;
@@ -279,6 +282,18 @@ class DesktopTest : public EditorTest {
     QVERIFY(e.Action("act_save_file")->isEnabled());
     QVERIFY(!e.window().PROGRESS);
     QCOMPARE(e.Row(1).at(1), u"*"_s);
+  }
+
+  void droppedPoFilesAreImportedLikeXmlOnes() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("a.std", {"alpha", "beta"}));
+    const QString po = QString::fromStdString(
+        sandbox_->dir().Write("a.po", "msgctxt \"1\"\nmsgid \"beta\"\nmsgstr \"druhy\"\n"));
+    e.prompts().confirmAnswers = {QMessageBox::Yes};
+    QVERIFY(Drop(&e.window(), {File(po)}).dropAccepted);
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).at(0).text, u"Import translations from 1 files?"_s);
+    QCOMPARE(e.Stored(1), u"druhy"_s);
+    QVERIFY(e.window().MainFile->Modified());
   }
 
   void aBrokenDroppedXmlFileShowsItsErrorAndKeepsTheFilesBefore() {

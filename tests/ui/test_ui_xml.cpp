@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,9 @@ const char kTwoBlocks[] =
     "  <block ID=\"2\"><ItemID>1002</ItemID><ItemType>0</ItemType><Original>c</Original>"
     "<Translation></Translation></block>\r\n"
     "</strings>\r\n";
+
+// XML first and the default, then the translators' formats.
+const QString kFilters = u"XML soubory (*.xml);;PO files (*.po);;XLIFF files (*.xlf *.xliff)"_s;
 
 }  // namespace
 
@@ -64,7 +69,7 @@ class XmlTest : public EditorTest {
     e.Action(action.toLatin1().constData())->trigger();
     const FileDialogSetup& dialog = e.prompts().saveSetups.at(0);
     QCOMPARE(dialog.fileName, sandbox_->Path("texts"));
-    QCOMPARE(dialog.filter, u"XML soubory (*.xml)"_s);
+    QCOMPARE(dialog.filter, kFilters);
     QCOMPARE(dialog.defaultSuffix, u"xml"_s);
     const std::string xml = ReadFile(sandbox_->Path("out.xml"));
     QCOMPARE(Blocks(xml), blocks);
@@ -77,6 +82,50 @@ class XmlTest : public EditorTest {
     QVERIFY(!e.window().PROGRESS);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(e.prompts().boxes.empty());
+  }
+
+  void theChosenFileTypeDecidesTheFormat_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("PO")
+        << u"out.po"_s
+        << u"msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: texts.std\\n\"\n\"Language: de\\n\""_s;
+    QTest::newRow("XLIFF") << u"out.xlf"_s << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff"_s;
+  }
+  void theChosenFileTypeDecidesTheFormat() {
+    QFETCH(QString, name);
+    QFETCH(QString, start);
+    {
+      QSettings ini(u"Orvandel"_s, u"Dungeon Siege 3 Quorvel"_s);
+      ini.setValue("General/TranslationLanguage", u"de"_s);
+    }
+    Editor& e = *editor_;
+    e.Select(1);
+    e.Type(u"beta"_s);
+    e.prompts().saveAnswers = {sandbox_->Path(name.toStdString())};
+    e.Action("act_export_all_xml")->trigger();
+    QVERIFY(e.prompts().Errors().isEmpty());
+    const QString written = QString::fromStdString(ReadFile(sandbox_->Path(name.toStdString())));
+    QVERIFY2(written.startsWith(start), qPrintable(written.left(200)));
+    QVERIFY(written.contains(u"beta"_s));
+    QVERIFY(written.contains(u"xliff"_s) || written.contains(u"msgctxt \"2\""_s));
+  }
+
+  void importReadsPoAndTellsOfChangedOriginals() {
+    Editor& e = *editor_;
+    const std::string po =
+        "msgctxt \"1\"\nmsgid \"old b\"\nmsgstr \"beta\"\n\n"
+        "#, fuzzy\nmsgctxt \"2\"\nmsgid \"c\"\nmsgstr \"gama\"\n";
+    const QString file = QString::fromStdString(sandbox_->dir().Write("texts.po", po));
+    e.prompts().openAnswers = {{file}};
+    e.Action("act_import_xml")->trigger();
+    QVERIFY(e.prompts().Errors().isEmpty());
+    QCOMPARE(e.Stored(1), u"beta"_s);
+    QCOMPARE(e.Stored(2), QString());  // fuzzy: left for review
+    QVERIFY(e.window().MainFile->Modified());
+    QCOMPARE(e.window().statusBar()->currentMessage(),
+             u"1 translation was made for an original that has changed since"_s);
+    QCOMPARE(e.window().StatusText(0), u"3/3"_s);
   }
 
   void exportShowsProgressWhileItRuns() {
@@ -116,7 +165,7 @@ class XmlTest : public EditorTest {
     e.Action("act_import_xml")->trigger();
     const FileDialogSetup& dialog = e.prompts().openSetups.at(1);
     QCOMPARE(dialog.fileName, sandbox_->Path("texts"));
-    QCOMPARE(dialog.filter, u"XML soubory (*.xml)"_s);
+    QCOMPARE(dialog.filter, kFilters);
     QCOMPARE(e.Stored(1), u"beta\ntwo"_s);
     QCOMPARE(e.Stored(2), u"c"_s);  // an empty translation takes the original
     QCOMPARE(e.Translation(), u"beta\ntwo"_s);
