@@ -153,8 +153,8 @@ void ReadPairs(const std::string& path, const DefaultLanguages& languages,
   } else if (ext == "std") {
     const std::string xml = PairedXmlPath(path);
     struct stat st {};
-    if (::stat(xml.c_str(), &st) != 0)
-      throw FileError("The table \"" + path + "\" has no translation file beside it (\"" + xml + "\")");
+    // A table is learnt with the translation file beside it; without one there is nothing to learn.
+    if (::stat(xml.c_str(), &st) != 0) throw FileError::CannotOpen(xml, errno);
     TMainFile table(path);
     LoadPatchesXML(table, xml, progress);
     TablePairs(table, origin, languages, onPair);
