@@ -123,7 +123,8 @@ constexpr CommandEntry kCommands[] = {
      "                   English\", escaped as find escapes them\n"
      "  --codepage NAME  the code page the table was saved with (default windows-1250)\n",
      "Exit status: 0 nothing needs review, 1 something does, 2 a failure or a usage error.\n"},
-    {"recover", quorvel::cli::RunRecover, "recover TABLE [FILE [-o OUT] [--ascii] [--codepage NAME] [--strict]]",
+    {"recover", quorvel::cli::RunRecover,
+     "recover TABLE [FILE [-o OUT] [--ascii] [--codepage NAME] [--strict]]",
      "Without FILE: list the editor's recovery files of TABLE (unsaved translations it kept),\n"
      "newest first: \"FILE<TAB>written (seconds since 1970)<TAB>entries<TAB>changed|unchanged\",\n"
      "the last saying whether TABLE changed since; files of an editor still running are left\n"

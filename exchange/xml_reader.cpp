@@ -218,7 +218,6 @@ struct XmlParser::Impl {
                                          reinterpret_cast<const char*>(name) + ";\", which is not defined")));
   }
 
-
   static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
                              int namespaces, const xmlChar**, int attributeCount, int,
                              const xmlChar** attributes) {

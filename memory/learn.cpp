@@ -44,7 +44,8 @@ class XliffPairs : public XmlHandler {
   }
 
   void StartElement(std::string_view name, const XmlAttributes& all) override {
-    all.ForEach([this](std::string_view key, std::string_view value) { attributes_.emplace_back(key, value); });
+    all.ForEach(
+        [this](std::string_view key, std::string_view value) { attributes_.emplace_back(key, value); });
     const std::size_t colon = name.find(':');
     const std::string local(colon == std::string_view::npos ? name : name.substr(colon + 1));
     const auto value = [&](std::string_view key) {

@@ -35,7 +35,8 @@ class TmxReader : public XmlHandler {
   }
 
   void StartElement(std::string_view name, const XmlAttributes& all) override {
-    all.ForEach([this](std::string_view key, std::string_view value) { attributes_.emplace_back(key, value); });
+    all.ForEach(
+        [this](std::string_view key, std::string_view value) { attributes_.emplace_back(key, value); });
     // This element's attributes; the next element's start afresh.
     const std::vector<std::pair<std::string, std::string>> attributes = std::move(attributes_);
     attributes_.clear();

@@ -688,8 +688,7 @@ void KeepOnlyUnmatched(const std::string& recoveryFile, const TMainFile& file) {
   for (const BlockReader::Block& block : reader.Blocks())
     if (matcher.Find(block).entry < 0) unmatched.push_back(&block);
   if (unmatched.empty()) {
-    if (!Remove(recoveryFile))
-      throw FileError::CannotRemove(recoveryFile, errno);
+    if (!Remove(recoveryFile)) throw FileError::CannotRemove(recoveryFile, errno);
     return;
   }
   if (unmatched.size() == reader.Blocks().size()) return;

@@ -158,9 +158,9 @@ struct RestoreResult {
 // before the table is touched. Each translation goes to the entry at its position when that
 // entry's ItemID and original are still those it was made for; else to an entry with that
 // ItemID and original; else to the entry with that ItemID (at its position, or the first one not
-// yet given a translation), marked to review and counted in `originalChanged`; else nowhere. The recovery file is
-// left as it is (see KeepOnlyUnmatched). `progress` is called with (blocks stored, blocks).
-// Throws FileError or XmlError when the recovery file cannot be read; nothing is stored then.
+// yet given a translation), marked to review and counted in `originalChanged`; else nowhere. The recovery
+// file is left as it is (see KeepOnlyUnmatched). `progress` is called with (blocks stored, blocks). Throws
+// FileError or XmlError when the recovery file cannot be read; nothing is stored then.
 RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const ProgressFn& progress = {});
 
 // Once what a restore put into `file` is kept elsewhere (saved, or in a newer recovery file):

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "recovery/recovery.h"
 #include "exchange/xml_exchange.h"
+#include "recovery/recovery.h"
 
 namespace quorvel {
 
@@ -93,7 +93,8 @@ bool TableSession::ChangedOnDisk() const {
   return now.size >= 0 && !(now == stamp_);
 }
 
-void TableSession::ExportTranslations(const std::string& path, const TranslationExportOptions& options) const {
+void TableSession::ExportTranslations(const std::string& path,
+                                      const TranslationExportOptions& options) const {
   SaveTranslations(*file_, path, options);
 }
 

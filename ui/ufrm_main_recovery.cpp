@@ -123,9 +123,9 @@ void Tfrm_main::OfferRecovery() {
     lines.append(tr("%1 older recovery files of this table are kept as well.").arg(found.size() - 1));
   lines.append(tr("Restore them?"));
   enum { kRestore, kDiscard, kDecideLater };
-  const int answer = prompts_->Choose(
-      this, msg::Tr(msg::kConfirmation), lines.join(QLatin1Char('\n')),
-      {tr("Restore"), tr("Discard"), tr("Decide later")}, changed ? kDecideLater : kRestore, kDecideLater);
+  const int answer = prompts_->Choose(this, msg::Tr(msg::kConfirmation), lines.join(QLatin1Char('\n')),
+                                      {tr("Restore"), tr("Discard"), tr("Decide later")},
+                                      changed ? kDecideLater : kRestore, kDecideLater);
   if (answer == kDiscard) {
     for (const recovery::FileInfo& file : found) recovery::Remove(file.file);
     return;
