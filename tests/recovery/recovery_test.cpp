@@ -338,7 +338,7 @@ TEST(Recovery, FallsBackPlaceByPlace) {
       try {
         recovery::WriteFirstPossible(snapshot, {table, 1, 2}, {}, name, 1000);
         ADD_FAILURE() << "no error";
-      } catch (const FileError& e) {
+      } catch (const std::runtime_error& e) {
         const std::string message = e.what();
         for (const char* place : {"/blocker/quorvel\"", "/blocker/quorvel-recovery\"",
                                   "/.en.std.quorvel-recovery.xml\"", "/blocker/quorvel-recovery-"})
