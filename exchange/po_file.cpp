@@ -253,9 +253,11 @@ struct PoParser::Impl {
     std::size_t i = 1;
     for (;;) {
       std::size_t run = i;
-      while (run < s.size() && s[run] != '"' && s[run] != '\\') ++run;
+      while (run < s.size() && s[run] != '"' && s[run] != '\\' && s[run] != '\0') ++run;
       out.append(s.substr(i, run - i));
       if (run >= s.size()) Fail("the string is not closed: a string in quotes ends on its own line");
+      // Written as it stands or escaped, a zero byte would cut a table's text short.
+      if (s[run] == '\0') Fail("a string holds a zero byte, which no text can carry");
       i = run + 1;
       if (s[run] == '"') break;
       if (i >= s.size()) Fail("the string is not closed: a string in quotes ends on its own line");
