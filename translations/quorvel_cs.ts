@@ -318,6 +318,14 @@
         <translation>Soubory XLIFF (*.xlf *.xliff)</translation>
     </message>
     <message>
+        <source>The working file could not be read: %1</source>
+        <translation>Pracovní soubor se nepodařilo přečíst: %1</translation>
+    </message>
+    <message>
+        <source>Working file: %1 translations, %2 to review</source>
+        <translation>Pracovní soubor: překladů %1, ke kontrole %2</translation>
+    </message>
+    <message>
         <source>1 translation was made for an original that has changed since</source>
         <translation>1 překlad byl pořízen pro originál, který se mezitím změnil</translation>
     </message>

@@ -4,6 +4,7 @@
 
 #include "exchange/xml_exchange.h"
 #include "recovery/recovery.h"
+#include "ui/core_texts.h"
 
 namespace quorvel {
 
@@ -30,6 +31,18 @@ TableSession::DiskStamp TableSession::StampOf(const std::string& path) {
 void TableSession::Open(std::unique_ptr<TMainFile> file) {
   if (file_) Close();
   file_ = std::move(file);
+  workingFile_ = {};
+  if (workingFiles_) {
+    // The table saved earlier holds its translations as the save's code page wrote them.
+    working::OpenOptions options;
+    options.codePage = page_;
+    try {
+      workingFile_.counts = working::ApplyWorkingFileBeside(*file_, options);
+    } catch (const std::exception& error) {
+      // The whole working file is checked before the table is touched, so the table is as read.
+      workingFile_.error = ErrorText(error);
+    }
+  }
   stamp_ = StampOf(file_->FileName());
   warnings_.clear();
   CheckAll();
@@ -76,7 +89,10 @@ void TableSession::Stored(std::int32_t id) {
 
 void TableSession::Save(const std::string& path, bool toASCII, const TSaveOptions& options) {
   const std::uint64_t editsBefore = edits_;
-  file_->SaveFile(path, toASCII, options);
+  if (workingFiles_)
+    working::SaveWithWorkingFile(*file_, path, toASCII, options);
+  else
+    file_->SaveFile(path, toASCII, options);
   // Another file of that name is what the table is compared with from now on only when it is
   // the table's own.
   if (path == file_->FileName()) stamp_ = StampOf(path);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 #include "model/code_page.h"
 #include "model/unt_translation.h"
 #include "recovery/recovery.h"
+#include "working/working_file.h"
 
 namespace quorvel {
 
@@ -33,7 +36,20 @@ class TableSession final : public QObject {
   // Counts the changes stored, so a save can tell whether the user typed while it was writing.
   std::uint64_t EditCount() const { return edits_; }
 
-  // Takes over a table just read from `path`; remembers the file's size and time on disk.
+  // Whether saves also write the working file beside the table, and opens read the one there.
+  void SetWorkingFiles(bool on) { workingFiles_ = on; }
+  bool WorkingFiles() const { return workingFiles_; }
+  // What the last open made of the working file beside the table: its counts when one was
+  // applied, the reason when it could not be read (the table is then as read), or neither.
+  struct WorkingFileResult {
+    std::optional<working::WorkingFileCounts> counts;
+    QString error;  // in the user's words
+  };
+  const WorkingFileResult& LastWorkingFile() const { return workingFile_; }
+
+  // Takes over a table just read from `path`; remembers the file's size and time on disk. With
+  // working files on, the working file beside it is applied first (a fault in it leaves the
+  // table as read and is kept in LastWorkingFile()).
   void Open(std::unique_ptr<TMainFile> file);
   void Close();
 
@@ -47,8 +63,9 @@ class TableSession final : public QObject {
   void StoreTranslation(std::int32_t id, std::string_view text);
   void ClearTranslation(std::int32_t id);
 
-  // Saves to `path` (the table's own file or another); the table is unmodified afterwards unless
-  // an edit was stored while the file was written.
+  // Saves to `path` (the table's own file or another), with working files on its working file
+  // beside it first; the table is unmodified afterwards unless an edit was stored while the
+  // file was written.
   void Save(const std::string& path, bool toASCII, const TSaveOptions& options);
   // Whether the table's file changed on disk since it was opened or last saved here.
   bool ChangedOnDisk() const;
@@ -97,6 +114,8 @@ class TableSession final : public QObject {
   std::uint64_t edits_ = 0;
   DiskStamp stamp_;
   std::shared_ptr<const CodePage> page_;
+  bool workingFiles_ = true;
+  WorkingFileResult workingFile_;
   // Entries without warnings have no place here; most entries have none.
   std::unordered_map<std::int32_t, std::vector<checks::Warning>> warnings_;
 };

@@ -159,6 +159,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void act_close_fileExecute();
   void OpenChosenFile(const QString& path);
   TLoadedTable TakePreloadedTable();
+  // What the open made of the working file beside the table, once, over the status bar.
+  void ShowWorkingFileNotice();
   void CloseMainFile();
   void ListView_IDSelectItem();
   void SelectRow(int row) override;

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <algorithm>
 #include <climits>
@@ -11,6 +12,7 @@
 #include "ui/list_model.h"
 #include "ui/messages.h"
 #include "ui/recovery_keeper.h"
+#include "ui/table_session.h"
 #include "ui/translations.h"
 #include "ui/translator_loop.h"
 #include "ui/ufrm_main.h"
@@ -77,6 +79,7 @@ void Tfrm_main::OpenMainFile(const QString& path) {
         ToPath(path), [this](const std::string& message) { ShowModelMessage(message); }));
   }
   SetStatus(1, FileText());
+  ShowWorkingFileNotice();
   // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
   // rows counted here are the list's, not the model's default view of every entry.
   SetStatus(0, QStringLiteral("%1\\%2").arg(listModel_->rowCount()).arg(MainFile->Count()));
@@ -86,6 +89,19 @@ void Tfrm_main::OpenMainFile(const QString& path) {
     dlg_open.initialDir = FolderPart(reg_XorTable);
   }
   Opened = true;
+}
+
+void Tfrm_main::ShowWorkingFileNotice() {
+  // A notice over the status bar for a while: its panels keep the counts and the file.
+  constexpr int kNoticeMs = 15000;
+  const TableSession::WorkingFileResult& result = session_->LastWorkingFile();
+  if (!result.error.isEmpty())
+    statusBar()->showMessage(tr("The working file could not be read: %1").arg(result.error), kNoticeMs);
+  else if (result.counts)
+    statusBar()->showMessage(tr("Working file: %1 translations, %2 to review")
+                                 .arg(result.counts->translations)
+                                 .arg(result.counts->toReview),
+                             kNoticeMs);
 }
 
 TLoadedTable Tfrm_main::TakePreloadedTable() {

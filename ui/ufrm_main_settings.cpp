@@ -62,6 +62,8 @@ void Tfrm_main::FormCreate() {
   Opened = false;
   PROGRESS = false;
   codePageName_ = Ini->value(QStringLiteral("CodePage")).toString();
+  // On unless switched off: the working file keeps the English a saved table no longer holds.
+  session_->SetWorkingFiles(Ini->value(QStringLiteral("WorkingFiles"), true).toBool());
 }
 
 void Tfrm_main::FormClose() {

@@ -11,6 +11,7 @@
 
 #include "model/unt_translation.h"
 #include "support/table_builder.h"
+#include "ui/messages.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -220,7 +221,12 @@ class SaveTest : public EditorTest {
   }
 
   void aFailedWriteKeepsTheFileAndTheChanges() {
-    Editor& e = *editor_;
+    // Without the working file, which is written first and would fail first.
+    {
+      QSettings ini(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
+      ini.setValue(u"General/WorkingFiles"_s, false);
+    }
+    Editor e;
     TableBuilder builder;
     for (int i = 0; i < 50; ++i) builder.Text(std::string(200, 'a' + i % 26));
     const QString path = QString::fromStdString(sandbox_->dir().Write("big.std", builder.Build()));
@@ -252,7 +258,8 @@ class SaveTest : public EditorTest {
     e.prompts().saveAnswers = {sandbox_->Path("no/such/folder/x.std")};
     e.Action("act_save_as_file")->trigger();
     QCOMPARE(e.prompts().Errors().size(), 1);
-    QVERIFY2(e.prompts().Errors()[0].contains(u"x.std"_s), qPrintable(e.prompts().Errors()[0]));
+    // The working file beside it is written first, so it is the one named.
+    QVERIFY2(e.prompts().Errors()[0].contains(u"no/such/folder/x."_s), qPrintable(e.prompts().Errors()[0]));
     QVERIFY(e.window().MainFile->Modified());
     QCOMPARE(e.Translation(), u"b"_s);
   }
