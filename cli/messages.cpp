@@ -1,7 +1,5 @@
 #include "cli/messages.h"
 
-#include <cstring>
-
 namespace quorvel::cli {
 
 namespace {
@@ -58,23 +56,6 @@ std::string SpacingText(const checks::Warning& w) {
   return text;
 }
 
-std::string ReasonText(const FileFailure& failure) {
-  switch (failure.reason) {
-    case FileReason::NotRegularFile:
-      return "Not a regular file";
-    case FileReason::TooLarge:
-      return "It holds more than " + std::to_string(failure.limit) +
-             " bytes, more than a string table can hold";
-    case FileReason::SymbolicLink:
-      return "A symbolic link, not a folder of the user's own";
-    case FileReason::OtherOwner:
-      return "The folder belongs to another user";
-    case FileReason::System:
-      break;
-  }
-  return std::strerror(failure.errnum);
-}
-
 }  // namespace
 
 std::string WarningText(const checks::Warning& warning) {
@@ -100,24 +81,7 @@ std::string SaveLossText(const checks::SaveLosses& losses, const CodePage& page)
 }
 
 std::string FileErrorText(const FileError& error) {
-  const char* verb = "open";
-  switch (error.Kind()) {
-    case FileErrorKind::CannotOpen:
-      break;
-    case FileErrorKind::CannotRead:
-      verb = "read";
-      break;
-    case FileErrorKind::CannotCreate:
-      verb = "create";
-      break;
-    case FileErrorKind::CannotWrite:
-      verb = "write";
-      break;
-    case FileErrorKind::CannotRemove:
-      verb = "remove";
-      break;
-  }
-  return std::string("Cannot ") + verb + " file \"" + error.Path() + "\". " + ReasonText(error.Failure());
+  return EnglishFileErrorText(error.Kind(), error.Path(), error.Failure());
 }
 
 std::string SaveErrorText(const MyException& error) {

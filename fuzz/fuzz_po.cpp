@@ -10,37 +10,15 @@
 
 #include "exchange/po_file.h"
 #include "exchange/translation_files.h"
+#include "fuzz/packed_table.h"
 #include "model/unt_translation.h"
 #include "model/utf8.h"
 
 namespace {
 
-void PutInt32(std::string& out, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-}
-
-// Four entries in the packed layout: header, records, separator, texts, separator.
+// Four entries, loaded afresh for every input.
 const std::string& TableBytes() {
-  static const std::string bytes = [] {
-    const char* texts[] = {"Gold: %d", "A\r\nB", "Lone\rCR", ""};
-    const std::int32_t count = 4;
-    std::string out;
-    PutInt32(out, 1);
-    out.append(2, '\0');
-    PutInt32(out, count);
-    std::string area;
-    const std::int32_t textStart = 10 + 20 * count + 4;
-    for (std::int32_t i = 0; i < count; ++i) {
-      const auto length = static_cast<std::int32_t>(std::string_view(texts[i]).size());
-      for (std::int32_t field :
-           {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
-        PutInt32(out, field);
-      area.append(texts[i]).push_back('\0');
-    }
-    const std::string separator = "\x0D\x0C\x0B\x0A";
-    return out + separator + area + separator;
-  }();
+  static const std::string bytes = quorvel::fuzz::PackedTable({"Gold: %d", "A\r\nB", "Lone\rCR", ""});
   return bytes;
 }
 

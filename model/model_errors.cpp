@@ -5,10 +5,7 @@
 
 namespace quorvel {
 
-namespace {
-
-// The English texts what() keeps for logs; the front ends word the data themselves.
-std::string ReasonText(const FileFailure& failure) {
+std::string EnglishReason(const FileFailure& failure) {
   switch (failure.reason) {
     case FileReason::NotRegularFile:
       return "Not a regular file";
@@ -25,7 +22,7 @@ std::string ReasonText(const FileFailure& failure) {
   return std::strerror(failure.errnum);
 }
 
-std::string FileErrorText(FileErrorKind kind, const std::string& path, const FileFailure& failure) {
+std::string EnglishFileErrorText(FileErrorKind kind, const std::string& path, const FileFailure& failure) {
   const char* verb = "open";
   switch (kind) {
     case FileErrorKind::CannotOpen:
@@ -43,10 +40,8 @@ std::string FileErrorText(FileErrorKind kind, const std::string& path, const Fil
       verb = "remove";
       break;
   }
-  return std::string("Cannot ") + verb + " file \"" + path + "\". " + ReasonText(failure);
+  return std::string("Cannot ") + verb + " file \"" + path + "\". " + EnglishReason(failure);
 }
-
-}  // namespace
 
 MyException::MyException(std::string path, int errnum, std::string reason)
     : std::runtime_error("Unable to save file \"" + path + "\": " + reason),
@@ -55,7 +50,7 @@ MyException::MyException(std::string path, int errnum, std::string reason)
       reason_(std::move(reason)) {}
 
 FileError::FileError(FileErrorKind kind, std::string path, FileFailure failure)
-    : std::runtime_error(FileErrorText(kind, path, failure)),
+    : std::runtime_error(EnglishFileErrorText(kind, path, failure)),
       kind_(kind),
       path_(std::move(path)),
       failure_(failure) {}

@@ -27,6 +27,14 @@ struct FileFailure {
   static FileFailure Errno(int errnum) { return {FileReason::System, errnum, 0}; }
 };
 
+enum class FileErrorKind { CannotOpen, CannotRead, CannotCreate, CannotWrite, CannotRemove };
+
+// The English words for a failure's reason ("Not a regular file", the system's text, …) and for
+// a whole file error ("Cannot open file "X". Reason"): what() gives them, and the command line
+// prints them. The editor words the same data in the interface's language.
+std::string EnglishReason(const FileFailure& failure);
+std::string EnglishFileErrorText(FileErrorKind kind, const std::string& path, const FileFailure& failure);
+
 // A failed save: "Unable to save file", the file and the reason. A failure that is not the
 // system's (a table that was only partly loaded, a table too large for the format) keeps the
 // text of the error that stopped the save as its reason.
@@ -42,8 +50,6 @@ class MyException : public std::runtime_error {
   int errnum_;
   std::string reason_;
 };
-
-enum class FileErrorKind { CannotOpen, CannotRead, CannotCreate, CannotWrite, CannotRemove };
 
 // A file that cannot be opened, read, created or written.
 class FileError : public std::runtime_error {

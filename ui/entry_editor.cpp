@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/panels.h"
+
 namespace quorvel {
 
 namespace {
@@ -45,19 +47,6 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent) {
   font.setPixelSize(13);
   memo->setFont(font);
   return memo;
-}
-
-QWidget* MakePanel(const char* name, QWidget* parent) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QLatin1String(name));
-  return panel;
-}
-
-QVBoxLayout* TightColumn(QWidget* panel) {
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return layout;
 }
 
 // Lines longer than this are shown in pieces of kPiece characters.

@@ -25,6 +25,7 @@
 #include "ui/icons.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
+#include "ui/panels.h"
 #include "ui/recovery_keeper.h"
 #include "ui/translations.h"
 #include "ui/translator_loop.h"
@@ -41,19 +42,6 @@ namespace quorvel {
 namespace {
 
 constexpr char kRuleProperty[] = "ruleEnabled";
-
-QWidget* MakePanel(const char* name, QWidget* parent) {
-  auto* panel = new QWidget(parent);
-  panel->setObjectName(QLatin1String(name));
-  return panel;
-}
-
-QVBoxLayout* TightColumn(QWidget* panel) {
-  auto* layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return layout;
-}
 
 }  // namespace
 
