@@ -25,7 +25,8 @@ inline std::string PackedTable(std::initializer_list<std::string_view> texts) {
   std::int32_t i = 0;
   for (std::string_view text : texts) {
     const auto length = static_cast<std::int32_t>(text.size());
-    for (std::int32_t field : {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
+    for (std::int32_t field :
+         {1000 + i, length, length, textStart + static_cast<std::int32_t>(area.size()), 0})
       PutInt32(out, field);
     area.append(text).push_back('\0');
     ++i;
