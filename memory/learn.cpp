@@ -2,8 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "exchange/po_file.h"
 #include "exchange/xml_exchange.h"
@@ -206,13 +212,152 @@ void ReadPairs(const std::string& path, const DefaultLanguages& languages,
   }
 }
 
+namespace {
+
+// Hands pairs from the thread that reads the files to one that writes them, in batches: reading
+// and writing each take about half the time, so they overlap. The reading side gets the
+// writer's error at its next pair and stops there.
+class WritingThread {
+ public:
+  explicit WritingThread(MemoryStore::Writer& writer) : writer_(writer), thread_([this] { Run(); }) {}
+  // Without Finish (the reading failed) the batches still waiting are dropped.
+  ~WritingThread() {
+    if (thread_.joinable()) Stop(true);
+  }
+  WritingThread(const WritingThread&) = delete;
+  WritingThread& operator=(const WritingThread&) = delete;
+
+  void Add(const MemoryPair& pair) {
+    Batch& batch = filling_;
+    const auto keep = [&](std::string_view text) {
+      batch.text.append(text);
+      return text.size();
+    };
+    Held held;
+    held.sizes = {keep(pair.sourceLang), keep(pair.targetLang), keep(pair.original), keep(pair.translation),
+                  keep(pair.originFile)};
+    held.originId = pair.originId;
+    held.time = pair.time;
+    batch.pairs.push_back(held);
+    if (batch.text.size() >= kBatchBytes || batch.pairs.size() >= kBatchPairs) Send();
+  }
+
+  // Writes what is left and waits for it; throws what writing threw.
+  void Finish() {
+    if (!filling_.pairs.empty()) Send();
+    Stop(false);
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  static constexpr std::size_t kBatchBytes = 1u << 20;
+  static constexpr std::size_t kBatchPairs = 4096;
+  static constexpr std::size_t kBatchesInFlight = 4;
+  struct Held {
+    std::array<std::size_t, 5> sizes{};
+    std::int32_t originId = -1;
+    std::int64_t time = 0;
+  };
+  struct Batch {
+    std::string text;
+    std::vector<Held> pairs;
+  };
+
+  void Send() {
+    std::unique_lock lock(mutex_);
+    // Batches go back and forth, so their memory is reused rather than fresh each time.
+    changed_.wait(lock, [&] { return error_ || full_.size() < kBatchesInFlight; });
+    if (error_) std::rethrow_exception(error_);
+    full_.push_back(std::move(filling_));
+    if (spare_.empty()) {
+      filling_ = Batch();
+    } else {
+      filling_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    filling_.text.clear();
+    filling_.pairs.clear();
+    lock.unlock();
+    changed_.notify_all();
+  }
+
+  void Stop(bool drop) {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+      if (drop) full_.clear();
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  void Run() {
+    try {
+      for (;;) {
+        Batch batch;
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return done_ || !full_.empty(); });
+          if (full_.empty()) break;
+          batch = std::move(full_.front());
+          full_.erase(full_.begin());
+        }
+        changed_.notify_all();
+        MemoryPair pair;
+        std::string_view text = batch.text;
+        for (const Held& held : batch.pairs) {
+          std::array<std::string_view, 5> parts;
+          for (std::size_t i = 0; i < parts.size(); ++i) {
+            parts[i] = text.substr(0, held.sizes[i]);
+            text.remove_prefix(held.sizes[i]);
+          }
+          pair.sourceLang = parts[0];
+          pair.targetLang = parts[1];
+          pair.original = parts[2];
+          pair.translation = parts[3];
+          pair.originFile = parts[4];
+          pair.originId = held.originId;
+          pair.time = held.time;
+          writer_.Add(pair);
+        }
+        {
+          const std::lock_guard lock(mutex_);
+          spare_.push_back(std::move(batch));
+        }
+      }
+    } catch (...) {
+      {
+        const std::lock_guard lock(mutex_);
+        error_ = std::current_exception();
+      }
+      changed_.notify_all();
+    }
+  }
+
+  MemoryStore::Writer& writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Batch> full_, spare_;
+  Batch filling_;
+  bool done_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts once everything it uses is made
+};
+
+}  // namespace
+
 std::size_t LearnFiles(MemoryStore& store, const std::vector<std::string>& paths,
                        const DefaultLanguages& languages, const ProgressFn& progress) {
   MemoryStore::Writer writer(store);
-  for (const std::string& path : paths)
-    ReadPairs(
-        path, languages, [&](const MemoryPair& pair) { writer.Add(pair); }, progress);
+  {
+    WritingThread writing(writer);
+    for (const std::string& path : paths)
+      ReadPairs(
+          path, languages, [&](const MemoryPair& pair) { writing.Add(pair); }, progress);
+    writing.Finish();
+  }
   writer.Commit();
+
   return writer.Added();
 }
 

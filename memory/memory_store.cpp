@@ -85,9 +85,10 @@ struct MemoryStore::Db {
   sqlite3_stmt* find = nullptr;
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* update = nullptr;
+  sqlite3_stmt* byId = nullptr;
 
   ~Db() {
-    for (sqlite3_stmt* s : {find, insert, update}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {find, insert, update, byId}) sqlite3_finalize(s);
     sqlite3_close(handle);
   }
 
@@ -197,19 +198,100 @@ MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_u
       "write to");
   db_->update =
       db_->Prepare("UPDATE pairs SET origin_file=?2, origin_id=?3, changed=?4 WHERE id=?1", "write to");
+  db_->byId =
+      db_->Prepare("SELECT source_lang, target_lang, original, translation FROM pairs WHERE id=?1", "read");
 }
 
 MemoryStore::~MemoryStore() = default;
+
+// Writing into an empty memory: the key index is dropped for the write and made again at its
+// commit, which sorts the keys once instead of placing each in the tree as it comes, and the
+// pairs written so far are found by their keys in memory instead. Dropping it is part of the
+// transaction, so a write that does not commit leaves it as it was.
+struct MemoryStore::Writer::Fresh {
+  // Open addressing over (key, row); equal keys of different pairs each take a slot.
+  std::vector<std::pair<std::int64_t, std::int64_t>> slots =
+      std::vector<std::pair<std::int64_t, std::int64_t>>(1u << 16);
+  std::size_t used = 0;
+
+  static std::size_t Home(std::int64_t key, std::size_t size) {
+    return static_cast<std::size_t>(static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 17) &
+           (size - 1);
+  }
+  void Insert(std::int64_t key, std::int64_t row) {
+    if ((used + 1) * 2 > slots.size()) {
+      std::vector<std::pair<std::int64_t, std::int64_t>> bigger(slots.size() * 2);
+      for (const auto& slot : slots)
+        if (slot.second) Place(bigger, slot);
+      slots.swap(bigger);
+    }
+    Place(slots, {key, row});
+    ++used;
+  }
+  static void Place(std::vector<std::pair<std::int64_t, std::int64_t>>& into,
+                    const std::pair<std::int64_t, std::int64_t>& slot) {
+    std::size_t at = Home(slot.first, into.size());
+    while (into[at].second) at = (at + 1) & (into.size() - 1);
+    into[at] = slot;
+  }
+};
 
 MemoryStore::Writer::Writer(MemoryStore& store) : store_(store) {
   // IMMEDIATE takes the write lock now, so two writers queue up instead of one failing when it
   // would turn its read into a write.
   store_.db_->Exec("BEGIN IMMEDIATE", "write to");
   open_ = true;
+  try {
+    if (store_.db_->QueryInt("SELECT EXISTS (SELECT 1 FROM pairs)", "read") == 0) {
+      store_.db_->Exec("DROP INDEX IF EXISTS pairs_by_key", "write to");
+      fresh_ = std::make_unique<Fresh>();
+    }
+  } catch (...) {
+    sqlite3_exec(store_.db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 MemoryStore::Writer::~Writer() {
   if (open_) sqlite3_exec(store_.db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Whether the memory holds the pair already, and its row when it does.
+bool MemoryStore::Writer::Known(const MemoryPair& pair, std::int64_t key, std::int64_t& row) {
+  Db& db = *store_.db_;
+  if (!fresh_) {
+    sqlite3_stmt* find = db.find;
+    sqlite3_reset(find);
+    sqlite3_bind_int64(find, 1, key);
+    db.BindText(find, 2, pair.sourceLang);
+    db.BindText(find, 3, pair.targetLang);
+    db.BindText(find, 4, pair.original);
+    db.BindText(find, 5, pair.translation);
+    const int rc = sqlite3_step(find);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) db.Fail("read");
+    row = rc == SQLITE_ROW ? sqlite3_column_int64(find, 0) : 0;
+    sqlite3_reset(find);
+    return rc == SQLITE_ROW;
+  }
+  // A key met before is nearly always the same pair; its row is read back to be sure.
+  const auto& slots = fresh_->slots;
+  for (std::size_t at = Fresh::Home(key, slots.size()); slots[at].second;
+       at = (at + 1) & (slots.size() - 1)) {
+    if (slots[at].first != key) continue;
+    sqlite3_stmt* byId = db.byId;
+    sqlite3_reset(byId);
+    sqlite3_bind_int64(byId, 1, slots[at].second);
+    const int rc = sqlite3_step(byId);
+    if (rc != SQLITE_ROW) db.Fail("read");
+    const bool same = Column(byId, 0) == pair.sourceLang && Column(byId, 1) == pair.targetLang &&
+                      Column(byId, 2) == pair.original && Column(byId, 3) == pair.translation;
+    sqlite3_reset(byId);
+    if (same) {
+      row = slots[at].second;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool MemoryStore::Writer::Add(const MemoryPair& pair) {
@@ -217,19 +299,8 @@ bool MemoryStore::Writer::Add(const MemoryPair& pair) {
   Db& db = *store_.db_;
   const std::int64_t key = PairKey(pair);
   const std::int64_t time = pair.time ? pair.time : NowMs();
-
-  sqlite3_stmt* find = db.find;
-  sqlite3_reset(find);
-  sqlite3_bind_int64(find, 1, key);
-  db.BindText(find, 2, pair.sourceLang);
-  db.BindText(find, 3, pair.targetLang);
-  db.BindText(find, 4, pair.original);
-  db.BindText(find, 5, pair.translation);
-  const int rc = sqlite3_step(find);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) db.Fail("read");
-  const bool known = rc == SQLITE_ROW;
-  const std::int64_t row = known ? sqlite3_column_int64(find, 0) : 0;
-  sqlite3_reset(find);
+  std::int64_t row = 0;
+  const bool known = Known(pair, key, row);
 
   sqlite3_stmt* write = known ? db.update : db.insert;
   sqlite3_reset(write);
@@ -250,13 +321,17 @@ bool MemoryStore::Writer::Add(const MemoryPair& pair) {
   }
   if (sqlite3_step(write) != SQLITE_DONE) db.Fail("write to");
   sqlite3_reset(write);
-  if (!known) ++added_;
-  return !known;
+  if (known) return false;
+  if (fresh_) fresh_->Insert(key, sqlite3_last_insert_rowid(db.handle));
+  ++added_;
+  return true;
 }
 
 void MemoryStore::Writer::Commit() {
+  if (fresh_) store_.db_->Exec("CREATE INDEX pairs_by_key ON pairs(pair_key)", "write to");
   store_.db_->Exec("COMMIT", "write to");
   open_ = false;
+  fresh_.reset();
 }
 
 void MemoryStore::ForEach(const std::function<void(const StoredPair&)>& fn) const {

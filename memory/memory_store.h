@@ -87,9 +87,12 @@ class MemoryStore {
     std::size_t Added() const { return added_; }
 
    private:
+    struct Fresh;
+    bool Known(const MemoryPair& pair, std::int64_t key, std::int64_t& row);
     MemoryStore& store_;
     bool open_ = false;
     std::size_t added_ = 0;
+    std::unique_ptr<Fresh> fresh_;  // set while writing into an empty memory
   };
 
   // Every pair, oldest row first. Throws MemoryError; what `fn` throws passes through.

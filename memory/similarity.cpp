@@ -36,26 +36,36 @@ std::size_t WordEditDistance(std::span<const std::uint32_t> a, std::span<const s
   const std::size_t m = a.size(), n = b.size();
   if (m - n > limit) return limit + 1;
   if (n == 0) return m;
-  // One row of the table, over the shorter sequence; a row whose smallest cell is beyond the
-  // limit ends the walk, since no later row can come back under it.
+  // Only the cells within `band` of the diagonal can lie on a path that costs `band` or less, so
+  // each row is computed there alone and every cell outside counts as `band` + 1. A row whose
+  // smallest cell is beyond the limit ends the walk: no later row can come back under it.
+  const std::size_t band = std::min(limit, m);
+  const std::size_t beyond = band + 1;
   thread_local std::vector<std::size_t> row;
   row.resize(n + 1);
-  for (std::size_t j = 0; j <= n; ++j) row[j] = j;
+  for (std::size_t j = 0; j <= n; ++j) row[j] = j <= band ? j : beyond;
   for (std::size_t i = 1; i <= m; ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    std::size_t smallest = row[0];
+    const std::size_t first = i > band ? i - band : 1;
+    const std::size_t last = std::min(n, i + band);
+    if (first > last) return limit + 1;
+    std::size_t diagonal = row[first - 1];
+    // The cell left of the band: the first column while it is in reach, else out of it.
+    std::size_t left = first == 1 && i <= band ? i : beyond;
+    row[first - 1] = left;
+    std::size_t smallest = left;
     const std::uint32_t word = a[i - 1];
-    for (std::size_t j = 1; j <= n; ++j) {
+    for (std::size_t j = first; j <= last; ++j) {
       const std::size_t above = row[j];
-      const std::size_t cost = diagonal + (word == b[j - 1] ? 0 : 1);
-      row[j] = std::min({cost, above + 1, row[j - 1] + 1});
+      const std::size_t value =
+          std::min({diagonal + (word == b[j - 1] ? 0 : 1), above + 1, left + 1, beyond});
       diagonal = above;
-      smallest = std::min(smallest, row[j]);
+      row[j] = value;
+      left = value;
+      smallest = std::min(smallest, value);
     }
     if (smallest > limit) return limit + 1;
   }
-  return row[n];
+  return row[n] > limit ? limit + 1 : row[n];
 }
 
 void FoldedWords(std::string_view text, search::TextFolder& folder, std::string& folded,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
 #include "support/temp_dir.h"
@@ -74,6 +76,37 @@ TEST(LearnFiles, LearnsPoAndXliffWithTheLanguagesTheyName) {
                              "en>de Sword = Schwert @items.xlf:3",
                              "en>de Deal %d = Verursache %d @items.xlf:9",
                          }));
+}
+
+// Pairs go from the file to the database in batches of a few thousand: a pair repeated across
+// batches, within a file and across files, is still learnt once.
+TEST(LearnFiles, LearnsLargeFilesWithTheirRepeatsOnce) {
+  test::TempDir dir;
+  const auto file = [&](const std::string& name, int first, int last) {
+    std::string body;
+    for (int i = first; i < last; ++i) {
+      // Every seventh block repeats a pair of a block long before it.
+      const int pair = i % 7 == 6 ? i / 3 : i;
+      body += "<block ID=\"" + std::to_string(i) + "\"><Original>Text " + std::to_string(pair) +
+              "</Original><Translation>Text " + std::to_string(pair) + " cs</Translation></block>";
+    }
+    return dir.Write(name, test::Document(body));
+  };
+  const auto distinct = [](int first, int last, std::set<int>& seen) {
+    for (int i = first; i < last; ++i) seen.insert(i % 7 == 6 ? i / 3 : i);
+  };
+  std::set<int> seen;
+  distinct(0, 12000, seen);
+  const std::size_t firstNew = seen.size();
+  MemoryStore store(dir.File("memory.sqlite"));
+  EXPECT_EQ(LearnFiles(store, {file("a.xml", 0, 12000)}, {}), firstNew);
+  distinct(9000, 15000, seen);
+  EXPECT_EQ(LearnFiles(store, {file("b.xml", 9000, 15000)}, {}), seen.size() - firstNew);
+  EXPECT_EQ(store.Count(), static_cast<std::int64_t>(seen.size()));
+  // A file that fails after thousands of good pairs leaves all of them out.
+  const std::string good = file("c.xml", 20000, 30000);
+  EXPECT_ANY_THROW(LearnFiles(store, {good, dir.File("missing.xml")}, {}));
+  EXPECT_EQ(store.Count(), static_cast<std::int64_t>(seen.size()));
 }
 
 TEST(LearnFiles, AFileThatFailsLeavesTheMemoryAsItWas) {

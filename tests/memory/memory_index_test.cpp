@@ -121,6 +121,84 @@ TEST(MemoryIndex, AgreesWithComparingEveryPair) {
   }
 }
 
+// Long texts and near copies of them: lookups choose their candidates by the word pairs they
+// share with the query, scan whole lengths only where a pair in common is not required, and
+// raise the bar once they hold enough suggestions. None of that may change an answer, for any
+// minimum and number of suggestions.
+TEST(MemoryIndex, AgreesWithComparingEveryPairOnLongTextsAndNearCopies) {
+  const std::vector<std::pair<std::string, std::uint32_t>> words = {
+      {"the", 0},    {"The", 0},   {"sword", 1},   {"Sword", 1},   {"of", 2},     {"fire", 3},
+      {"ice", 4},    {"Kůň", 5},   {"kun", 5},     {"gold", 6},    {"ring", 7},   {"rare", 8},
+      {"a", 9},      {"%d", 10},   {"Legion", 11}, {"legion", 11}, {"tower", 12}, {"open", 13},
+      {"quest", 14}, {"deal", 15}, {"damage", 16}, {"to", 17},     {"and", 18},   {"Rachel", 19}};
+  std::mt19937 random(23);
+  struct Text {
+    std::string text;
+    std::vector<std::uint32_t> folded;
+  };
+  const auto join = [&](const std::vector<std::size_t>& picks) {
+    Text t;
+    for (const std::size_t pick : picks) {
+      t.text += (t.text.empty() ? "" : " ") + words[pick].first;
+      t.folded.push_back(words[pick].second);
+    }
+    return t;
+  };
+  std::vector<std::vector<std::size_t>> bases;
+  for (int i = 0; i < 300; ++i) {
+    std::vector<std::size_t> picks(1 + random() % 45);
+    for (std::size_t& pick : picks) pick = random() % words.size();
+    bases.push_back(picks);
+  }
+  // A base with up to `most` words inserted, deleted or replaced.
+  const auto nearCopy = [&](std::size_t most) {
+    std::vector<std::size_t> picks = bases[random() % bases.size()];
+    for (std::size_t edits = random() % (most + 1); edits > 0; --edits) {
+      const std::size_t at = random() % (picks.size() + 1);
+      const std::size_t word = random() % words.size();
+      switch (random() % 3) {
+        case 0:
+          picks.insert(picks.begin() + static_cast<std::ptrdiff_t>(at), word);
+          break;
+        case 1:
+          if (at < picks.size() && picks.size() > 1)
+            picks.erase(picks.begin() + static_cast<std::ptrdiff_t>(at));
+          break;
+        default:
+          if (at < picks.size()) picks[at] = word;
+      }
+    }
+    return join(picks);
+  };
+  std::vector<Text> texts;
+  std::vector<Pair> pairs;
+  for (int i = 0; i < 1500; ++i) {
+    texts.push_back(i < 300 ? join(bases[static_cast<std::size_t>(i)]) : nearCopy(12));
+    pairs.push_back({texts.back().text, "t" + std::to_string(i), i});
+  }
+  const MemoryIndex index = IndexOf(pairs);
+  for (int q = 0; q < 150; ++q) {
+    const Text query = nearCopy(q % 3 == 0 ? 2 : 10);
+    std::vector<std::pair<int, std::int64_t>> all;  // score, time
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::size_t longest = std::max(query.folded.size(), texts[i].folded.size());
+      all.push_back({ScoreOf(WordEditDistance(query.folded, texts[i].folded, longest), query.folded.size(),
+                             texts[i].folded.size(), query.text == texts[i].text),
+                     pairs[i].time});
+    }
+    std::sort(all.rbegin(), all.rend());
+    for (const auto& [minimum, limit] :
+         std::vector<std::pair<int, std::size_t>>{{60, 3}, {30, 5}, {85, 1}, {99, 2}}) {
+      std::vector<std::pair<int, std::int64_t>> expected;
+      for (const auto& hit : all)
+        if (hit.first >= minimum && expected.size() < limit) expected.push_back(hit);
+      std::vector<std::pair<int, std::int64_t>> got;
+      for (const Suggestion& s : index.Suggest(query.text, limit, minimum)) got.push_back({s.score, s.time});
+      EXPECT_EQ(got, expected) << query.text << " (minimum " << minimum << ", " << limit << ")";
+    }
+  }
+}
+
 TEST(MemoryIndex, AnswersFromSeveralThreadsAtOnce) {
   const MemoryIndex index = IndexOf({{"Open the old door", "Otevři staré dveře", 1}});
   std::vector<std::thread> threads;

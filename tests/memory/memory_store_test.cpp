@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "support/temp_dir.h"
 
 namespace quorvel::memory {
@@ -56,6 +58,61 @@ TEST(MemoryStore, APairSeenAgainTakesTheNewOriginAndTimeAndIsNotNew) {
             (std::vector<std::string>{"Legion|Legie|b.std:7@2000", "Legion|Legion|a.std:2@1000"}));
   // Another program opening the same file sees the same pairs.
   EXPECT_EQ(Rows(MemoryStore(store.Path())), Rows(store));
+}
+
+// A write into an empty memory finds the pairs it has written in memory and makes the key
+// index at its commit; one into a memory that holds pairs finds them through that index. Both
+// must tell a pair seen again from a new one alike, and leave the index in place either way.
+TEST(MemoryStore, PairsSeenAgainAreFoundInAnEmptyMemoryAndInAFullOne) {
+  const auto indexes = [](const std::string& path) {
+    std::string names;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(
+        db, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += values[0];
+          return 0;
+        },
+        &names, nullptr);
+    sqlite3_close(db);
+    return names;
+  };
+  for (const bool full : {false, true}) {
+    test::TempDir dir;
+    MemoryStore store(dir.File("memory.sqlite"));
+    if (full) {
+      MemoryStore::Writer w(store);
+      w.Add(PairOf("Salt", "S\xC5\xAFl"));
+      w.Commit();
+    }
+    {
+      // Rolled back: whatever the write did to the index is undone with it.
+      MemoryStore::Writer w(store);
+      w.Add(PairOf("Legion", "Legie"));
+    }
+    EXPECT_EQ(indexes(store.Path()), "pairs_by_key") << full;
+    MemoryStore::Writer w(store);
+    const std::vector<bool> added = {w.Add(PairOf("Legion", "Legie", "a.std", 1, 1000)),
+                                     w.Add(PairOf("Legion", "Legie ", "a.std", 2, 1000)),
+                                     w.Add(PairOf("legion", "Legie", "a.std", 3, 1000)),
+                                     w.Add(PairOf("Legion", "Legie", "b.std", 4, 3000)),
+                                     w.Add(PairOf("Salt", "S\xC5\xAFl", "c.std", 5, 4000))};
+    w.Commit();
+    EXPECT_EQ(added, (std::vector<bool>{true, true, true, false, !full})) << full;
+    EXPECT_EQ(indexes(store.Path()), "pairs_by_key") << full;
+    std::vector<std::string> rows = Rows(store);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Legion|Legie |a.std:2@1000", "Legion|Legie|b.std:4@3000",
+                                              "Salt|S\xC5\xAFl|c.std:5@4000", "legion|Legie|a.std:3@1000"}))
+        << full;
+    // The next write, into a memory that now holds pairs, finds them through the index.
+    MemoryStore::Writer again(store);
+    EXPECT_FALSE(again.Add(PairOf("legion", "Legie")));
+    EXPECT_TRUE(again.Add(PairOf("Legie", "Legion")));
+    again.Commit();
+    EXPECT_EQ(store.Count(), 5) << full;
+  }
 }
 
 TEST(MemoryStore, AWriteThatDoesNotCommitLeavesNothing) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace quorvel::memory {
 namespace {
 
@@ -58,6 +62,56 @@ TEST(WordEditDistance, CountsWholeWordsAndStopsPastTheLimit) {
   EXPECT_EQ(WordEditDistance(a, a, 0), 0u);
   EXPECT_EQ(WordEditDistance(a, none, 10), 5u);
   EXPECT_GT(WordEditDistance(a, b, 2), 2u);
+}
+
+// The distance is computed within a band around the diagonal and given up on past the limit;
+// within the limit it must be the plain table's answer, beyond it anything beyond the limit.
+TEST(WordEditDistance, AgreesWithThePlainTableOnRandomSequences) {
+  const auto plain = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    std::vector<std::vector<std::size_t>> t(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) t[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) t[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+      for (std::size_t j = 1; j <= b.size(); ++j)
+        t[i][j] =
+            std::min({t[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), t[i - 1][j] + 1, t[i][j - 1] + 1});
+    return t[a.size()][b.size()];
+  };
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    // Few distinct words, and the second sequence often an edited copy of the first, so that
+    // distances near every limit come up.
+    const std::uint32_t alphabet = 2 + random() % 6;
+    std::vector<std::uint32_t> a(random() % 25), b;
+    for (std::uint32_t& word : a) word = random() % alphabet;
+    if (random() % 2) {
+      b = a;
+      for (std::uint32_t edits = random() % 8; edits > 0; --edits) {
+        const std::size_t at = b.empty() ? 0 : random() % (b.size() + 1);
+        switch (random() % 3) {
+          case 0:
+            b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), random() % alphabet);
+            break;
+          case 1:
+            if (at < b.size()) b.erase(b.begin() + static_cast<std::ptrdiff_t>(at));
+            break;
+          default:
+            if (at < b.size()) b[at] = random() % alphabet;
+        }
+      }
+    } else {
+      b.resize(random() % 25);
+      for (std::uint32_t& word : b) word = random() % alphabet;
+    }
+    const std::size_t expected = plain(a, b);
+    for (std::size_t limit = 0; limit <= std::max(a.size(), b.size()) + 1; ++limit) {
+      const std::size_t got = WordEditDistance(a, b, limit);
+      if (expected <= limit)
+        ASSERT_EQ(got, expected) << "round " << round << ", limit " << limit;
+      else
+        ASSERT_GT(got, limit) << "round " << round << ", limit " << limit;
+    }
+  }
 }
 
 }  // namespace
