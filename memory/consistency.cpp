@@ -7,15 +7,11 @@
 
 #include "exchange/xml_exchange.h"
 #include "model/model_errors.h"
+#include "model/text_arena.h"
 
 namespace quorvel::memory {
 
 namespace {
-
-struct ViewHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
   if (text.size() < suffix.size()) return false;
@@ -58,8 +54,58 @@ std::vector<InconsistentEntry> InconsistentEntries(const TMainFile& table) {
   return out;
 }
 
+namespace {
+
+// Texts by their number, each stored once in an arena: a check over a whole game meets
+// millions of texts, and a string and a map node apiece cost more than reading the files.
+class TextNumbers {
+ public:
+  TextNumbers() : slots_(1u << 12) {}
+
+  // The text's number, and whether it was new.
+  std::pair<std::uint32_t, bool> Intern(std::string_view text) {
+    if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::uint64_t hash = std::hash<std::string_view>{}(text);
+    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      Slot& slot = slots_[at];
+      if (slot.id == kEmpty) {
+        slot = {hash, static_cast<std::uint32_t>(texts_.size())};
+        texts_.push_back(arena_.Store(text));
+        return {slot.id, true};
+      }
+      if (slot.hash == hash && texts_[slot.id] == text) return {slot.id, false};
+    }
+  }
+
+  std::string_view Text(std::uint32_t id) const { return texts_[id]; }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t id = kEmpty;
+  };
+  void Grow() {
+    std::vector<Slot> bigger(slots_.size() * 2);
+    for (const Slot& slot : slots_) {
+      if (slot.id == kEmpty) continue;
+      std::size_t at = slot.hash & (bigger.size() - 1);
+      while (bigger[at].id != kEmpty) at = (at + 1) & (bigger.size() - 1);
+      bigger[at] = slot;
+    }
+    slots_.swap(bigger);
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> texts_;
+  TextArena arena_;
+};
+
+}  // namespace
+
 struct ConsistencyCheck::Data {
   struct Occurrence {
+    std::uint32_t original;
     std::uint32_t translation;
     std::uint32_t file;
     std::int32_t id;
@@ -67,13 +113,11 @@ struct ConsistencyCheck::Data {
   struct Group {
     std::uint32_t firstTranslation;
     bool differs = false;
-    std::vector<Occurrence> occurrences;
   };
-  std::unordered_map<std::string, std::uint32_t, ViewHash, std::equal_to<>> originalIds;
-  std::vector<const std::string*> originals;
+  TextNumbers originals;  // numbered as their groups
   std::vector<Group> groups;
-  std::unordered_map<std::string, std::uint32_t, ViewHash, std::equal_to<>> translationIds;
-  std::vector<const std::string*> translations;
+  TextNumbers translations;
+  std::vector<Occurrence> occurrences;  // in the order they were added
   std::vector<std::string> files;
 };
 
@@ -86,22 +130,12 @@ void ConsistencyCheck::Add(std::string_view original, std::string_view translati
   if (original.empty() || translation.empty()) return;
   if (d.files.empty() || d.files.back() != file) d.files.emplace_back(file);
   const auto fileIndex = static_cast<std::uint32_t>(d.files.size() - 1);
-
-  auto t = d.translationIds.find(translation);
-  if (t == d.translationIds.end()) {
-    t = d.translationIds.emplace(std::string(translation), static_cast<std::uint32_t>(d.translations.size()))
-            .first;
-    d.translations.push_back(&t->first);
-  }
-  auto o = d.originalIds.find(original);
-  if (o == d.originalIds.end()) {
-    o = d.originalIds.emplace(std::string(original), static_cast<std::uint32_t>(d.groups.size())).first;
-    d.originals.push_back(&o->first);
-    d.groups.push_back({t->second, false, {}});
-  }
-  Data::Group& group = d.groups[o->second];
-  group.differs = group.differs || group.firstTranslation != t->second;
-  group.occurrences.push_back({t->second, fileIndex, id});
+  const std::uint32_t t = d.translations.Intern(translation).first;
+  const auto [o, fresh] = d.originals.Intern(original);
+  if (fresh) d.groups.push_back({t, false});
+  Data::Group& group = d.groups[o];
+  group.differs = group.differs || group.firstTranslation != t;
+  d.occurrences.push_back({o, t, fileIndex, id});
 }
 
 void ConsistencyCheck::AddTable(const TMainFile& table, std::string_view file) {
@@ -151,21 +185,29 @@ std::vector<InconsistentOriginal> ConsistencyCheck::Result() const {
   for (std::uint32_t g = 0; g < d.groups.size(); ++g)
     if (d.groups[g].differs) inconsistent.push_back(g);
   std::sort(inconsistent.begin(), inconsistent.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return *d.originals[a] < *d.originals[b]; });
+            [&](std::uint32_t a, std::uint32_t b) { return d.originals.Text(a) < d.originals.Text(b); });
+  // Each inconsistent group's place in the output, and its occurrences gathered in one pass.
+  constexpr std::uint32_t kConsistent = 0xFFFFFFFF;
+  std::vector<std::uint32_t> slot(d.groups.size(), kConsistent);
+  for (std::uint32_t i = 0; i < inconsistent.size(); ++i) slot[inconsistent[i]] = i;
+  std::vector<std::vector<const Data::Occurrence*>> gathered(inconsistent.size());
+  for (const Data::Occurrence& o : d.occurrences)
+    if (slot[o.original] != kConsistent) gathered[slot[o.original]].push_back(&o);
+
   std::vector<InconsistentOriginal> out;
-  for (const std::uint32_t g : inconsistent) {
+  for (std::uint32_t i = 0; i < inconsistent.size(); ++i) {
     InconsistentOriginal item;
-    item.original = *d.originals[g];
+    item.original = d.originals.Text(inconsistent[i]);
     std::vector<std::uint32_t> order;  // translation IDs, first seen first
     std::vector<Rendering> renderings;
-    for (const Data::Occurrence& o : d.groups[g].occurrences) {
-      const auto at = std::find(order.begin(), order.end(), o.translation);
+    for (const Data::Occurrence* o : gathered[i]) {
+      const auto at = std::find(order.begin(), order.end(), o->translation);
       const std::size_t index = static_cast<std::size_t>(at - order.begin());
       if (at == order.end()) {
-        order.push_back(o.translation);
-        renderings.push_back({*d.translations[o.translation], {}});
+        order.push_back(o->translation);
+        renderings.push_back({std::string(d.translations.Text(o->translation)), {}});
       }
-      renderings[index].places.push_back({d.files[o.file], o.id});
+      renderings[index].places.push_back({d.files[o->file], o->id});
     }
     std::stable_sort(renderings.begin(), renderings.end(), [](const Rendering& a, const Rendering& b) {
       return a.places.size() != b.places.size() ? a.places.size() > b.places.size()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
 #include "support/temp_dir.h"
@@ -64,6 +66,38 @@ TEST(ConsistencyCheck, ATableWithoutItsTranslationFileIsAnError) {
   ConsistencyCheck check;
   EXPECT_THROW(check.AddPath(dir.Write("alone.std", test::TableBuilder().Text("x").Build())), FileError);
   EXPECT_THROW(check.AddPath(dir.File("missing.xml")), FileError);
+}
+
+// Thousands of originals, as a folder of tables brings: each text is kept once, and only the
+// originals with a second translation come out, sorted, with their places in the order met.
+TEST(ConsistencyCheck, AmongThousandsOfOriginalsFindsExactlyThoseTranslatedTwoWays) {
+  ConsistencyCheck check;
+  std::vector<std::string> expected;
+  for (int file = 0; file < 3; ++file)
+    for (int i = 0; i < 6000; ++i) {
+      const std::string original = "Original " + std::to_string(i);
+      // Every 97th original reads differently in the second file; all share translations.
+      const bool other = i % 97 == 0 && file == 1;
+      check.Add(original, other ? "B" : "A " + std::to_string(i % 10), "f" + std::to_string(file), i);
+      if (file == 0 && i % 97 == 0) expected.push_back(original);
+    }
+  std::sort(expected.begin(), expected.end());
+  const std::vector<InconsistentOriginal> result = check.Result();
+  std::vector<std::string> originals;
+  for (const InconsistentOriginal& item : result) {
+    originals.push_back(item.original);
+    ASSERT_EQ(item.renderings.size(), 2u) << item.original;
+    const int id = std::stoi(item.original.substr(9));
+    EXPECT_EQ(item.renderings[0].translation, "A " + std::to_string(id % 10));
+    ASSERT_EQ(item.renderings[0].places.size(), 2u);
+    EXPECT_EQ(item.renderings[0].places[0].file, "f0");
+    EXPECT_EQ(item.renderings[0].places[1].file, "f2");
+    EXPECT_EQ(item.renderings[0].places[1].id, id);
+    EXPECT_EQ(item.renderings[1].translation, "B");
+    ASSERT_EQ(item.renderings[1].places.size(), 1u);
+    EXPECT_EQ(item.renderings[1].places[0].file, "f1");
+  }
+  EXPECT_EQ(originals, expected);
 }
 
 }  // namespace
