@@ -174,8 +174,10 @@ void ReadPairs(const std::string& path, const DefaultLanguages& languages,
     ReadPatchBlocks(
         path,
         [&](std::int32_t id, std::string_view original, std::string_view text) {
-          // As a table would keep the translation: with LF line breaks.
-          translation = NormalizeLineBreaks(text);
+          // As a table would keep the translation: with LF line breaks. One buffer serves
+          // every block.
+          translation.resize(text.size());
+          translation.resize(NormalizeLineBreaks(text, translation.data()));
           pair.original = original;
           pair.translation = translation;
           pair.originId = id;
