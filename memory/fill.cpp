@@ -6,7 +6,8 @@ namespace quorvel::memory {
 
 namespace {
 
-void FillOne(const TMainFile& table, const MemoryIndex& index, const TMainEntry& entry, std::vector<Fill>& out) {
+void FillOne(const TMainFile& table, const MemoryIndex& index, const TMainEntry& entry,
+             std::vector<Fill>& out) {
   // An entry holding an empty translation is untranslated too: it is saved with its original.
   if (table.IsTranslated(entry.ID)) return;
   if (std::optional<Suggestion> match = index.Exact(entry.ItemText))

@@ -81,6 +81,19 @@ void TableSession::ClearTranslation(std::int32_t id) {
   Stored(id);
 }
 
+void TableSession::StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations) {
+  if (!file_ || translations.empty()) return;
+  for (const auto& [id, text] : translations) {
+    if (text.empty())
+      file_->ClearString(id);
+    else
+      file_->SetString(id, text);
+    CheckEntry(id);
+  }
+  ++edits_;
+  Q_EMIT TableChanged();
+}
+
 void TableSession::Stored(std::int32_t id) {
   ++edits_;
   CheckEntry(id);

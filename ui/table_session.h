@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "checks/checks.h"
@@ -62,6 +63,9 @@ class TableSession final : public QObject {
   // translation out, as "Clear translation" does.
   void StoreTranslation(std::int32_t id, std::string_view text);
   void ClearTranslation(std::int32_t id);
+  // Stores many translations at once (a fill from the memory): each one is an edit of its
+  // entry, checked as a keystroke is, and one TableChanged tells of them all.
+  void StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations);
 
   // Saves to `path` (the table's own file or another), with working files on its working file
   // beside it first; the table is unmodified afterwards unless an edit was stored while the

@@ -61,6 +61,9 @@ TranslatorLoop::TranslatorLoop(LoopHost& host, TableSession& session, const Loop
   places_.editor->memo_new->installEventFilter(first);
   places_.list->installEventFilter(first);
   connect(&session_, &TableSession::EntryStored, this, &TranslatorLoop::TranslationStored);
+  connect(&session_, &TableSession::Opened, this, [this] { originals_.Start(*session_.File()); });
+  // The fold reads the table: it must be over before the table goes.
+  connect(&session_, &TableSession::Closing, this, [this] { originals_.Reset(); });
   connect(&session_, &TableSession::Closed, this, &TranslatorLoop::TableClosed);
   connect(&session_, &TableSession::TableChanged, this, &TranslatorLoop::TableChanged);
   ShowProgress();
@@ -248,10 +251,20 @@ void TranslatorLoop::EntryShown(std::int32_t id) {
   const TMainFile* file = session_.File();
   if (id != revert_.id && file && id >= 0) {
     revert_.id = id;
-    revert_.had = file->IsTranslated(id);
-    revert_.text = std::string(file->GetFakeString(id));
+    if (filled_.erase(id) != 0) {
+      revert_.had = false;
+      revert_.text.clear();
+    } else {
+      revert_.had = file->IsTranslated(id);
+      revert_.text = std::string(file->GetFakeString(id));
+    }
   }
   ShowProgress();
+}
+
+void TranslatorLoop::MarkFilled(std::int32_t id) {
+  // The entry shown keeps the snapshot taken when it was selected, which is from before.
+  if (id != revert_.id) filled_.insert(id);
 }
 
 void TranslatorLoop::TranslationStored(std::int32_t id) {
@@ -263,7 +276,8 @@ void TranslatorLoop::TranslationStored(std::int32_t id) {
 void TranslatorLoop::TableClosed() {
   staleId_ = -1;
   revert_ = Snapshot{};
-  originals_.reset();
+  filled_.clear();
+  originals_.Reset();
   filterMatcher_.reset();
   filterQuery_.reset();
   ShowProgress();
@@ -271,6 +285,9 @@ void TranslatorLoop::TableClosed() {
 }
 
 void TranslatorLoop::TableChanged() {
+  // An import or restore may have given a filled entry another translation: reverting it to
+  // untranslated would throw that away.
+  filled_.clear();
   // What was imported or restored may take entries into or out of the filters.
   if (state_ != search::EntryState::All || FindFilterActive()) ApplyFilters();
   ShowProgress();

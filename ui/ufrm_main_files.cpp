@@ -175,6 +175,7 @@ void Tfrm_main::RefreshStr() {
   }
   if (MainFile) ShowCounts();
   loop_->EntryShown(shown ? MainFile->ViewItemAt(r).ID : -1);
+  ShowSuggestions(shown ? MainFile->ViewItemAt(r).ID : -1);
 }
 
 void Tfrm_main::ShowCounts() {

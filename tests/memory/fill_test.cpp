@@ -33,7 +33,8 @@ std::vector<std::pair<int, std::string>> Listed(const std::vector<Fill>& fills) 
 }
 
 TEST(Fill, OnlyUntranslatedEntriesWithAnExactMatchTakeTheNewestTranslation) {
-  TMainFile table = test::TableOf({"New game", "new game", "New game ", "Load game", "New game", "Quit", "Quit"});
+  TMainFile table =
+      test::TableOf({"New game", "new game", "New game ", "Load game", "New game", "Quit", "Quit"});
   table.SetString(3, "Nahrát hru");  // translated already: kept, although the memory knows it
   table.SetString(6, "Konec");
   const MemoryIndex index = IndexOf({{"New game", "Nová hra (stará)"},
