@@ -128,6 +128,8 @@ void TranslatorLoop::BuildView(const std::string& type) {
     file.BuildView(type);
     return;
   }
+  // The filter must see every entry's warnings, not only those the background pass has reached.
+  if (state_ == search::EntryState::WithWarnings) session_.FinishWarnings();
   const std::vector<std::uint8_t> found = filterQuery_ ? FindFlags() : std::vector<std::uint8_t>{};
   const search::EntryState state = state_;
   file.BuildView(type, [&](const TMainEntry& entry) {

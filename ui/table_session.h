@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "model/code_page.h"
 #include "model/unt_translation.h"
 #include "recovery/recovery.h"
+#include "ui/entry_warnings.h"
 #include "working/working_file.h"
 
 namespace quorvel {
@@ -84,9 +86,18 @@ class TableSession final : public QObject {
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
   void MarkUnmodified();
 
-  // The entry's warnings, worked out when its translation or the code page last changed.
-  const std::vector<checks::Warning>& WarningsOf(std::int32_t id) const;
+  // The entry's warnings, worked out when its translation or the code page last changed. The
+  // further kinds of a whole table are worked out in slices after an open or RecheckWarnings,
+  // so they may not be complete yet (WarningsComplete).
+  const EntryWarnings& WarningsOf(std::int32_t id) const;
   bool HasWarnings(std::int32_t id) const;
+  // A further kind joins the warnings; the open table's entries are checked for it.
+  void AddWarningSource(std::shared_ptr<WarningSource> source);
+  // The settings of the further kinds changed: every entry is checked for them again.
+  void RecheckWarnings();
+  bool WarningsComplete() const { return pending_ < 0; }
+  // Checks what is left of the table at once (a filter by warnings needs every entry).
+  void FinishWarnings();
   // Which characters of which entries' translations the save loses, as one number: equal
   // numbers mean the same losses.
   std::size_t LostCharactersPrint() const;
@@ -100,6 +111,9 @@ class TableSession final : public QObject {
   void EntryStored(std::int32_t id);
   // Many translations changed at once (an XML import, a restore, a new code page).
   void TableChanged();
+  // Warnings of entries changed without any translation changing: a slice of the further
+  // kinds' pass was checked, or their settings changed.
+  void WarningsChanged();
   void Saved();
 
  private:
@@ -110,9 +124,14 @@ class TableSession final : public QObject {
   };
   static DiskStamp StampOf(const std::string& path);
   void Stored(std::int32_t id);
+  std::vector<checks::Warning> ChecksOf(std::int32_t id) const;
   void CheckEntry(std::int32_t id);
   void CheckAll();
   void ManyChanged();
+  void CheckExtra(std::int32_t id, EntryWarnings& into);
+  void StartExtraPass();
+  // Checks the next entries for the further kinds, for at most `budgetMs` (all when negative).
+  void ExtraSlice(int budgetMs);
 
   std::unique_ptr<TMainFile> file_;
   std::uint64_t edits_ = 0;
@@ -121,7 +140,12 @@ class TableSession final : public QObject {
   bool workingFiles_ = true;
   WorkingFileResult workingFile_;
   // Entries without warnings have no place here; most entries have none.
-  std::unordered_map<std::int32_t, std::vector<checks::Warning>> warnings_;
+  std::unordered_map<std::int32_t, EntryWarnings> warnings_;
+  std::vector<std::shared_ptr<WarningSource>> sources_;
+  // The next entry the further kinds' pass checks; -1 when no pass is under way.
+  std::int32_t pending_ = -1;
+  QTimer extraTimer_;
+  std::vector<ExtraWarning> found_;
 };
 
 }  // namespace quorvel

@@ -66,6 +66,9 @@ TranslatorLoop::TranslatorLoop(LoopHost& host, TableSession& session, const Loop
   connect(&session_, &TableSession::Closing, this, [this] { originals_.Reset(); });
   connect(&session_, &TableSession::Closed, this, &TranslatorLoop::TableClosed);
   connect(&session_, &TableSession::TableChanged, this, &TranslatorLoop::TableChanged);
+  connect(&session_, &TableSession::WarningsChanged, this, [this] {
+    if (state_ == search::EntryState::WithWarnings) ApplyFilters();
+  });
   ShowProgress();
 }
 

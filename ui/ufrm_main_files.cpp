@@ -216,6 +216,10 @@ void Tfrm_main::ConnectSession() {
     ListView_ID->viewport()->update();
     RefreshWarnings();
   });
+  connect(session_, &TableSession::WarningsChanged, this, [this] {
+    ListView_ID->viewport()->update();
+    RefreshWarnings();
+  });
 }
 
 void Tfrm_main::EntryStored(std::int32_t id) {
