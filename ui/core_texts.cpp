@@ -152,6 +152,10 @@ QString ExtraWarningText(const ExtraWarning& warning) {
                      warning.texts.size())
           .arg(list);
     }
+    case ExtraKind::Inconsistent:
+      if (warning.texts.empty()) return {};
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "also translated as %1 in entry %2"))
+          .arg(Quoted(warning.texts.front()), QString::number(warning.otherId));
     case ExtraKind::Terminology: {
       if (warning.texts.empty()) return {};
       QStringList targets;

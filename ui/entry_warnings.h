@@ -17,6 +17,7 @@ class TMainFile;
 enum class ExtraKind {
   UnknownWords,  // words the dictionary does not know
   Terminology,   // a term of the original whose target the translation does not use
+  Inconsistent,  // another entry translates the same original differently
 };
 
 // One warning of a further kind. Only the fields its kind needs are filled.
@@ -24,6 +25,7 @@ struct ExtraWarning {
   ExtraKind kind = ExtraKind::UnknownWords;
   // UnknownWords: the words, each once, in the order they first appear.
   // Terminology: the term's source, then every target the glossary gives it.
+  // Inconsistent: the other entry's translation (that entry in otherId).
   std::vector<std::string> texts;
   // A kind that points at another entry: its ID.
   std::int32_t otherId = -1;

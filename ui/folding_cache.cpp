@@ -10,8 +10,8 @@ FoldingCache::~FoldingCache() {
 
 void FoldingCache::Start(const TMainFile& file) {
   Reset();
-  pending_ = std::async(std::launch::async,
-                        [&file] { return std::make_unique<search::FoldedOriginals>(file); });
+  pending_ =
+      std::async(std::launch::async, [&file] { return std::make_unique<search::FoldedOriginals>(file); });
 }
 
 bool FoldingCache::Ready() const {

@@ -103,10 +103,18 @@ void TableSession::StoreTranslations(const std::vector<std::pair<std::int32_t, s
       file_->ClearString(id);
     else
       file_->SetString(id, text);
-    CheckEntry(id);
   }
   ++edits_;
+  for (const auto& [id, text] : translations) CheckEntry(id);
+  // A further kind may depend on other entries' translations too (the same original translated
+  // two ways): every entry is looked at again in the background.
+  StartExtraPass();
   Q_EMIT TableChanged();
+}
+
+void TableSession::RecheckEntries(const std::vector<std::int32_t>& ids) {
+  if (!file_) return;
+  for (const std::int32_t id : ids) CheckEntry(id);
 }
 
 void TableSession::Stored(std::int32_t id) {

@@ -98,6 +98,9 @@ class TableSession final : public QObject {
   bool WarningsComplete() const { return pending_ < 0; }
   // Checks what is left of the table at once (a filter by warnings needs every entry).
   void FinishWarnings();
+  // Works the warnings of these entries out again, all kinds: a further kind found that they
+  // depend on another entry's translation, which changed. The caller shows them.
+  void RecheckEntries(const std::vector<std::int32_t>& ids);
   // Which characters of which entries' translations the save loses, as one number: equal
   // numbers mean the same losses.
   std::size_t LostCharactersPrint() const;

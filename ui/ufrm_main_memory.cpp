@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTableView>
 #include <climits>
 
 #include "memory/fill.h"
@@ -14,6 +15,7 @@
 #include "ui/busy_guards.h"
 #include "ui/core_texts.h"
 #include "ui/entry_editor.h"
+#include "ui/inconsistent_warnings.h"
 #include "ui/list_model.h"
 #include "ui/memory_panel.h"
 #include "ui/memory_service.h"
@@ -42,7 +44,8 @@ void Tfrm_main::CreateMemory() {
     action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + n)));
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, action, n] { Invoke(action, [this, n] { UseSuggestion(n); }); });
+    connect(action, &QAction::triggered, this,
+            [this, action, n] { Invoke(action, [this, n] { UseSuggestion(n); }); });
     act_use_suggestion[static_cast<std::size_t>(n)] = action;
   }
   if (auto* edit = menuBar()->findChild<QMenu*>(QStringLiteral("mnu_edit"))) {
@@ -59,8 +62,9 @@ void Tfrm_main::CreateMemory() {
   connect(memory_, &MemoryService::LearnFailed, this, [this](const QString& why) {
     statusBar()->showMessage(tr("The translation memory could not learn this save: %1").arg(why), kNoticeMs);
   });
-  connect(entryEditor->pnl_memory, &MemoryPanel::Chosen, this,
-          [this](int n) { Invoke(act_use_suggestion[static_cast<std::size_t>(n)], [this, n] { UseSuggestion(n); }); });
+  connect(entryEditor->pnl_memory, &MemoryPanel::Chosen, this, [this](int n) {
+    Invoke(act_use_suggestion[static_cast<std::size_t>(n)], [this, n] { UseSuggestion(n); });
+  });
   // Another program may have taught the memory since it was read.
   connect(session_, &TableSession::Opened, this, [this] {
     suggestedId_ = -1;
@@ -68,6 +72,20 @@ void Tfrm_main::CreateMemory() {
   });
   connect(session_, &TableSession::Closing, this, [this] { ShowSuggestions(-1); });
   memory_->Rebuild();
+
+  // The same original translated two ways within the table: a warning like the checks' own.
+  auto inconsistent = std::make_shared<InconsistentWarnings>();
+  session_->AddWarningSource(inconsistent);
+  connect(session_, &TableSession::EntryStored, this, [this, inconsistent](std::int32_t id) {
+    // The entries sharing the original may have gained or lost their warning with this edit.
+    const std::vector<std::int32_t> stale = inconsistent->AfterStore(*session_, id);
+    if (stale.empty()) return;
+    session_->RecheckEntries(stale);
+    ListView_ID->viewport()->update();
+    RefreshWarnings();
+  });
+  connect(session_, &TableSession::TableChanged, this, [inconsistent] { inconsistent->AllChanged(); });
+  connect(session_, &TableSession::Closing, this, [inconsistent] { inconsistent->Forget(); });
 }
 
 void Tfrm_main::UpdateMemoryRules(bool ready, int row) {
@@ -104,7 +122,8 @@ void Tfrm_main::UseSuggestion(int n) {
   const std::vector<memory::Suggestion>& suggestions = memory_->Suggestions();
   const int r = SelectedRow();
   if (!MainFile || r < 0 || static_cast<std::size_t>(r) >= MainFile->ViewCount()) return;
-  if (MainFile->ViewItemAt(r).ID != suggestedId_ || n < 0 || static_cast<std::size_t>(n) >= suggestions.size())
+  if (MainFile->ViewItemAt(r).ID != suggestedId_ || n < 0 ||
+      static_cast<std::size_t>(n) >= suggestions.size())
     return;
   // Typed over the whole field as the user would: stored at once, and Ctrl+Z takes it back.
   QTextCursor cursor = memo_new->textCursor();
@@ -129,7 +148,8 @@ void Tfrm_main::act_fill_from_memoryExecute() {
   const int count = static_cast<int>(std::min<std::size_t>(translations.size(), INT_MAX));
   QString said = tr("Filled %n entries from memory", nullptr, count);
   // English, the source language, has no plural forms loaded.
-  if (count == 1 && said == QStringLiteral("Filled 1 entries from memory")) said = QStringLiteral("Filled 1 entry from memory");
+  if (count == 1 && said == QStringLiteral("Filled 1 entries from memory"))
+    said = QStringLiteral("Filled 1 entry from memory");
   statusBar()->showMessage(said, kNoticeMs);
 }
 

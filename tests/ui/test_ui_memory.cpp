@@ -2,6 +2,7 @@
 // to Ctrl+3, "Fill from memory" and its revert, learning at every save, and the find's folded
 // originals made as a table opens.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <fstream>
 
 #include "memory/memory_store.h"
+#include "ui/core_texts.h"
 #include "ui/entry_editor.h"
 #include "ui/find_bar.h"
 #include "ui/memory_panel.h"
@@ -35,7 +37,8 @@ struct Taught {
 void Teach(std::initializer_list<Taught> pairs) {
   memory::MemoryStore store(memory::MemoryStore::DefaultPath());
   memory::MemoryStore::Writer writer(store);
-  for (const Taught& p : pairs) writer.Add({"en", "cs", p.original, p.translation, "menus.std", p.id, p.time});
+  for (const Taught& p : pairs)
+    writer.Add({"en", "cs", p.original, p.translation, "menus.std", p.id, p.time});
   writer.Commit();
 }
 
@@ -51,7 +54,8 @@ std::vector<Learnt> MemoryHolds() {
   std::vector<Learnt> pairs;
   const memory::MemoryStore store(memory::MemoryStore::DefaultPath());
   store.ForEach([&](const memory::StoredPair& p) {
-    pairs.push_back({std::string(p.original), std::string(p.translation), std::string(p.originFile), p.originId});
+    pairs.push_back(
+        {std::string(p.original), std::string(p.translation), std::string(p.originFile), p.originId});
   });
   return pairs;
 }
@@ -199,7 +203,8 @@ class MemoryTest : public EditorTest {
     e.Type(u"Sekera"_s);
     e.Action("act_save_file")->trigger();
     WaitForMemory();
-    QCOMPARE(MemoryHolds(), (std::vector<Learnt>{{"Sword", "Meč", "en.std", 0}, {"Axe", "Sekera", "en.std", 2}}));
+    QCOMPARE(MemoryHolds(),
+             (std::vector<Learnt>{{"Sword", "Meč", "en.std", 0}, {"Axe", "Sekera", "en.std", 2}}));
     // What was learnt is suggested from now on.
     SelectAndWait(1);
     SelectAndWait(0);
@@ -230,6 +235,51 @@ class MemoryTest : public EditorTest {
     QVERIFY(!w().MainFile->Modified());
     QVERIFY(ReadFile(sandbox_->Path("en.std")).find("Meč") != std::string::npos);
     QVERIFY(editor_->prompts().Errors().isEmpty());
+  }
+
+  void theSameOriginalTranslatedTwoWaysWarnsAtBothEntries() {
+    Editor& e = Open({"Legion", "Sword", "Legion", "Legion"});
+    TableSession& session = w().Session();
+    e.Select(0);
+    e.Type(u"Legie"_s);
+    QVERIFY(!session.HasWarnings(0));
+    e.Select(2);
+    e.Type(u"Legion"_s);
+    // The other entry's warning follows an edit of this one.
+    QCOMPARE(WarningsLine(session.WarningsOf(0)), u"also translated as 'Legion' in entry 2"_s);
+    QCOMPARE(WarningsLine(session.WarningsOf(2)), u"also translated as 'Legie' in entry 0"_s);
+    QCOMPARE(w().lbl_warnings->toolTip(), u"also translated as 'Legie' in entry 0"_s);
+    QVERIFY(!session.HasWarnings(1));
+    QVERIFY(!session.HasWarnings(3));  // untranslated: it differs from nothing
+
+    auto* states = w().findChild<QComboBox*>(u"cmb_state"_s);
+    const int withWarnings = states->findText(u"With warnings"_s);
+    states->setCurrentIndex(withWarnings);
+    Q_EMIT states->activated(withWarnings);
+    QCOMPARE(e.RowCount(), 2);
+
+    // Made alike, neither warns any more.
+    e.Select(1);  // entry 2
+    QCOMPARE(e.Original(), u"Legion"_s);
+    e.Key(Qt::Key_End, Qt::ControlModifier);
+    e.Key(Qt::Key_Backspace);
+    e.Key(Qt::Key_Backspace);
+    e.Type(u"e"_s);
+    QCOMPARE(e.Stored(2), u"Legie"_s);
+    QVERIFY(!session.HasWarnings(0));
+    QVERIFY(!session.HasWarnings(2));
+  }
+
+  void aFillThatMakesTranslationsDifferWarnsOnceTheTableIsChecked() {
+    Teach({{"Quit", "Konec", 1}});
+    Editor& e = Open({"Quit", "Quit"});
+    e.Select(1);
+    e.Type(u"Odejít"_s);
+    e.Action("act_fill_from_memory")->trigger();
+    QCOMPARE(e.Stored(0), u"Konec"_s);
+    QTRY_VERIFY(w().Session().WarningsComplete());
+    QCOMPARE(WarningsLine(w().Session().WarningsOf(1)), u"also translated as 'Konec' in entry 0"_s);
+    QCOMPARE(WarningsLine(w().Session().WarningsOf(0)), u"also translated as 'Odejít' in entry 1"_s);
   }
 
   void findUsesTheOriginalsOfTheTableOpenNow() {
