@@ -69,7 +69,8 @@ const TableConsistency::Firsts& TableConsistency::FirstsOf(std::uint32_t group) 
 }
 
 std::optional<std::int32_t> TableConsistency::OtherOf(std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= groupOf_.size() || !table_.IsTranslated(id)) return std::nullopt;
+  if (id < 0 || static_cast<std::size_t>(id) >= groupOf_.size() || !table_.IsTranslated(id))
+    return std::nullopt;
   const std::uint32_t g = groupOf_[static_cast<std::size_t>(id)];
   if (g == kAlone) return std::nullopt;
   const Firsts& f = FirstsOf(g);
