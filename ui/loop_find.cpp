@@ -28,8 +28,8 @@ std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
   const search::FoldedOriginals* folded = nullptr;
   if (!query.matchCase && query.in != search::Field::Translation) {
     std::optional<WaitCursor> wait;
-    if (!originals_.Ready()) wait.emplace();
-    folded = &originals_.Get(*session_.File());
+    if (!session_.FoldedOriginalsReady()) wait.emplace();
+    folded = &session_.FoldedOriginals();
   }
   return search::MatchFlags(*session_.File(), query, folded);
 }

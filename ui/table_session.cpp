@@ -59,12 +59,15 @@ void TableSession::Open(std::unique_ptr<TMainFile> file) {
   warnings_.clear();
   CheckAll();
   StartExtraPass();
+  // Originals never change while the table is open: they can be folded beside any editing.
+  folded_.Start(*file_);
   Q_EMIT Opened();
 }
 
 void TableSession::Close() {
   if (!file_) return;
   Q_EMIT Closing();
+  folded_.Reset();
   file_.reset();
   warnings_.clear();
   extraTimer_.stop();
@@ -188,6 +191,10 @@ void TableSession::ManyChanged() {
 
 void TableSession::MarkUnmodified() {
   if (file_) file_->SetModified(false);
+}
+
+const search::FoldedOriginals& TableSession::FoldedOriginals() {
+  return folded_.Get(*file_);
 }
 
 const EntryWarnings& TableSession::WarningsOf(std::int32_t id) const {

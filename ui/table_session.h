@@ -22,6 +22,7 @@
 #include "model/unt_translation.h"
 #include "recovery/recovery.h"
 #include "ui/entry_warnings.h"
+#include "ui/folding_cache.h"
 #include "working/working_file.h"
 
 namespace quorvel {
@@ -86,6 +87,11 @@ class TableSession final : public QObject {
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
   void MarkUnmodified();
 
+  // The find's folded originals of the table, made on a worker as it opens (waited for here
+  // when that is not done yet).
+  const search::FoldedOriginals& FoldedOriginals();
+  bool FoldedOriginalsReady() const { return folded_.Ready(); }
+
   // The entry's warnings, worked out when its translation or the code page last changed. The
   // further kinds of a whole table are worked out in slices after an open or RecheckWarnings,
   // so they may not be complete yet (WarningsComplete).
@@ -137,6 +143,8 @@ class TableSession final : public QObject {
   void ExtraSlice(int budgetMs);
 
   std::unique_ptr<TMainFile> file_;
+  // Declared after the table, so it goes first: its worker may still be reading the table.
+  FoldingCache folded_;
   std::uint64_t edits_ = 0;
   DiskStamp stamp_;
   std::shared_ptr<const CodePage> page_;

@@ -61,9 +61,6 @@ TranslatorLoop::TranslatorLoop(LoopHost& host, TableSession& session, const Loop
   places_.editor->memo_new->installEventFilter(first);
   places_.list->installEventFilter(first);
   connect(&session_, &TableSession::EntryStored, this, &TranslatorLoop::TranslationStored);
-  connect(&session_, &TableSession::Opened, this, [this] { originals_.Start(*session_.File()); });
-  // The fold reads the table: it must be over before the table goes.
-  connect(&session_, &TableSession::Closing, this, [this] { originals_.Reset(); });
   connect(&session_, &TableSession::Closed, this, &TranslatorLoop::TableClosed);
   connect(&session_, &TableSession::TableChanged, this, &TranslatorLoop::TableChanged);
   connect(&session_, &TableSession::WarningsChanged, this, [this] {
@@ -280,7 +277,6 @@ void TranslatorLoop::TableClosed() {
   staleId_ = -1;
   revert_ = Snapshot{};
   filled_.clear();
-  originals_.Reset();
   filterMatcher_.reset();
   filterQuery_.reset();
   ShowProgress();

@@ -19,7 +19,6 @@
 
 #include "search/entry_state.h"
 #include "search/find.h"
-#include "ui/folding_cache.h"
 #include "ui/loop_host.h"
 
 class QAction;
@@ -161,8 +160,6 @@ class TranslatorLoop final : public QObject {
   } revert_;
   // Entries filled while not selected: their snapshot, once selected, is "untranslated".
   std::unordered_set<std::int32_t> filled_;
-  // The folded originals, made on a worker as the table opens.
-  FoldingCache originals_;
   // The find filter in force when the view was built (the bar's text may change meanwhile).
   std::optional<search::Query> filterQuery_;
   std::unique_ptr<search::Matcher> filterMatcher_;

@@ -90,7 +90,8 @@ int main(int argc, char* argv[]) {
     filterMs = std::min(filterMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
   std::printf("entries: %zu\n", entries);
-  std::printf("folding the originals on the window's thread (the first find's cost before): %.0f ms\n", foldMs);
+  std::printf("folding the originals on the window's thread (the first find's cost before): %.0f ms\n",
+              foldMs);
   std::printf("find, first search at once after opening: %.0f ms\n", firstAtOnceMs);
   std::printf("find, first search 3 s after opening: %.1f ms\n", firstMs);
   std::printf("find matching nothing: %.1f ms (bar 150)\n", findMs);
