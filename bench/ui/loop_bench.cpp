@@ -2,8 +2,8 @@
 // matches nothing, and switching the state filter to "Untranslated". Prints milliseconds (best of
 // several runs) against the 150 ms bar. The originals are folded for the find on a worker as the
 // table opens; the first find is timed twice: at once after opening (it waits for what is left of
-// that fold) and after the table has been open for a while, as a translator would search, beside
-// the fold itself done on the window's thread (what every first find waited for before).
+// that fold) and once the fold is ready (a translator reads before searching), beside the fold
+// itself done on the window's thread (what every first find waited for before).
 //   bench_ui_loop TABLE [RUNS]
 #include <QApplication>
 #include <QComboBox>
@@ -68,9 +68,19 @@ int main(int argc, char* argv[]) {
   window.findChild<QAction*>(QStringLiteral("act_close_file"))->trigger();
   window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
   if (!window.MainFile) return 1;
+  // The window goes on serving its events while the worker folds; the longest wait between two
+  // turns of its loop shows whether it stayed live.
   QElapsedTimer idle;
   idle.start();
-  while (idle.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  qint64 lastTurn = 0;
+  qint64 longestGap = 0;
+  while (!window.Session().FoldedOriginalsReady() && idle.elapsed() < 120000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 now = idle.elapsed();
+    longestGap = std::max(longestGap, now - lastTurn);
+    lastTurn = now;
+  }
+  const qint64 foldedAfter = idle.elapsed();
   window.findChild<QAction*>(QStringLiteral("act_find"))->trigger();
   bar->edt_find->setText(QStringLiteral("qqxzqqxz nikde"));
   const double firstMs = timeOne();
@@ -93,7 +103,10 @@ int main(int argc, char* argv[]) {
   std::printf("folding the originals on the window's thread (the first find's cost before): %.0f ms\n",
               foldMs);
   std::printf("find, first search at once after opening: %.0f ms\n", firstAtOnceMs);
-  std::printf("find, first search 3 s after opening: %.1f ms\n", firstMs);
+  std::printf(
+      "the worker's fold was ready %lld ms after opening (longest event-loop gap meanwhile: %lld ms)\n",
+      static_cast<long long>(foldedAfter), static_cast<long long>(longestGap));
+  std::printf("find, first search once the fold is ready: %.1f ms (bar 150)\n", firstMs);
   std::printf("find matching nothing: %.1f ms (bar 150)\n", findMs);
   std::printf("state filter to \"Untranslated\": %.1f ms (bar 150)\n", filterMs);
   return findMs <= 150 && filterMs <= 150 && firstMs <= 150 ? 0 : 1;
