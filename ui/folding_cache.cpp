@@ -1,5 +1,8 @@
 #include "ui/folding_cache.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 
 namespace quorvel {
@@ -10,8 +13,12 @@ FoldingCache::~FoldingCache() {
 
 void FoldingCache::Start(const TMainFile& file) {
   Reset();
-  pending_ =
-      std::async(std::launch::async, [&file] { return std::make_unique<search::FoldedOriginals>(file); });
+  pending_ = std::async(std::launch::async, [&file] {
+    // Behind the window's thread when they compete for a core (the threads the fold starts
+    // inherit this): the window is drawing the table meanwhile.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    return std::make_unique<search::FoldedOriginals>(file);
+  });
 }
 
 bool FoldingCache::Ready() const {

@@ -1,6 +1,8 @@
 #include "ui/memory_service.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QMetaObject>
 
@@ -10,6 +12,12 @@
 namespace quorvel {
 
 namespace {
+
+// The window's thread comes first when a build or a learning competes with it for a core; a
+// lookup is small and wanted at once, so it keeps the usual priority.
+void Behind() {
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+}
 
 bool Exists(const std::string& path) {
   struct stat info {};
@@ -58,6 +66,7 @@ void MemoryService::Rebuild() {
   if (buildQueued_.exchange(true)) return;
   ++pendingJobs_;
   store_.start([this] {
+    Behind();
     buildQueued_ = false;
     auto index = std::make_shared<memory::MemoryIndex>();
     QString error;
@@ -151,6 +160,7 @@ void MemoryService::Learn(const TMainFile& table, const std::string& originFile)
   });
   ++pendingJobs_;
   store_.start([this, snapshot] {
+    Behind();
     std::size_t added = 0;
     QString error;
     try {

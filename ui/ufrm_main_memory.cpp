@@ -89,6 +89,7 @@ void Tfrm_main::CreateMemory() {
 }
 
 void Tfrm_main::UpdateMemoryRules(bool ready, int row) {
+  if (!memory_) return;  // the window is still being made
   SetRule(act_fill_from_memory, ready && memory_->Index() != nullptr && listModel_->rowCount() > 0);
   const std::size_t suggestions = memory_->Suggestions().size();
   for (std::size_t n = 0; n < act_use_suggestion.size(); ++n)
