@@ -6,6 +6,7 @@
 #include "cli/cli_common.h"
 #include "exchange/xml_exchange.h"
 #include "memory/consistency.h"
+#include "memory/fill.h"
 #include "memory/learn.h"
 #include "memory/memory_index.h"
 #include "memory/memory_store.h"
@@ -146,15 +147,9 @@ int RunFill(const std::vector<std::string>& raw) {
   // A table of its own holds only what the memory fills, so the file has exactly those
   // entries, each with its original for the review.
   TMainFile filled = LoadTable(args.positional[0]);
-  std::size_t count = 0;
-  const auto entries = static_cast<std::int32_t>(table.EntriesHeld());
-  for (std::int32_t id = 0; id < entries; ++id) {
-    if (table.IsTranslated(id)) continue;
-    if (const std::optional<memory::Suggestion> match = index.Exact(table.EntryAt(id).ItemText)) {
-      filled.SetString(id, match->translation);
-      ++count;
-    }
-  }
+  const std::vector<memory::Fill> fills = memory::FillsInTable(table, index);
+  for (const memory::Fill& fill : fills) filled.SetString(fill.id, fill.translation);
+  const std::size_t count = fills.size();
   Progress progress(args, "Writing");
   SavePatchesXML(filled, out, false, progress.Callback());
   progress.Clear();

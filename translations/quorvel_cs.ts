@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>quorvel::MemoryPanel</name>
+    <message>
+        <source>Ctrl+%1 puts this translation in the field.
+Original: %2
+Translation: %3</source>
+        <translation>Ctrl+%1 vloží tento překlad do pole.
+Originál: %2
+Překlad: %3</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::TFindBar</name>
     <message>
         <source>Find</source>
@@ -345,6 +356,30 @@
             <numerusform>Importovat překlady z %n souborů?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Fill from memory</source>
+        <translation>Doplnit z paměti</translation>
+    </message>
+    <message>
+        <source>Use suggestion %1</source>
+        <translation>Použít návrh %1</translation>
+    </message>
+    <message>
+        <source>The translation memory could not be read: %1</source>
+        <translation>Překladovou paměť nelze přečíst: %1</translation>
+    </message>
+    <message>
+        <source>The translation memory could not learn this save: %1</source>
+        <translation>Překladová paměť se z tohoto uložení nemohla učit: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Filled %n entries from memory</source>
+        <translation>
+            <numerusform>Z paměti doplněna %n položka</numerusform>
+            <numerusform>Z paměti doplněny %n položky</numerusform>
+            <numerusform>Z paměti doplněno %n položek</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::TranslatorLoop</name>
@@ -578,6 +613,10 @@
     <message>
         <source>List index out of bounds (%1)</source>
         <translation>Index seznamu mimo rozsah (%1)</translation>
+    </message>
+    <message>
+        <source>also translated as %1 in entry %2</source>
+        <translation>přeloženo také jako %1 v položce %2</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -137,9 +138,39 @@ QString WarningText(const checks::Warning& warning) {
   return {};
 }
 
-QString WarningsLine(const std::vector<checks::Warning>& warnings) {
+QString ExtraWarningText(const ExtraWarning& warning) {
+  switch (warning.kind) {
+    case ExtraKind::UnknownWords: {
+      // The strip has one line: the first few words name the kind of slip well enough.
+      constexpr std::size_t kNamed = 3;
+      const std::vector<std::string> named(
+          warning.texts.begin(),
+          warning.texts.begin() + static_cast<std::ptrdiff_t>(std::min(kNamed, warning.texts.size())));
+      QString list = QuotedList(named);
+      if (warning.texts.size() > kNamed) list += QStringLiteral(", …");
+      return Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n unknown words: %1"), "1 unknown word: %1",
+                     warning.texts.size())
+          .arg(list);
+    }
+    case ExtraKind::Inconsistent:
+      if (warning.texts.empty()) return {};
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "also translated as %1 in entry %2"))
+          .arg(Quoted(warning.texts.front()), QString::number(warning.otherId));
+    case ExtraKind::Terminology: {
+      if (warning.texts.empty()) return {};
+      QStringList targets;
+      for (std::size_t i = 1; i < warning.texts.size(); ++i) targets.append(Quoted(warning.texts[i]));
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Term %1 is not translated as %2"))
+          .arg(Quoted(warning.texts.front()), targets.join(Tr(QT_TRANSLATE_NOOP("quorvel::core", " or "))));
+    }
+  }
+  return {};
+}
+
+QString WarningsLine(const EntryWarnings& warnings) {
   QStringList parts;
-  for (const checks::Warning& w : warnings) parts.append(WarningText(w));
+  for (const checks::Warning& w : warnings.checks) parts.append(WarningText(w));
+  for (const ExtraWarning& w : warnings.extra) parts.append(ExtraWarningText(w));
   return parts.join(QStringLiteral("  ·  "));
 }
 

@@ -8,13 +8,16 @@
 
 #include "checks/checks.h"
 #include "model/code_page.h"
+#include "ui/entry_warnings.h"
 
 namespace quorvel {
 
 // "'ñ' will be saved as 'n', '→' as '?'", "Line breaks: 1 in the original, 0 here", …
 QString WarningText(const checks::Warning& warning);
+// "2 unknown words: 'xyz', 'abc'", "Term 'Legion' is not translated as 'Legie'", …
+QString ExtraWarningText(const ExtraWarning& warning);
 // An entry's warnings on one line, as the strip, the list's tool tip and the filter show them.
-QString WarningsLine(const std::vector<checks::Warning>& warnings);
+QString WarningsLine(const EntryWarnings& warnings);
 
 // The question before a save that loses characters.
 QString SaveLossQuestion(const checks::SaveLosses& losses, const CodePage& page);

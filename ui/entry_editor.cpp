@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/memory_panel.h"
 #include "ui/panels.h"
 
 namespace quorvel {
@@ -170,6 +171,9 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   lbl_warnings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   lbl_warnings->setStyleSheet(QStringLiteral("QLabel { color: #a04000; }"));
   modColumn->addWidget(lbl_warnings);
+
+  pnl_memory = new MemoryPanel(pnl_mod_text);
+  modColumn->addWidget(pnl_memory);
 
   marks_ = new EntryMarks(memo_new);
   connect(memo_new, &QPlainTextEdit::textChanged, this, &EntryEditor::TranslationChanged);

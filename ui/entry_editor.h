@@ -17,6 +17,8 @@ class QSplitter;
 
 namespace quorvel {
 
+class MemoryPanel;
+
 // One mark in a block of the translation: (start, length) in UTF-16 units of the block's text.
 struct TextMark {
   int start = 0;
@@ -81,6 +83,8 @@ class EntryEditor final : public QWidget {
   QLabel* StaticText2 = nullptr;
   QPlainTextEdit* memo_new = nullptr;
   QLabel* lbl_warnings = nullptr;
+  // The memory's suggestions, under the warning strip; the window fills it.
+  MemoryPanel* pnl_memory = nullptr;
 
  Q_SIGNALS:
   // The user changed the translation; `text` is what the field shows now.

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <optional>
 
 #include "ui/busy_guards.h"
 #include "ui/entry_editor.h"
@@ -23,12 +24,14 @@ bool SameQuery(const search::Query& a, const search::Query& b) {
 
 std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
   const search::Query query = find_bar->Query();
-  // The folded originals are made once per table, on the first search that can use them.
-  if (!originals_ && !query.matchCase && query.in != search::Field::Translation) {
-    WaitCursor wait;
-    originals_ = std::make_unique<search::FoldedOriginals>(*session_.File());
+  // The folded originals serve every search that ignores case and looks at the originals.
+  const search::FoldedOriginals* folded = nullptr;
+  if (!query.matchCase && query.in != search::Field::Translation) {
+    std::optional<WaitCursor> wait;
+    if (!session_.FoldedOriginalsReady()) wait.emplace();
+    folded = &session_.FoldedOriginals();
   }
-  return search::MatchFlags(*session_.File(), query, originals_.get());
+  return search::MatchFlags(*session_.File(), query, folded);
 }
 
 void TranslatorLoop::act_findExecute() {
@@ -125,6 +128,8 @@ void TranslatorLoop::BuildView(const std::string& type) {
     file.BuildView(type);
     return;
   }
+  // The filter must see every entry's warnings, not only those the background pass has reached.
+  if (state_ == search::EntryState::WithWarnings) session_.FinishWarnings();
   const std::vector<std::uint8_t> found = filterQuery_ ? FindFlags() : std::vector<std::uint8_t>{};
   const search::EntryState state = state_;
   file.BuildView(type, [&](const TMainEntry& entry) {

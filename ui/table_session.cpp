@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
+
 #include "exchange/xml_exchange.h"
 #include "recovery/recovery.h"
 #include "ui/core_texts.h"
@@ -10,14 +12,24 @@ namespace quorvel {
 
 namespace {
 
-const std::vector<checks::Warning>& NoWarnings() {
-  static const std::vector<checks::Warning> none;
+const EntryWarnings& NoWarnings() {
+  static const EntryWarnings none;
   return none;
 }
 
+// A slice of the further kinds' pass between two of the window's events: short enough not to
+// be felt while typing.
+constexpr int kSliceMs = 8;
+
 }  // namespace
 
-TableSession::TableSession(QObject* parent) : QObject(parent) {}
+TableSession::TableSession(QObject* parent) : QObject(parent) {
+  extraTimer_.setInterval(0);
+  connect(&extraTimer_, &QTimer::timeout, this, [this] {
+    ExtraSlice(kSliceMs);
+    Q_EMIT WarningsChanged();
+  });
+}
 
 TableSession::~TableSession() = default;
 
@@ -46,14 +58,20 @@ void TableSession::Open(std::unique_ptr<TMainFile> file) {
   stamp_ = StampOf(file_->FileName());
   warnings_.clear();
   CheckAll();
+  StartExtraPass();
+  // Originals never change while the table is open: they can be folded beside any editing.
+  folded_.Start(*file_);
   Q_EMIT Opened();
 }
 
 void TableSession::Close() {
   if (!file_) return;
   Q_EMIT Closing();
+  folded_.Reset();
   file_.reset();
   warnings_.clear();
+  extraTimer_.stop();
+  pending_ = -1;
   stamp_ = {};
   Q_EMIT Closed();
 }
@@ -79,6 +97,27 @@ void TableSession::ClearTranslation(std::int32_t id) {
   if (!file_) return;
   file_->ClearString(id);
   Stored(id);
+}
+
+void TableSession::StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations) {
+  if (!file_ || translations.empty()) return;
+  for (const auto& [id, text] : translations) {
+    if (text.empty())
+      file_->ClearString(id);
+    else
+      file_->SetString(id, text);
+  }
+  ++edits_;
+  for (const auto& [id, text] : translations) CheckEntry(id);
+  // A further kind may depend on other entries' translations too (the same original translated
+  // two ways): every entry is looked at again in the background.
+  StartExtraPass();
+  Q_EMIT TableChanged();
+}
+
+void TableSession::RecheckEntries(const std::vector<std::int32_t>& ids) {
+  if (!file_) return;
+  for (const std::int32_t id : ids) CheckEntry(id);
 }
 
 void TableSession::Stored(std::int32_t id) {
@@ -146,6 +185,7 @@ void TableSession::ManyChanged() {
   ++edits_;
   file_->SetModified(true);
   CheckAll();
+  StartExtraPass();
   Q_EMIT TableChanged();
 }
 
@@ -153,7 +193,11 @@ void TableSession::MarkUnmodified() {
   if (file_) file_->SetModified(false);
 }
 
-const std::vector<checks::Warning>& TableSession::WarningsOf(std::int32_t id) const {
+const search::FoldedOriginals& TableSession::FoldedOriginals() {
+  return folded_.Get(*file_);
+}
+
+const EntryWarnings& TableSession::WarningsOf(std::int32_t id) const {
   const auto found = warnings_.find(id);
   return found == warnings_.end() ? NoWarnings() : found->second;
 }
@@ -166,7 +210,7 @@ std::size_t TableSession::LostCharactersPrint() const {
   // A sum, so the order of the map does not count.
   std::size_t print = 0;
   for (const auto& [id, warnings] : warnings_)
-    for (const checks::Warning& w : warnings) {
+    for (const checks::Warning& w : warnings.checks) {
       if (w.kind != checks::WarningKind::LostCharacters) continue;
       std::size_t h = std::hash<std::int32_t>{}(id);
       for (const checks::Span& span : w.positions) {
@@ -178,25 +222,100 @@ std::size_t TableSession::LostCharactersPrint() const {
   return print;
 }
 
-void TableSession::CheckEntry(std::int32_t id) {
-  warnings_.erase(id);
-  if (!file_ || id < 0 || static_cast<std::size_t>(id) >= file_->EntriesHeld()) return;
-  if (!file_->HasFakeString(id)) return;
+std::vector<checks::Warning> TableSession::ChecksOf(std::int32_t id) const {
   std::vector<checks::Warning> found =
       checks::CheckEntry(file_->EntryAt(id).ItemText, file_->GetFakeString(id), {page_, false});
   // Without a usable code page nothing can be said about lost characters.
   if (!page_)
     std::erase_if(found,
                   [](const checks::Warning& w) { return w.kind == checks::WarningKind::LostCharacters; });
-  if (!found.empty()) warnings_.emplace(id, std::move(found));
+  return found;
+}
+
+void TableSession::CheckEntry(std::int32_t id) {
+  if (!file_ || id < 0 || static_cast<std::size_t>(id) >= file_->EntriesHeld()) return;
+  EntryWarnings& warnings = warnings_[id];
+  warnings.checks.clear();
+  warnings.extra.clear();
+  if (file_->HasFakeString(id)) {
+    warnings.checks = ChecksOf(id);
+    CheckExtra(id, warnings);
+  }
+  // Entries without warnings have no place in the map.
+  if (warnings.Empty()) warnings_.erase(id);
+}
+
+void TableSession::CheckExtra(std::int32_t id, EntryWarnings& into) {
+  into.extra.clear();
+  for (const std::shared_ptr<WarningSource>& source : sources_) source->Check(*file_, id, into.extra);
 }
 
 void TableSession::CheckAll() {
-  warnings_.clear();
+  // The checks' own kinds only: the further kinds keep what they found until their pass.
+  for (auto it = warnings_.begin(); it != warnings_.end();) {
+    it->second.checks.clear();
+    it = it->second.Empty() ? warnings_.erase(it) : std::next(it);
+  }
   if (!file_) return;
   const auto held = static_cast<std::int32_t>(file_->EntriesHeld());
-  for (std::int32_t id = 0; id < held; ++id)
-    if (file_->HasFakeString(id)) CheckEntry(id);
+  for (std::int32_t id = 0; id < held; ++id) {
+    if (!file_->HasFakeString(id)) continue;
+    std::vector<checks::Warning> found = ChecksOf(id);
+    if (!found.empty()) warnings_[id].checks = std::move(found);
+  }
+}
+
+void TableSession::AddWarningSource(std::shared_ptr<WarningSource> source) {
+  sources_.push_back(std::move(source));
+  RecheckWarnings();
+}
+
+void TableSession::RecheckWarnings() {
+  if (!file_) return;
+  StartExtraPass();
+  Q_EMIT WarningsChanged();
+}
+
+void TableSession::StartExtraPass() {
+  // Without further kinds there is nothing to look at; with them every entry is visited, so an
+  // entry whose translation went loses what was found in it.
+  if (sources_.empty() || !file_) return;
+  pending_ = 0;
+  extraTimer_.start();
+}
+
+void TableSession::FinishWarnings() {
+  if (pending_ < 0) return;
+  ExtraSlice(-1);
+}
+
+void TableSession::ExtraSlice(int budgetMs) {
+  if (!file_ || pending_ < 0) return;
+  QElapsedTimer clock;
+  clock.start();
+  const auto held = static_cast<std::int32_t>(file_->EntriesHeld());
+  std::int32_t id = pending_;
+  for (; id < held; ++id) {
+    if ((id & 255) == 0 && budgetMs >= 0 && clock.elapsed() >= budgetMs) break;
+    const auto found = warnings_.find(id);
+    if (!file_->HasFakeString(id)) {
+      if (found != warnings_.end()) {
+        found->second.extra.clear();
+        if (found->second.Empty()) warnings_.erase(found);
+      }
+      continue;
+    }
+    found_.clear();
+    for (const std::shared_ptr<WarningSource>& source : sources_) source->Check(*file_, id, found_);
+    if (found != warnings_.end()) {
+      found->second.extra.assign(found_.begin(), found_.end());
+      if (found->second.Empty()) warnings_.erase(found);
+    } else if (!found_.empty()) {
+      warnings_[id].extra.assign(found_.begin(), found_.end());
+    }
+  }
+  pending_ = id < held ? id : -1;
+  if (pending_ < 0) extraTimer_.stop();
 }
 
 }  // namespace quorvel

@@ -6,12 +6,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "checks/checks.h"
@@ -19,6 +21,8 @@
 #include "model/code_page.h"
 #include "model/unt_translation.h"
 #include "recovery/recovery.h"
+#include "ui/entry_warnings.h"
+#include "ui/folding_cache.h"
 #include "working/working_file.h"
 
 namespace quorvel {
@@ -62,6 +66,9 @@ class TableSession final : public QObject {
   // translation out, as "Clear translation" does.
   void StoreTranslation(std::int32_t id, std::string_view text);
   void ClearTranslation(std::int32_t id);
+  // Stores many translations at once (a fill from the memory): each one is an edit of its
+  // entry, checked as a keystroke is, and one TableChanged tells of them all.
+  void StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations);
 
   // Saves to `path` (the table's own file or another), with working files on its working file
   // beside it first; the table is unmodified afterwards unless an edit was stored while the
@@ -80,9 +87,26 @@ class TableSession final : public QObject {
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
   void MarkUnmodified();
 
-  // The entry's warnings, worked out when its translation or the code page last changed.
-  const std::vector<checks::Warning>& WarningsOf(std::int32_t id) const;
+  // The find's folded originals of the table, made on a worker as it opens (waited for here
+  // when that is not done yet).
+  const search::FoldedOriginals& FoldedOriginals();
+  bool FoldedOriginalsReady() const { return folded_.Ready(); }
+
+  // The entry's warnings, worked out when its translation or the code page last changed. The
+  // further kinds of a whole table are worked out in slices after an open or RecheckWarnings,
+  // so they may not be complete yet (WarningsComplete).
+  const EntryWarnings& WarningsOf(std::int32_t id) const;
   bool HasWarnings(std::int32_t id) const;
+  // A further kind joins the warnings; the open table's entries are checked for it.
+  void AddWarningSource(std::shared_ptr<WarningSource> source);
+  // The settings of the further kinds changed: every entry is checked for them again.
+  void RecheckWarnings();
+  bool WarningsComplete() const { return pending_ < 0; }
+  // Checks what is left of the table at once (a filter by warnings needs every entry).
+  void FinishWarnings();
+  // Works the warnings of these entries out again, all kinds: a further kind found that they
+  // depend on another entry's translation, which changed. The caller shows them.
+  void RecheckEntries(const std::vector<std::int32_t>& ids);
   // Which characters of which entries' translations the save loses, as one number: equal
   // numbers mean the same losses.
   std::size_t LostCharactersPrint() const;
@@ -96,6 +120,9 @@ class TableSession final : public QObject {
   void EntryStored(std::int32_t id);
   // Many translations changed at once (an XML import, a restore, a new code page).
   void TableChanged();
+  // Warnings of entries changed without any translation changing: a slice of the further
+  // kinds' pass was checked, or their settings changed.
+  void WarningsChanged();
   void Saved();
 
  private:
@@ -106,18 +133,30 @@ class TableSession final : public QObject {
   };
   static DiskStamp StampOf(const std::string& path);
   void Stored(std::int32_t id);
+  std::vector<checks::Warning> ChecksOf(std::int32_t id) const;
   void CheckEntry(std::int32_t id);
   void CheckAll();
   void ManyChanged();
+  void CheckExtra(std::int32_t id, EntryWarnings& into);
+  void StartExtraPass();
+  // Checks the next entries for the further kinds, for at most `budgetMs` (all when negative).
+  void ExtraSlice(int budgetMs);
 
   std::unique_ptr<TMainFile> file_;
+  // Declared after the table, so it goes first: its worker may still be reading the table.
+  FoldingCache folded_;
   std::uint64_t edits_ = 0;
   DiskStamp stamp_;
   std::shared_ptr<const CodePage> page_;
   bool workingFiles_ = true;
   WorkingFileResult workingFile_;
   // Entries without warnings have no place here; most entries have none.
-  std::unordered_map<std::int32_t, std::vector<checks::Warning>> warnings_;
+  std::unordered_map<std::int32_t, EntryWarnings> warnings_;
+  std::vector<std::shared_ptr<WarningSource>> sources_;
+  // The next entry the further kinds' pass checks; -1 when no pass is under way.
+  std::int32_t pending_ = -1;
+  QTimer extraTimer_;
+  std::vector<ExtraWarning> found_;
 };
 
 }  // namespace quorvel

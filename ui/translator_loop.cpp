@@ -63,6 +63,9 @@ TranslatorLoop::TranslatorLoop(LoopHost& host, TableSession& session, const Loop
   connect(&session_, &TableSession::EntryStored, this, &TranslatorLoop::TranslationStored);
   connect(&session_, &TableSession::Closed, this, &TranslatorLoop::TableClosed);
   connect(&session_, &TableSession::TableChanged, this, &TranslatorLoop::TableChanged);
+  connect(&session_, &TableSession::WarningsChanged, this, [this] {
+    if (state_ == search::EntryState::WithWarnings) ApplyFilters();
+  });
   ShowProgress();
 }
 
@@ -248,10 +251,20 @@ void TranslatorLoop::EntryShown(std::int32_t id) {
   const TMainFile* file = session_.File();
   if (id != revert_.id && file && id >= 0) {
     revert_.id = id;
-    revert_.had = file->IsTranslated(id);
-    revert_.text = std::string(file->GetFakeString(id));
+    if (filled_.erase(id) != 0) {
+      revert_.had = false;
+      revert_.text.clear();
+    } else {
+      revert_.had = file->IsTranslated(id);
+      revert_.text = std::string(file->GetFakeString(id));
+    }
   }
   ShowProgress();
+}
+
+void TranslatorLoop::MarkFilled(std::int32_t id) {
+  // The entry shown keeps the snapshot taken when it was selected, which is from before.
+  if (id != revert_.id) filled_.insert(id);
 }
 
 void TranslatorLoop::TranslationStored(std::int32_t id) {
@@ -263,7 +276,7 @@ void TranslatorLoop::TranslationStored(std::int32_t id) {
 void TranslatorLoop::TableClosed() {
   staleId_ = -1;
   revert_ = Snapshot{};
-  originals_.reset();
+  filled_.clear();
   filterMatcher_.reset();
   filterQuery_.reset();
   ShowProgress();
@@ -271,6 +284,9 @@ void TranslatorLoop::TableClosed() {
 }
 
 void TranslatorLoop::TableChanged() {
+  // An import or restore may have given a filled entry another translation: reverting it to
+  // untranslated would throw that away.
+  filled_.clear();
   // What was imported or restored may take entries into or out of the filters.
   if (state_ != search::EntryState::All || FindFilterActive()) ApplyFilters();
   ShowProgress();

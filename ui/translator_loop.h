@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "search/entry_state.h"
@@ -47,6 +48,10 @@ class TranslatorLoop final : public QObject {
   void EntryShown(std::int32_t id);
   // Whether `key` is one of the loop's shortcuts, which win over the memo's editing keys.
   bool OwnsShortcut(const QKeySequence& key) const;
+
+  // The program gave entry `id` a translation it had none of (filled from the memory): "Revert
+  // entry" takes it out again, even when the entry is first selected afterwards.
+  void MarkFilled(std::int32_t id);
 
   // Narrows the view to the entries in `state`, as if it were chosen in the state filter.
   void ShowState(search::EntryState state);
@@ -153,7 +158,8 @@ class TranslatorLoop final : public QObject {
     bool had = false;
     std::string text;
   } revert_;
-  std::unique_ptr<search::FoldedOriginals> originals_;
+  // Entries filled while not selected: their snapshot, once selected, is "untranslated".
+  std::unordered_set<std::int32_t> filled_;
   // The find filter in force when the view was built (the bar's text may change meanwhile).
   std::optional<search::Query> filterQuery_;
   std::unique_ptr<search::Matcher> filterMatcher_;

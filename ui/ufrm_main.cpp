@@ -64,6 +64,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   EnableFileDrops();
   loop_ = new TranslatorLoop(*this, *session_, {this, ToolBar1, StatusBar, ListView_ID, entryEditor});
   ConnectSession();
+  CreateMemory();
   PlaceWindow();
 
   // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
@@ -356,6 +357,7 @@ void Tfrm_main::ActionList1Update() {
   SetRule(act_prev, ready && r > 0);
   SetRule(act_next, ready && r < n - 1);
   SetRule(act_last, ready && r < n - 1);
+  UpdateMemoryRules(ready, r);
   if (loop_) loop_->Update();
 }
 

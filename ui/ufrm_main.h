@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ class QStatusBar;
 namespace quorvel {
 
 class EntryEditor;
+class MemoryService;
 class RecoveryKeeper;
 class TListViewModel;
 class TranslatorLoop;
@@ -210,6 +212,17 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   bool ConfirmSaveLosses(bool toASCII);
   // Narrows the list to the entries with warnings.
   void ShowEntriesWithWarnings();
+  // The translation memory (ufrm_main_memory.cpp).
+  void CreateMemory();
+  void UpdateMemoryRules(bool ready, int row);
+  // Asks the memory about the entry shown (-1: none); the panel fills once it answers.
+  void ShowSuggestions(std::int32_t id);
+  void ShowMemoryAnswer();
+  // Puts suggestion `n` (0 for the first) in the translation field, as if typed.
+  void UseSuggestion(int n);
+  void act_fill_from_memoryExecute();
+  // After a save to `path`: the memory learns the table's pairs (setting "LearnOnSave").
+  void LearnFromSave(const std::string& path);
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();
@@ -262,8 +275,15 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   QAction* act_batch_process_in = nullptr;
   QAction* act_batch_process_out = nullptr;
   QAction* act_batch_process_in_ascii = nullptr;
+  QAction* act_fill_from_memory = nullptr;
+  // Ctrl+1 to Ctrl+3: the memory's suggestions into the field.
+  std::array<QAction*, 3> act_use_suggestion{};
+  MemoryService& Memory() { return *memory_; }
 
  private:
+  MemoryService* memory_ = nullptr;
+  // The entry the memory was asked about, -1 for none.
+  std::int32_t suggestedId_ = -1;
   std::shared_ptr<Prompts> prompts_;
   std::unique_ptr<TablePreload> preload_;
   std::unique_ptr<QSettings> Ini;

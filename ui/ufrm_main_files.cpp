@@ -175,6 +175,7 @@ void Tfrm_main::RefreshStr() {
   }
   if (MainFile) ShowCounts();
   loop_->EntryShown(shown ? MainFile->ViewItemAt(r).ID : -1);
+  ShowSuggestions(shown ? MainFile->ViewItemAt(r).ID : -1);
 }
 
 void Tfrm_main::ShowCounts() {
@@ -212,6 +213,10 @@ void Tfrm_main::ConnectSession() {
   });
   connect(session_, &TableSession::EntryStored, this, &Tfrm_main::EntryStored);
   connect(session_, &TableSession::TableChanged, this, [this] {
+    ListView_ID->viewport()->update();
+    RefreshWarnings();
+  });
+  connect(session_, &TableSession::WarningsChanged, this, [this] {
     ListView_ID->viewport()->update();
     RefreshWarnings();
   });

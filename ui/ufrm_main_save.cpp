@@ -52,6 +52,7 @@ void Tfrm_main::SaveTo(const std::string& path, bool toASCII) {
   SetStatus(1, msg::Tr(msg::kSaving));
   QCoreApplication::processEvents();
   session_->Save(path, toASCII, options);
+  LearnFromSave(path);
 }
 
 void Tfrm_main::Save(bool toASCII) {

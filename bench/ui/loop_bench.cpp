@@ -1,6 +1,9 @@
 // What the translator's loop costs in the editor on a large table: a find over every entry that
-// matches nothing, once the first search has folded the originals, and switching the state
-// filter to "Untranslated". Prints milliseconds (best of several runs) against the 150 ms bar.
+// matches nothing, and switching the state filter to "Untranslated". Prints milliseconds (best of
+// several runs) against the 150 ms bar. The originals are folded for the find on a worker as the
+// table opens; the first find is timed twice: at once after opening (it waits for what is left of
+// that fold) and once the fold is ready (a translator reads before searching), beside the fold
+// itself done on the window's thread (what every first find waited for before).
 //   bench_ui_loop TABLE [RUNS]
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <cstdio>
 
 #include "bench/ui/silent_prompts.h"
+#include "search/find.h"
 #include "ui/find_bar.h"
 #include "ui/ufrm_main.h"
 
@@ -49,12 +53,37 @@ int main(int argc, char* argv[]) {
   auto* states = window.findChild<QComboBox*>(QStringLiteral("cmb_state"));
   const std::size_t entries = window.MainFile->EntriesHeld();
 
+  const auto timeOne = [&] {
+    QElapsedTimer clock;
+    clock.start();
+    findNext->trigger();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  };
   window.findChild<QAction*>(QStringLiteral("act_find"))->trigger();
   bar->edt_find->setText(QStringLiteral("qqxzqqxz nikde"));
-  QElapsedTimer first;
-  first.start();
-  findNext->trigger();  // folds the originals once
-  const double firstMs = static_cast<double>(first.nsecsElapsed()) / 1e6;
+  const double firstAtOnceMs = timeOne();
+  const double foldMs = BestMs(1, [&] { quorvel::search::FoldedOriginals folded(*window.MainFile); });
+
+  // Opened again, then left open for a while before the first find.
+  window.findChild<QAction*>(QStringLiteral("act_close_file"))->trigger();
+  window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
+  if (!window.MainFile) return 1;
+  // The window goes on serving its events while the worker folds; the longest wait between two
+  // turns of its loop shows whether it stayed live.
+  QElapsedTimer idle;
+  idle.start();
+  qint64 lastTurn = 0;
+  qint64 longestGap = 0;
+  while (!window.Session().FoldedOriginalsReady() && idle.elapsed() < 120000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const qint64 now = idle.elapsed();
+    longestGap = std::max(longestGap, now - lastTurn);
+    lastTurn = now;
+  }
+  const qint64 foldedAfter = idle.elapsed();
+  window.findChild<QAction*>(QStringLiteral("act_find"))->trigger();
+  bar->edt_find->setText(QStringLiteral("qqxzqqxz nikde"));
+  const double firstMs = timeOne();
   const double findMs = BestMs(runs, [&] { findNext->trigger(); });
 
   const auto choose = [&](int index) {
@@ -71,8 +100,14 @@ int main(int argc, char* argv[]) {
     filterMs = std::min(filterMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
   std::printf("entries: %zu\n", entries);
-  std::printf("find, first search (folds the originals): %.0f ms\n", firstMs);
+  std::printf("folding the originals on the window's thread (the first find's cost before): %.0f ms\n",
+              foldMs);
+  std::printf("find, first search at once after opening: %.0f ms\n", firstAtOnceMs);
+  std::printf(
+      "the worker's fold was ready %lld ms after opening (longest event-loop gap meanwhile: %lld ms)\n",
+      static_cast<long long>(foldedAfter), static_cast<long long>(longestGap));
+  std::printf("find, first search once the fold is ready: %.1f ms (bar 150)\n", firstMs);
   std::printf("find matching nothing: %.1f ms (bar 150)\n", findMs);
   std::printf("state filter to \"Untranslated\": %.1f ms (bar 150)\n", filterMs);
-  return findMs <= 150 && filterMs <= 150 ? 0 : 1;
+  return findMs <= 150 && filterMs <= 150 && firstMs <= 150 ? 0 : 1;
 }

@@ -1,18 +1,24 @@
 // The editor in Czech: the language follows the locale (this program runs with
 // LANG=cs_CZ.UTF-8), and the setting "Language" overrides it.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
+#include "memory/memory_store.h"
 #include "model/code_page.h"
 #include "model/model_errors.h"
 #include "ui/core_texts.h"
+#include "ui/find_bar.h"
+#include "ui/memory_service.h"
 #include "ui/translations.h"
 #include "window_fixture.h"
 
@@ -127,6 +133,39 @@ class CzechTest : public QObject {
     QCOMPARE(question(3, 2), u"3 znaky ve 2 položkách"_s);
     QCOMPARE(question(5, 5), u"5 znaků v 5 položkách"_s);
     QCOMPARE(question(1, 1), u"1 znak v 1 položce"_s);
+  }
+
+  void theMemorysTextsAreCzechWithTheirPluralForms() {
+    Sandbox sandbox;
+    InstallTranslations(QString(), kFolders);
+    {
+      memory::MemoryStore store(memory::MemoryStore::DefaultPath());
+      memory::MemoryStore::Writer writer(store);
+      writer.Add({"en", "cs", "Yes", "Ano", "menus.std", 1, 0});
+      writer.Add({"en", "cs", "No", "Ne", "menus.std", 2, 0});
+      writer.Add({"en", "cs", "Quit", "Konec", "menus.std", 3, 0});
+      writer.Commit();
+    }
+    Editor e;
+    e.Open(sandbox.Table("en.std", {"Yes", "No", "No", "Quit", "Quit", "Quit", "Quit", "Quit"}));
+    QTRY_VERIFY(!e.window().Memory().Working());
+    QCOMPARE(e.Action("act_fill_from_memory")->text(), u"Doplnit z paměti"_s);
+    e.Action("act_find")->trigger();
+    TFindBar* bar = e.window().findChild<TFindBar*>();
+    bar->chk_only_matches->setChecked(true);
+    const auto fill = [&](const QString& find) {
+      bar->edt_find->setText(find);
+      e.Action("act_fill_from_memory")->trigger();
+      return e.window().statusBar()->currentMessage();
+    };
+    QCOMPARE(fill(u"yes"_s), u"Z paměti doplněna 1 položka"_s);
+    QCOMPARE(fill(u"no"_s), u"Z paměti doplněny 2 položky"_s);
+    QCOMPARE(fill(u"quit"_s), u"Z paměti doplněno 5 položek"_s);
+
+    bar->chk_only_matches->setChecked(false);
+    e.Select(3);
+    e.Type(u"x"_s);
+    QCOMPARE(WarningsLine(e.window().Session().WarningsOf(4)), u"přeloženo také jako 'xKonec' v položce 3"_s);
   }
 
   void qtsOwnButtonsAreCzech() {

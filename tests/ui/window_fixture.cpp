@@ -23,6 +23,8 @@ Sandbox::Sandbox() {
                      QString::fromStdString(dir_.File("config")));
   // Recovery files go to the sandbox too.
   qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir_.File("state")));
+  // And the translation memory, which every save teaches.
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir_.File("data")));
 }
 
 QString Sandbox::SettingsFile() const {

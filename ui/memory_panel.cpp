@@ -1,0 +1,91 @@
+#include "ui/memory_panel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+
+#include "ui/panels.h"
+#include "ui/ui_text.h"
+
+namespace quorvel {
+
+namespace {
+
+// One line whatever the suggestion holds: a long one ends in "…", and its tool tip has it all.
+class SuggestionLine final : public QLabel {
+ public:
+  explicit SuggestionLine(QWidget* parent) : QLabel(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+};
+
+// A line break inside a suggestion is shown as a mark, so each suggestion keeps to its line.
+QString OneLine(const std::string& text) {
+  QString line = FromUtf8(text);
+  line.replace(u'\n', u'↵');
+  line.remove(u'\r');
+  return line;
+}
+
+}  // namespace
+
+MemoryPanel::MemoryPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("pnl_memory"));
+  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QVBoxLayout* column = TightColumn(this);
+  for (int n = 0; n < kShown; ++n) {
+    auto* line = new SuggestionLine(this);
+    line->setObjectName(QStringLiteral("lbl_suggestion%1").arg(n + 1));
+    line->setTextFormat(Qt::PlainText);
+    line->setFixedHeight(line->fontMetrics().height() + 4);
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    line->installEventFilter(this);
+    column->addWidget(line);
+    lbl_suggestion[static_cast<std::size_t>(n)] = line;
+  }
+  hide();
+}
+
+QString MemoryPanel::LineOf(const memory::Suggestion& suggestion) {
+  return QStringLiteral("%1 %  %2  (%3)")
+      .arg(suggestion.score)
+      .arg(OneLine(suggestion.translation), FromUtf8(memory::OriginText(suggestion)));
+}
+
+void MemoryPanel::ShowSuggestions(const std::vector<memory::Suggestion>& suggestions) {
+  for (std::size_t n = 0; n < lbl_suggestion.size(); ++n) {
+    QLabel* line = lbl_suggestion[n];
+    if (n >= suggestions.size()) {
+      line->clear();
+      line->setToolTip(QString());
+      line->hide();
+      continue;
+    }
+    const memory::Suggestion& s = suggestions[n];
+    line->setText(LineOf(s));
+    line->setToolTip(tr("Ctrl+%1 puts this translation in the field.\nOriginal: %2\nTranslation: %3")
+                         .arg(n + 1)
+                         .arg(FromUtf8(s.original), FromUtf8(s.translation)));
+    line->show();
+  }
+  setVisible(!suggestions.empty());
+}
+
+bool MemoryPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick)
+    for (std::size_t n = 0; n < lbl_suggestion.size(); ++n)
+      if (watched == lbl_suggestion[n]) {
+        Q_EMIT Chosen(static_cast<int>(n));
+        return true;
+      }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorvel
