@@ -94,6 +94,8 @@ class TableSession final : public QObject {
   bool WarningsComplete() const { return pending_ < 0; }
   // Checks what is left of the table at once (a filter by warnings needs every entry).
   void FinishWarnings();
+  // Checks one entry for the further kinds at once, ahead of the pass (the entry in view).
+  void CheckWarningsOf(std::int32_t id);
   // Which characters of which entries' translations the save loses, as one number: equal
   // numbers mean the same losses.
   std::size_t LostCharactersPrint() const;

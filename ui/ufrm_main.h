@@ -210,6 +210,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   bool ConfirmSaveLosses(bool toASCII);
   // Narrows the list to the entries with warnings.
   void ShowEntriesWithWarnings();
+  // Spelling and the glossary (ufrm_main_language.cpp).
+  void CreateLanguageTools();
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();

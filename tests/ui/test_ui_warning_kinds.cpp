@@ -93,7 +93,8 @@ class WarningKindsTest : public QObject {
     QVERIFY(!session->HasWarnings(0));
     // Both kinds in one line, the checks' own first.
     session->StoreTranslation(2, "tři zz");
-    QCOMPARE(Line(*session, 2), QString::fromUtf8("Placeholders: '%s' missing here  ·  1 unknown word: 'zz'"));
+    QCOMPARE(Line(*session, 2),
+             QString::fromUtf8("Placeholders: '%s' missing here  ·  1 unknown word: 'zz'"));
     session->ClearTranslation(2);
     QVERIFY(!session->HasWarnings(2));
   }
