@@ -9,6 +9,92 @@
     </message>
 </context>
 <context>
+    <name>quorvel::EditorSpelling</name>
+    <message>
+        <source>Unknown word: right-click for suggestions</source>
+        <translation>Neznámé slovo: návrhy nabídne pravé tlačítko myši</translation>
+    </message>
+    <message>
+        <source>Spelling</source>
+        <translation>Pravopis</translation>
+    </message>
+    <message>
+        <source>No spelling dictionary &quot;%1&quot; is installed (Debian package %2): spelling is not checked.</source>
+        <translation>Slovník „%1“ pro kontrolu pravopisu není nainstalován (balíček Debianu %2): pravopis se nekontroluje.</translation>
+    </message>
+    <message>
+        <source>Spelling is not checked: %1</source>
+        <translation>Pravopis se nekontroluje: %1</translation>
+    </message>
+    <message>
+        <source>(no suggestions)</source>
+        <translation>(žádné návrhy)</translation>
+    </message>
+    <message>
+        <source>Add to dictionary</source>
+        <translation>Přidat do slovníku</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorovat</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <source>(no dictionaries installed)</source>
+        <translation>(není nainstalován žádný slovník)</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::GlossaryPanel</name>
+    <message>
+        <source>Glossaries</source>
+        <translation>Glosáře</translation>
+    </message>
+    <message>
+        <source>Glossary files: UTF-8 text, one term a line: the English, a tab, the translation.</source>
+        <translation>Soubory glosářů: text v UTF-8, na každém řádku jeden termín: anglicky, tabulátor, překlad.</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Přidat…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Odebrat</translation>
+    </message>
+    <message>
+        <source>Glossaries (*.txt *.tab *.utf8)</source>
+        <translation>Glosáře (*.txt *.tab *.utf8)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>Glossaries…</source>
+        <translation>Glosáře…</translation>
+    </message>
+    <message>
+        <source>Insert term %1</source>
+        <translation>Vložit termín %1</translation>
+    </message>
+    <message>
+        <source>A glossary was left out: %1</source>
+        <translation>Glosář byl vynechán: %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>Alt+%1: %2</source>
+        <translation>Alt+%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::TFindBar</name>
     <message>
         <source>Find</source>
@@ -578,6 +664,22 @@
     <message>
         <source>List index out of bounds (%1)</source>
         <translation>Index seznamu mimo rozsah (%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unknown words: %1</source>
+        <translation>
+            <numerusform>%n neznámé slovo: %1</numerusform>
+            <numerusform>%n neznámá slova: %1</numerusform>
+            <numerusform>%n neznámých slov: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Term %1 is not translated as %2</source>
+        <translation>Termín %1 není přeložen jako %2</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> nebo </translation>
     </message>
 </context>
 <context>

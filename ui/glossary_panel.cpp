@@ -28,8 +28,8 @@ namespace {
 constexpr int kShortcutTerms = 9;
 
 std::unique_ptr<QSettings> GeneralSettings() {
-  auto ini =
-      std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
+  auto ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
+                                         QString::fromUtf8(msg::kApplicationTitle));
   ini->beginGroup(QStringLiteral("General"));
   return ini;
 }
@@ -53,13 +53,15 @@ class TermStrip final : public QLabel {
 // The small dialog of "Glossaries…": the files, with buttons to add and remove them.
 class GlossaryFiles final : public QDialog {
  public:
-  GlossaryFiles(QWidget* parent, Prompts& prompts, const QStringList& files) : QDialog(parent), prompts_(prompts) {
+  GlossaryFiles(QWidget* parent, Prompts& prompts, const QStringList& files)
+      : QDialog(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("dlg_glossaries"));
     setWindowTitle(GlossaryPanel::tr("Glossaries"));
     auto* column = new QVBoxLayout(this);
-    auto* hint = new QLabel(
-        GlossaryPanel::tr("Glossary files: UTF-8 text, one term a line: the English, a tab, the translation."),
-        this);
+    auto* hint =
+        new QLabel(GlossaryPanel::tr(
+                       "Glossary files: UTF-8 text, one term a line: the English, a tab, the translation."),
+                   this);
     hint->setWordWrap(true);
     column->addWidget(hint);
     auto* row = new QHBoxLayout;
@@ -160,7 +162,8 @@ GlossaryPanel::GlossaryPanel(const Places& places, QObject* parent)
 
   act_glossaries = places_.editMenu->addAction(tr("Glossaries…"));
   act_glossaries->setObjectName(QStringLiteral("act_glossaries"));
-  connect(act_glossaries, &QAction::triggered, this, [this] { places_.run([this] { act_glossariesExecute(); }); });
+  connect(act_glossaries, &QAction::triggered, this,
+          [this] { places_.run([this] { act_glossariesExecute(); }); });
 
   for (int n = 1; n <= kShortcutTerms; ++n) {
     auto* insert = new QAction(tr("Insert term %1").arg(n), places_.window);

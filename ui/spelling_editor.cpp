@@ -29,8 +29,8 @@ std::string_view View(const QByteArray& bytes) {
 }
 
 std::unique_ptr<QSettings> GeneralSettings() {
-  auto ini =
-      std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
+  auto ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
+                                         QString::fromUtf8(msg::kApplicationTitle));
   ini->beginGroup(QStringLiteral("General"));
   return ini;
 }
@@ -121,14 +121,28 @@ EditorSpelling::~EditorSpelling() {
 
 void EditorSpelling::Start() {
   const std::unique_ptr<QSettings> ini = GeneralSettings();
-  if (!ini->value(QStringLiteral("Spelling"), true).toBool()) {
-    Load(QString());
+  QString name;
+  if (ini->value(QStringLiteral("Spelling"), true).toBool()) {
+    name = ini->value(QStringLiteral("SpellingDictionary")).toString();
+    if (name.isEmpty())
+      name = QString::fromStdString(spelling::DictionaryForLanguage(LanguageSetting(*ini).toStdString()));
+  }
+  wanted_ = name;
+  // Loaded with the first table rather than at once: the editor's own start and the read of a
+  // table named on its command line keep both cores meanwhile.
+  if (places_.session->IsOpen()) {
+    Load(name);
     return;
   }
-  QString name = ini->value(QStringLiteral("SpellingDictionary")).toString();
-  if (name.isEmpty())
-    name = QString::fromStdString(spelling::DictionaryForLanguage(LanguageSetting(*ini).toStdString()));
-  Load(name);
+  connect(
+      places_.session, &TableSession::Opened, this,
+      [this] {
+        if (!startPending_) return;
+        startPending_ = false;
+        Load(wanted_);
+      },
+      Qt::QueuedConnection);
+  startPending_ = true;
 }
 
 void EditorSpelling::Load(const QString& name) {
@@ -146,8 +160,9 @@ void EditorSpelling::Load(const QString& name) {
     // Said once in an editing run: the translator knows after that.
     if (!missingTold_.contains(name)) {
       missingTold_.append(name);
-      places_.notice(tr("No spelling dictionary \"%1\" is installed (Debian package %2): spelling is not checked.")
-                         .arg(name, QString::fromStdString(spelling::PackageForDictionary(dictionary))));
+      places_.notice(
+          tr("No spelling dictionary \"%1\" is installed (Debian package %2): spelling is not checked.")
+              .arg(name, QString::fromStdString(spelling::PackageForDictionary(dictionary))));
     }
     Install(nullptr, QString());
     return;
@@ -199,7 +214,6 @@ void EditorSpelling::Install(std::unique_ptr<spelling::SpellChecker> checker, co
 void EditorSpelling::Refresh() {
   places_.session->RecheckWarnings();
   places_.editor->RefreshMarks();
-  Q_EMIT CheckerChanged();
 }
 
 QList<MisspeltWord> EditorSpelling::MisspeltIn(const QString& text) {
@@ -334,6 +348,7 @@ void EditorSpelling::FillMenu() {
 }
 
 void EditorSpelling::ChooseDictionary(const QString& name) {
+  startPending_ = false;
   const std::unique_ptr<QSettings> ini = GeneralSettings();
   ini->setValue(QStringLiteral("Spelling"), !name.isEmpty());
   if (!name.isEmpty()) {

@@ -53,16 +53,17 @@ class EditorSpelling final : public QObject {
   explicit EditorSpelling(const Places& places, QObject* parent = nullptr);
   ~EditorSpelling() override;
 
-  // Reads the settings ("Spelling", "SpellingDictionary", "TranslationLanguage" in "General") and
-  // loads the dictionary they name on a thread of its own; until it is there nothing is flagged.
+  // Reads the settings ("Spelling", "SpellingDictionary", "TranslationLanguage" in "General");
+  // the dictionary they name is loaded on a thread of its own once a table is open, and until
+  // it is there nothing is flagged.
   void Start();
 
   // The dictionary in use ("cs_CZ"), empty when spelling is off or none could be loaded.
   const QString& Dictionary() const { return dictionary_; }
   // A checker is loaded and checking.
   bool Ready() const { return checker_ != nullptr; }
-  // No load is under way.
-  bool Settled() const { return loader_ == nullptr; }
+  // No load is under way or waiting for a table.
+  bool Settled() const { return loader_ == nullptr && !startPending_; }
 
   // The misspelt words of a text of the translation field (one block of it).
   QList<MisspeltWord> MisspeltIn(const QString& text);
@@ -72,10 +73,6 @@ class EditorSpelling final : public QObject {
 
   // The checker of the editing run, or null.
   spelling::SpellChecker* Checker() { return checker_.get(); }
-
- Q_SIGNALS:
-  // A dictionary was loaded or spelling went off; the marks and warnings follow.
-  void CheckerChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,6 +95,8 @@ class EditorSpelling final : public QObject {
   QString dictionary_;
   // The dictionary asked for (empty: spelling off), loaded or not.
   QString wanted_;
+  // The dictionary of the settings waits for the first table.
+  bool startPending_ = false;
   // Words ignored in this editing run, kept for the next dictionary too.
   QStringList ignored_;
   // The running load and the one asked for while it ran.

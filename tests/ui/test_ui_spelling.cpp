@@ -46,7 +46,8 @@ QList<Underline> Underlines(Tfrm_main& window) {
   for (const QTextLayout::FormatRange& range : block.layout()->formats())
     if (range.format.underlineStyle() == QTextCharFormat::WaveUnderline)
       found.append({range.start, range.length, range.format.underlineColor()});
-  std::sort(found.begin(), found.end(), [](const Underline& a, const Underline& b) { return a.start < b.start; });
+  std::sort(found.begin(), found.end(),
+            [](const Underline& a, const Underline& b) { return a.start < b.start; });
   return found;
 }
 
@@ -105,13 +106,16 @@ class SpellingTest : public EditorTest {
     sandbox_ = std::make_unique<Sandbox>();
     qputenv("XDG_DATA_HOME", sandbox_->Path("data").toUtf8());
     SetSetting(u"TranslationLanguage"_s, language);
+    SetSetting(u"Spelling"_s, true);
     editor_ = std::make_unique<Editor>();
-    QTRY_VERIFY(Spelling().Settled());
   }
 
   // The first entry of a table selected, with `translation` typed into it.
-  void TypeInto(const QString& translation, std::initializer_list<std::string_view> originals = {"The horse"}) {
+  void TypeInto(const QString& translation,
+                std::initializer_list<std::string_view> originals = {"The horse"}) {
     editor_->Open(sandbox_->Table("en.std", originals));
+    // The dictionary is loaded with the first table.
+    QTRY_VERIFY(Spelling().Settled());
     editor_->Type(translation);
   }
 
@@ -121,10 +125,10 @@ class SpellingTest : public EditorTest {
   void cleanup() { FinishEditor(); }
 
   void misspeltWordsAreUnderlinedInRed() {
-    QVERIFY(Spelling().Ready());
-    QCOMPARE(Spelling().Dictionary(), u"xx_TEST"_s);
     // "Lucas" stands in the original: a name the translation keeps.
     TypeInto(u"kůň kun Lucas mosty zzz"_s, {"Lucas rides the horse"});
+    QVERIFY(Spelling().Ready());
+    QCOMPARE(Spelling().Dictionary(), u"xx_TEST"_s);
     QCOMPARE(Underlines(editor_->window()), (QList<Underline>{{4, 3, kRed}, {20, 3, kRed}}));
   }
 
@@ -223,11 +227,11 @@ class SpellingTest : public EditorTest {
     FinishEditor();
     StartOn(u"zz"_s);
     Tfrm_main& w = editor_->window();
+    TypeInto(u"kun"_s);
     QVERIFY(!Spelling().Ready());
     QCOMPARE(w.statusBar()->currentMessage(),
              u"No spelling dictionary \"zz_ZZ\" is installed (Debian package hunspell-zz): spelling is not "
              "checked."_s);
-    TypeInto(u"kun"_s);
     QCOMPARE(Underlines(w), QList<Underline>{});
     QCOMPARE(Strip(w), QString());
   }
@@ -235,7 +239,8 @@ class SpellingTest : public EditorTest {
   void theGlossaryPanelOffersTheOriginalsTerms() {
     // The glossary needs no dictionary.
     editor_->Action("act_spelling_off")->trigger();
-    const QString file = QString::fromStdString(sandbox_->dir().Write("terms.txt", "# game terms\nLegion\tLegie\nRook\tVěž\tthe faction\n"));
+    const QString file = QString::fromStdString(
+        sandbox_->dir().Write("terms.txt", "# game terms\nLegion\tLegie\nRook\tVěž\tthe faction\n"));
     Glossary().UseFiles({file});
     QCOMPARE(Setting(u"Glossaries"_s).toStringList(), QStringList{file});
     TypeInto(QString(), {"The Legion and the Rook", "Nothing here"});

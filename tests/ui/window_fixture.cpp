@@ -23,6 +23,10 @@ Sandbox::Sandbox() {
                      QString::fromStdString(dir_.File("config")));
   // Recovery files go to the sandbox too.
   qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir_.File("state")));
+  // Whether a dictionary is installed on the machine must not decide what the tests see; the
+  // spelling tests turn it on with a dictionary of their own.
+  QSettings ini(QStringLiteral("Orvandel"), QStringLiteral("Dungeon Siege 3 Quorvel"));
+  ini.setValue(QStringLiteral("General/Spelling"), false);
 }
 
 QString Sandbox::SettingsFile() const {
