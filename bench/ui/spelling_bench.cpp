@@ -73,7 +73,8 @@ Figures Measure(const QString& table, const QString& xml, bool spelling, int key
   window.ListView_ID->resize(400, 600);
   const int row = static_cast<int>(window.MainFile->ViewCount() / 2) + 1;
   window.ListView_ID->selectionModel()->setCurrentIndex(
-      window.ListView_ID->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      window.ListView_ID->model()->index(row, 0),
+      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QPlainTextEdit* memo = window.memo_new;
   memo->moveCursor(QTextCursor::End);
   const std::string before(window.MainFile->GetFakeString(window.MainFile->ViewItemAt(row).ID));
@@ -90,7 +91,7 @@ Figures Measure(const QString& table, const QString& xml, bool spelling, int key
 
   if (spelling) {
     // Typos as a translator makes them: letters without their accents, one letter swapped.
-    const char* const kTypos[] = {"prekladatel", "zeleznice", "kralovstvi",  "vecernice",  "mesicni",
+    const char* const kTypos[] = {"prekladatel", "zeleznice", "kralovstvi", "vecernice",     "mesicni",
                                   "obcanstvi",   "nepritel",  "bojovnikum", "dobrodruzstvi", "caroděj"};
     for (const char* typo : kTypos) {
       window.entryEditor->PutTranslation(QString::fromUtf8(typo));
@@ -121,7 +122,8 @@ int main(int argc, char* argv[]) {
   const std::string dic = argc > 3 ? argv[3] : "/usr/share/hunspell/cs_CZ.dic";
   QTemporaryDir folder;
   // The settings of the runs stay here, not in the user's own.
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path() + QStringLiteral("/config"));
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     folder.path() + QStringLiteral("/config"));
   const QString table = folder.path() + QStringLiteral("/t.std");
   const QString xml = folder.path() + QStringLiteral("/cs.xml");
   quorvel::bench::WriteSyntheticTable({count, 1}, table.toStdString(), {});

@@ -271,6 +271,20 @@ class SpellingTest : public EditorTest {
     QCOMPARE(Strip(editor_->window()), QString());
   }
 
+  void aGlossaryThatCannotBeReadIsLeftOutAtStart() {
+    FinishEditor();
+    sandbox_ = std::make_unique<Sandbox>();
+    const QString good = QString::fromStdString(sandbox_->dir().Write("good.txt", "Legion\tLegie\n"));
+    SetSetting(u"Glossaries"_s, QStringList{sandbox_->Path("gone.txt"), good});
+    editor_ = std::make_unique<Editor>();
+    const QString notice = editor_->window().statusBar()->currentMessage();
+    QVERIFY2(notice.startsWith(u"A glossary was left out: "_s) && notice.contains(u"gone.txt"_s),
+             qPrintable(notice));
+    QCOMPARE(Glossary().Terms().Terms().size(), std::size_t{1});
+    // The setting keeps it: the file may be back next time.
+    QCOMPARE(Setting(u"Glossaries"_s).toStringList().size(), 2);
+  }
+
   void theGlossariesDialogAddsAndRefusesABadFile() {
     const QString good = QString::fromStdString(sandbox_->dir().Write("good.txt", "Legion\tLegie\n"));
     const QString bad = QString::fromStdString(sandbox_->dir().Write("bad.txt", "no tab on this line\n"));
