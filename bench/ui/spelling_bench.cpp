@@ -57,13 +57,14 @@ Figures Measure(const QString& table, const QString& xml, bool spelling, int key
   SetSpelling(spelling);
   quorvel::Tfrm_main window(std::make_shared<SilentPrompts>(table));
   auto* speller = window.findChild<quorvel::EditorSpelling*>(QStringLiteral("spelling"));
+  window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
+  if (!window.MainFile) return figures;
+  // The dictionary loads once the first table is open.
   while (!speller->Settled()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   if (spelling && !speller->Ready()) {
     std::fprintf(stderr, "bench_ui_spelling: the cs_CZ dictionary did not load\n");
     return figures;
   }
-  window.findChild<QAction*>(QStringLiteral("act_open_file"))->trigger();
-  if (!window.MainFile) return figures;
   window.Session().ImportTranslations(xml.toStdString(), true, {});
   QElapsedTimer pass;
   pass.start();
