@@ -1,5 +1,6 @@
 #include "ui/lost_character_marks.h"
 
+#include <QColor>
 #include <QObject>
 
 #include "checks/checks.h"
@@ -44,7 +45,8 @@ QList<TextMark> LostCharacterMarks::MarksIn(const QString& blockText) const {
   if (!page) return marks;
   QTextCharFormat wavy;
   wavy.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-  wavy.setUnderlineColor(Qt::red);
+  // Blue, so that it is told apart from a misspelt word's red even by eyes that mix red and orange.
+  wavy.setUnderlineColor(QColor(0x20, 0x60, 0xd0));
   for (const LostCharacterMark& mark : LostCharacterMarksIn(blockText, *page, false))
     marks.append({mark.start, mark.length, wavy, mark.toolTip});
   return marks;

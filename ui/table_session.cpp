@@ -284,6 +284,14 @@ void TableSession::StartExtraPass() {
   extraTimer_.start();
 }
 
+void TableSession::CheckWarningsOf(std::int32_t id) {
+  if (!file_ || pending_ < 0 || id < pending_ || static_cast<std::size_t>(id) >= file_->EntriesHeld()) return;
+  if (!file_->HasFakeString(id)) return;
+  EntryWarnings& warnings = warnings_[id];
+  CheckExtra(id, warnings);
+  if (warnings.Empty()) warnings_.erase(id);
+}
+
 void TableSession::FinishWarnings() {
   if (pending_ < 0) return;
   ExtraSlice(-1);

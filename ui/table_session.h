@@ -107,6 +107,8 @@ class TableSession final : public QObject {
   // Works the warnings of these entries out again, all kinds: a further kind found that they
   // depend on another entry's translation, which changed. The caller shows them.
   void RecheckEntries(const std::vector<std::int32_t>& ids);
+  // Checks one entry for the further kinds at once, ahead of the pass (the entry in view).
+  void CheckWarningsOf(std::int32_t id);
   // Which characters of which entries' translations the save loses, as one number: equal
   // numbers mean the same losses.
   std::size_t LostCharactersPrint() const;

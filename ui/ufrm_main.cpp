@@ -77,6 +77,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
     ShowError(error);
   }
   ResolveCodePage();
+  CreateLanguageTools();
   StartRecovery();
   ActionList1Update();
 }

@@ -223,6 +223,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void act_fill_from_memoryExecute();
   // After a save to `path`: the memory learns the table's pairs (setting "LearnOnSave").
   void LearnFromSave(const std::string& path);
+  // Spelling and the glossary (ufrm_main_language.cpp).
+  void CreateLanguageTools();
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();

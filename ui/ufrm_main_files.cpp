@@ -217,6 +217,10 @@ void Tfrm_main::ConnectSession() {
     RefreshWarnings();
   });
   connect(session_, &TableSession::WarningsChanged, this, [this] {
+    // The selected entry's warnings follow at once, wherever the pass over the table stands.
+    const int r = SelectedRow();
+    if (MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount())
+      session_->CheckWarningsOf(MainFile->ViewItemAt(r).ID);
     ListView_ID->viewport()->update();
     RefreshWarnings();
   });

@@ -168,6 +168,19 @@ class CzechTest : public QObject {
     QCOMPARE(WarningsLine(e.window().Session().WarningsOf(4)), u"přeloženo také jako 'xKonec' v položce 3"_s);
   }
 
+  // The further kinds of warnings, with the three plural forms of Czech.
+  void spellingAndTermsAreCzech() {
+    InstallTranslations(QString(), kFolders);
+    const auto words = [](std::vector<std::string> texts) {
+      return ExtraWarningText({ExtraKind::UnknownWords, std::move(texts), -1});
+    };
+    QCOMPARE(words({"kun"}), QString::fromUtf8("1 neznámé slovo: 'kun'"));
+    QCOMPARE(words({"a", "b"}), QString::fromUtf8("2 neznámá slova: 'a', 'b'"));
+    QCOMPARE(words({"a", "b", "c", "d", "e"}), QString::fromUtf8("5 neznámých slov: 'a', 'b', 'c', …"));
+    QCOMPARE(ExtraWarningText({ExtraKind::Terminology, {"Rook", "Věž", "Havran"}, -1}),
+             QString::fromUtf8("Termín 'Rook' není přeložen jako 'Věž' nebo 'Havran'"));
+  }
+
   void qtsOwnButtonsAreCzech() {
     InstallTranslations(QString(), kFolders);
     QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);

@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -185,10 +186,11 @@ class WindowTest : public QObject {
                           u"act_batch_process_out"_s, u"-"_s, u"act_save_file"_s, u"act_save_file_ascii"_s,
                           u"act_save_as_file"_s, u"act_save_as_file_ascii"_s, u"-"_s, u"act_konec"_s}));
     QCOMPARE(menus[1]->text(), u"&Edit"_s);
-    QCOMPARE(Entries(menus[1]->menu()->actions()),
-             QStringList({u"act_undo"_s, u"act_redo"_s, u"-"_s, u"act_copy_original"_s,
-                          u"act_clear_translation"_s, u"act_revert_entry"_s, u"-"_s, u"act_find"_s,
-                          u"act_find_next"_s, u"act_find_prev"_s, u"-"_s, u"act_fill_from_memory"_s}));
+    QCOMPARE(
+        Entries(menus[1]->menu()->actions()),
+        QStringList({u"act_undo"_s, u"act_redo"_s, u"-"_s, u"act_copy_original"_s, u"act_clear_translation"_s,
+                     u"act_revert_entry"_s, u"-"_s, u"act_find"_s, u"act_find_next"_s, u"act_find_prev"_s,
+                     u"-"_s, u"act_fill_from_memory"_s, u"-"_s, u"mnu_spelling"_s, u"act_glossaries"_s}));
     QCOMPARE(menus[2]->text(), u"&Go"_s);
     QCOMPARE(Entries(menus[2]->menu()->actions()),
              QStringList({u"act_done_next"_s, u"-"_s, u"act_next_untranslated"_s, u"act_prev_untranslated"_s,
@@ -488,7 +490,9 @@ class WindowTest : public QObject {
   void aSettingsFileThatCannotBeWrittenKeepsTheWindowOpen() {
     Editor e;
     e.window().show();
-    // A folder where the settings file should be: nothing can be written there.
+    // A folder where the settings file should be (the sandbox's first settings are read by now):
+    // nothing can be written there.
+    QFile::remove(sandbox_->SettingsFile());
     QVERIFY(QDir().mkpath(sandbox_->SettingsFile()));
     QVERIFY(!e.window().close());
     QVERIFY(e.window().isVisible());
