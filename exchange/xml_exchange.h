@@ -41,6 +41,9 @@ struct TranslationBlock {
   // attribute `original` (16 hex digits) when `hasOriginal`.
   std::uint64_t original = 0;
   bool hasOriginal = false;
+  // The text stands in for a missing translation (TMainFile::IsStandIn): the attribute
+  // `stand-in="1"`.
+  bool standIn = false;
 };
 
 // Writes an XML translation file (atomically, readable by the user alone) of `count` blocks
