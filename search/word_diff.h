@@ -20,6 +20,6 @@ struct WordSpan {
 // counts as changed, so that comparing two huge texts stays cheap.
 std::vector<WordSpan> ChangedWords(std::string_view before, std::string_view after);
 
-inline constexpr std::size_t kMaxComparedWords = 2000;
+inline constexpr std::size_t kMaxComparedWords = 1000;
 
 }  // namespace quorvel::search

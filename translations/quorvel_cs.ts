@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>quorvel::EntryEditor</name>
+    <message>
+        <source>The English has changed since the translation was made</source>
+        <translation>Anglický text se od překladu změnil</translation>
+    </message>
+    <message>
+        <source>The English has changed; it was: %1</source>
+        <translation>Anglický text se změnil; původně: %1</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::TFindBar</name>
     <message>
         <source>Find</source>
@@ -60,6 +71,26 @@
     <message>
         <source>Warnings</source>
         <translation>Varování</translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <translation>Ke kontrole</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Překlad</translation>
+    </message>
+    <message>
+        <source>ItemID</source>
+        <translation>ItemID</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Délka</translation>
+    </message>
+    <message>
+        <source>The translation is more than 1.5 times as long as the original</source>
+        <translation>Překlad je víc než 1,5krát delší než originál</translation>
     </message>
 </context>
 <context>
@@ -325,24 +356,24 @@
         <source>Working file: %1 translations, %2 to review</source>
         <translation>Pracovní soubor: překladů %1, ke kontrole %2</translation>
     </message>
-    <message>
-        <source>1 translation was made for an original that has changed since</source>
-        <translation>1 překlad byl pořízen pro originál, který se mezitím změnil</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n translations were made for an original that has changed since</source>
-        <translation>
-            <numerusform>%n překlad byl pořízen pro originál, který se mezitím změnil</numerusform>
-            <numerusform>%n překlady byly pořízeny pro originál, který se mezitím změnil</numerusform>
-            <numerusform>%n překladů bylo pořízeno pro originál, který se mezitím změnil</numerusform>
-        </translation>
-    </message>
     <message numerus="yes">
         <source>Import translations from %n files?</source>
         <translation>
             <numerusform>Importovat překlady z %n souboru?</numerusform>
             <numerusform>Importovat překlady ze %n souborů?</numerusform>
             <numerusform>Importovat překlady z %n souborů?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 entry needs review: its original differs from the table&apos;s</source>
+        <translation>1 položka ke kontrole: její originál se liší od originálu tabulky</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries need review: their original differs from the table&apos;s</source>
+        <translation>
+            <numerusform>%n položka ke kontrole: její originál se liší od originálu tabulky</numerusform>
+            <numerusform>%n položky ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
+            <numerusform>%n položek ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
         </translation>
     </message>
 </context>
@@ -463,6 +494,14 @@
     <message>
         <source>Redo</source>
         <translation>Znovu</translation>
+    </message>
+    <message numerus="yes">
+        <source>Translated %1 of %2 (%3 %), %n to review</source>
+        <translation>
+            <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
+            <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
+            <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
+        </translation>
     </message>
 </context>
 <context>

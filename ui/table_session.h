@@ -62,6 +62,8 @@ class TableSession final : public QObject {
   // translation out, as "Clear translation" does.
   void StoreTranslation(std::int32_t id, std::string_view text);
   void ClearTranslation(std::int32_t id);
+  // The translator has looked at an entry that needed review (done and next): the mark goes.
+  void ClearReview(std::int32_t id);
 
   // Saves to `path` (the table's own file or another), with working files on its working file
   // beside it first; the table is unmodified afterwards unless an edit was stored while the
@@ -73,7 +75,7 @@ class TableSession final : public QObject {
   void ExportTranslations(const std::string& path, const TranslationExportOptions& options) const;
   // The translations of an XML file; a file that fails part-way keeps what it stored.
   // An XML translation file (`xml`), or a PO or XLIFF file told by its content. Returns how many
-  // translations were made for an original that has changed since (counted for PO and XLIFF).
+  // entries it marked to review, as their translations were made for another original.
   std::size_t ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress);
   // The translations of a recovery file.
   recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);

@@ -37,6 +37,8 @@ class QStatusBar;
 namespace quorvel {
 
 class EntryEditor;
+class ListColumns;
+class OriginalMarks;
 class RecoveryKeeper;
 class TListViewModel;
 class TranslatorLoop;
@@ -210,6 +212,11 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   bool ConfirmSaveLosses(bool toASCII);
   // Narrows the list to the entries with warnings.
   void ShowEntriesWithWarnings();
+  // Review (ufrm_main_review.cpp): the list's review columns, the original's placeholders, the
+  // review line of the selected entry.
+  void CreateReview();
+  void RestoreListColumns();
+  void RefreshReview();
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();
@@ -275,6 +282,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
+  ListColumns* listColumns_ = nullptr;
+  OriginalMarks* originalMarks_ = nullptr;
   // Done and next, find, the state filter and the progress panel; a child of the window.
   TranslatorLoop* loop_ = nullptr;
 
