@@ -89,10 +89,10 @@ int main(int argc, char* argv[]) {
   const bool reviewListed = window.ListView_ID->model()->rowCount() == 1;
   choose(0);
   auto* nextUntranslated = window.findChild<QAction*>(QStringLiteral("act_next_untranslated"));
-  auto* first = window.findChild<QAction*>(QStringLiteral("act_first"));
+  auto* firstRow = window.findChild<QAction*>(QStringLiteral("act_first"));
   double nextMs = 1e300;
   for (int i = 0; i < runs; ++i) {
-    first->trigger();
+    firstRow->trigger();
     QElapsedTimer clock;
     clock.start();
     nextUntranslated->trigger();
