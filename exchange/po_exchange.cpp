@@ -73,7 +73,7 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
   std::size_t written = 0;
   for (std::int64_t i = 0; i < count && i < held; ++i) {
     const TMainEntry& e = file.EntryAt(i);
-    const std::string_view translation = file.GetFakeString(e.ID);
+    const std::string_view translation = file.TranslationOf(e.ID);
     if (!rules::Writes(e.ItemText, translation, options.all)) continue;
     entry.comments[0].assign("#. type: ");
     AppendNumber(entry.comments[0], e.ItemType);

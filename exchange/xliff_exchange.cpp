@@ -112,7 +112,7 @@ std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& o
   try {
     for (std::int64_t i = 0; i < count && i < held; ++i) {
       const TMainEntry& e = file.EntryAt(i);
-      const std::string_view translation = file.GetFakeString(e.ID);
+      const std::string_view translation = file.TranslationOf(e.ID);
       if (!rules::Writes(e.ItemText, translation, options.all)) continue;
       for (std::string_view text : {e.ItemText, translation})
         if (const char32_t bad = ForbiddenXmlCharacter(text))

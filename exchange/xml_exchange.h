@@ -41,6 +41,9 @@ struct TranslationBlock {
   // attribute `original` (16 hex digits) when `hasOriginal`.
   std::uint64_t original = 0;
   bool hasOriginal = false;
+  // The text stands in for a missing translation (TMainFile::IsStandIn): the attribute
+  // `stand-in="1"`.
+  bool standIn = false;
 };
 
 // Writes an XML translation file (atomically, readable by the user alone) of `count` blocks
@@ -54,7 +57,9 @@ struct TranslationBlock {
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
                               const std::function<TranslationBlock(std::size_t)>& block);
 
-// Reads an XML translation file and stores each block's text into `file` through SetString.
+// Reads an XML translation file and stores each block's text into `file` through SetString; a
+// block with an empty translation and an original stores that original through
+// SetStandInString (saved, but the entry stays untranslated).
 // A block whose `Original` is not the entry's original (OriginalDiffers) is stored all the same
 // and its entry marked to review, remembering that original; `report` hears how many are.
 // The whole document is read and checked before anything is stored: nothing is stored unless

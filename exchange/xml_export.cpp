@@ -189,7 +189,7 @@ Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
   try {
     for (std::int64_t i = 0; i < count; ++i) {
       const TMainEntry& entry = file.EntryAt(i);
-      const std::string_view translation = file.GetFakeString(entry.ID);
+      const std::string_view translation = file.TranslationOf(entry.ID);
       if (!all && (translation.empty() || !HasVisibleText(entry.ItemText))) continue;
       for (std::string_view text : {entry.ItemText, translation}) {
         if (char32_t bad = ForbiddenCharacter(text))
@@ -277,6 +277,7 @@ void WriteBlocks(std::string_view rootAttributes, std::size_t count,
       out.Raw("\" original=\"");
       out.Raw(std::string_view(hex, sizeof hex));
     }
+    if (b.standIn) out.Raw("\" stand-in=\"1");
     out.Raw("\">\r\n    <ItemID>");
     out.Number(b.itemId);
     if (b.translation.empty()) {

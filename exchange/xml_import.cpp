@@ -205,7 +205,10 @@ void Import(TMainFile& file, XmlSource& source, const ProgressFn& progress, Impo
   ReviewMarks marks;
   const XmlBlockFn stage = [&](std::int32_t id, std::string_view original, std::string_view translation) {
     if (OriginalDiffers(file, id, original, translation)) marks.Note(staged.Count(), original);
-    staged.Add(id, translation.empty() && !original.empty() ? original : translation);
+    // The original stands in for a missing translation, so that a save writes it, but the
+    // entry is not translated by it.
+    const bool standIn = translation.empty() && !original.empty();
+    staged.Add(id, standIn ? original : translation, standIn);
   };
   BlockReader reader(source, progress, stage);
   reader.Run();
@@ -220,8 +223,11 @@ void Import(TMainFile& file, XmlSource& source, const ProgressFn& progress, Impo
     ReviewMarks& marks;
     const TMainFile& file;
   } count{report, marks, file};
-  staged.ForEach([&](std::int32_t id, std::string_view text) {
-    file.SetString(id, text);
+  staged.ForEach([&](std::int32_t id, std::string_view text, bool standIn) {
+    if (standIn)
+      file.SetStandInString(id, text);
+    else
+      file.SetString(id, text);
     marks.Stored(file, done, id);
     ++done;
     if (progress) progress(done, total);

@@ -241,7 +241,12 @@ bool TMainFile::HasFakeString(std::int32_t id) const {
 }
 
 bool TMainFile::IsTranslated(std::int32_t id) const {
-  return HasFakeString(id) && FakeStrings[static_cast<std::size_t>(id)].size > 0;
+  return HasFakeString(id) && FakeStrings[static_cast<std::size_t>(id)].size > 0 && !IsStandIn(id);
+}
+
+bool TMainFile::IsStandIn(std::int32_t id) const {
+  return id >= 0 && static_cast<std::size_t>(id) < FStandIns.size() &&
+         FStandIns[static_cast<std::size_t>(id)];
 }
 
 std::optional<TFakeEntry> TMainFile::GetFakeEntry(std::int32_t id) const {
@@ -268,7 +273,8 @@ void TMainFile::SetString(std::int32_t id, std::string_view text) {
 
   Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
   if (!slot.data) ++FFakeCount;
-  const bool wasTranslated = slot.data && slot.size > 0;
+  const bool wasTranslated = IsTranslated(id);
+  if (IsStandIn(id)) FStandIns[static_cast<std::size_t>(id)] = 0;
   // Where an empty translation points; never written, as its capacity is 0.
   static char empty = 0;
   // A text that fits where the previous one was reuses its room, so typing does not grow the
@@ -293,11 +299,20 @@ void TMainFile::ClearString(std::int32_t id) {
   FEntries[static_cast<std::size_t>(id)].Edited = false;
   DropReview(id);
   if (!HasFakeString(id)) return;
+  if (IsTranslated(id)) --FTranslatedCount;
+  if (IsStandIn(id)) FStandIns[static_cast<std::size_t>(id)] = 0;
   Slot& slot = FakeStrings[static_cast<std::size_t>(id)];
-  if (slot.size > 0) --FTranslatedCount;
   --FFakeCount;
   // Its room stays in the arena unused until the model goes; clearing is rare.
   slot = Slot{};
+}
+
+void TMainFile::SetStandInString(std::int32_t id, std::string_view text) {
+  SetString(id, text);
+  if (!IsTranslated(id)) return;
+  if (FStandIns.empty()) FStandIns.resize(FEntries.size());
+  FStandIns[static_cast<std::size_t>(id)] = 1;
+  --FTranslatedCount;
 }
 
 void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {

@@ -133,7 +133,8 @@ class TMainFile {
   std::string_view GetFakeString(std::int32_t id) const;
   // Whether a translation (possibly empty) was stored for `id`.
   bool HasFakeString(std::int32_t id) const;
-  // Whether `id` has a translation that is not empty: what counts as translated.
+  // Whether `id` has a translation that is not empty and is not a stand-in: what counts as
+  // translated.
   bool IsTranslated(std::int32_t id) const;
   // The entries held that count as translated; kept as translations come and go, so asking is
   // free.
@@ -149,6 +150,17 @@ class TMainFile {
   // a save writes its original text. Marks the model as modified even when there was none.
   // Throws ListIndexError for an unknown id.
   void ClearString(std::int32_t id);
+  // Stores the text an import gives an entry it holds no translation for (the block's original,
+  // so that a save writes it): stored and edited as by SetString, but a stand-in, not a
+  // translation, so the entry stays untranslated for the counts, the filters and the loop until
+  // a translation is stored. An empty text is stored as SetString stores it.
+  void SetStandInString(std::int32_t id, std::string_view text);
+  // Whether the text held for `id` is a stand-in (SetStandInString, nothing stored since).
+  bool IsStandIn(std::int32_t id) const;
+  // What a translation file says `id` is translated as: its translation, empty for a stand-in.
+  std::string_view TranslationOf(std::int32_t id) const {
+    return IsStandIn(id) ? std::string_view() : GetFakeString(id);
+  }
   // Marks the model as modified and reports, through `onMessage`, that the ID was not found.
   void SetStringByID(const std::string& id, std::string_view text, const MessageFn& onMessage);
 
@@ -220,6 +232,7 @@ class TMainFile {
   TextArena FakeTexts;
   std::size_t FFakeCount = 0;
   std::size_t FTranslatedCount = 0;
+  std::vector<std::uint8_t, LargeAllocator<std::uint8_t>> FStandIns;  // one flag per entry, made on the first
   TextArena FOriginals;                                         // originals replaced from the working file
   std::vector<ReviewSlot, LargeAllocator<ReviewSlot>> FReview;  // one slot per entry, made on the first mark
   TextArena FReviewTexts;

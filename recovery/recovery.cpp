@@ -256,6 +256,7 @@ class BlockReader : public XmlHandler {
     std::int32_t itemId = 0;
     std::uint64_t original = 0;
     bool hasOriginal = false;
+    bool standIn = false;
     std::size_t offset = 0;
     std::size_t size = 0;
   };
@@ -289,6 +290,10 @@ class BlockReader : public XmlHandler {
       if (const std::string* original = attributes.Find("original")) {
         if (original->size() != 16 || !ParseNumber(*original, block_.original, 16)) return Fail();
         block_.hasOriginal = true;
+      }
+      if (const std::string* standIn = attributes.Find("stand-in")) {
+        if (*standIn != "1") return Fail();
+        block_.standIn = true;
       }
       block_.offset = texts_.size();
     } else if (depth == 2) {
@@ -454,7 +459,7 @@ bool Snapshot::CopySome(const TMainFile& file, std::size_t maxEntries) {
     std::string& chunk = chunks_.back();
     items_.push_back({entry.ID, entry.ItemID(), static_cast<std::uint32_t>(chunks_.size() - 1),
                       static_cast<std::uint32_t>(chunk.size()), static_cast<std::uint32_t>(text.size()),
-                      Fingerprint(entry.ItemText)});
+                      Fingerprint(entry.ItemText), file.IsStandIn(entry.ID)});
     chunk.append(text);
   }
   return next_ >= held;
@@ -664,7 +669,10 @@ RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const Pr
     if (match.entry < 0) {
       ++result.unmatched;
     } else {
-      file.SetString(match.entry, reader.Text(block));
+      if (block.standIn)
+        file.SetStandInString(match.entry, reader.Text(block));
+      else
+        file.SetString(match.entry, reader.Text(block));
       ++result.restored;
       if (match.originalChanged) {
         // The file keeps only a fingerprint of the original the translation was made for, so
@@ -696,7 +704,8 @@ void KeepOnlyUnmatched(const std::string& recoveryFile, const TMainFile& file) {
   const std::string attributes = RootAttributes(info.stamp, Owner{}, info.writtenAt, unmatched.size());
   WriteBlocks(recoveryFile, false, attributes, unmatched.size(), [&](std::size_t i) {
     const BlockReader::Block& block = *unmatched[i];
-    return TranslationBlock{block.id, block.itemId, reader.Text(block), block.original, block.hasOriginal};
+    return TranslationBlock{block.id,       block.itemId,      reader.Text(block),
+                            block.original, block.hasOriginal, block.standIn};
   });
 }
 

@@ -39,8 +39,8 @@ class Snapshot {
   std::size_t Entries() const { return items_.size(); }
   TranslationBlock Block(std::size_t i) const {
     const Item& item = items_[i];
-    return {item.id, item.itemId, std::string_view(chunks_[item.chunk]).substr(item.offset, item.size),
-            item.original, true};
+    return {item.id,       item.itemId, std::string_view(chunks_[item.chunk]).substr(item.offset, item.size),
+            item.original, true,        item.standIn};
   }
 
  private:
@@ -51,6 +51,7 @@ class Snapshot {
     std::uint32_t offset;
     std::uint32_t size;
     std::uint64_t original;
+    bool standIn;
   };
   // Stored in pieces that never move once made: growing one large buffer would copy all of it
   // (and touch as much fresh memory) inside a single slice.

@@ -172,6 +172,16 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   lbl_warnings->setStyleSheet(QStringLiteral("QLabel { color: #a04000; }"));
   modColumn->addWidget(lbl_warnings);
 
+  lbl_review = new QLabel(pnl_mod_text);
+  lbl_review->setObjectName(QStringLiteral("lbl_review"));
+  lbl_review->setTextFormat(Qt::RichText);
+  lbl_review->setWordWrap(true);
+  lbl_review->setContentsMargins(3, 1, 3, 1);
+  // At most three lines, so the field above keeps its room; the tool tip holds the whole text.
+  lbl_review->setMaximumHeight(3 * lbl_review->fontMetrics().lineSpacing() + 4);
+  lbl_review->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
+  lbl_review->hide();
+  modColumn->addWidget(lbl_review);
   pnl_memory = new MemoryPanel(pnl_mod_text);
   modColumn->addWidget(pnl_memory);
 
@@ -273,11 +283,18 @@ void EntryEditor::ShowEntry(const QString& original, const QString& translation)
 void EntryEditor::Clear() {
   ShowEntry(QString(), QString());
   SetWarnings(QString());
+  SetReview(QString(), QString());
 }
 
 void EntryEditor::SetWarnings(const QString& text) {
   lbl_warnings->setText(text.isEmpty() ? QString() : QStringLiteral("⚠ ") + text);
   lbl_warnings->setToolTip(text);
+}
+
+void EntryEditor::SetReview(const QString& html, const QString& toolTip) {
+  lbl_review->setText(html);
+  lbl_review->setToolTip(toolTip);
+  lbl_review->setVisible(!html.isEmpty());
 }
 
 void EntryEditor::RefreshMarks() {

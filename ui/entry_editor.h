@@ -70,6 +70,8 @@ class EntryEditor final : public QWidget {
   QString Translation() const;
   // The warning strip: `text` is what it says, empty when there is nothing to say.
   void SetWarnings(const QString& text);
+  // The review line under the strip: rich text (`ReviewLine`), empty to hide it, and its tool tip.
+  void SetReview(const QString& html, const QString& toolTip);
   // The marks of the translation must be worked out again (their settings changed).
   void RefreshMarks();
 
@@ -83,6 +85,7 @@ class EntryEditor final : public QWidget {
   QLabel* StaticText2 = nullptr;
   QPlainTextEdit* memo_new = nullptr;
   QLabel* lbl_warnings = nullptr;
+  QLabel* lbl_review = nullptr;
   // The memory's suggestions, under the warning strip; the window fills it.
   MemoryPanel* pnl_memory = nullptr;
 

@@ -23,6 +23,7 @@ enum class IconId {
   Door,
   Info,
   DoubleRight,
+  Review,
   Count
 };
 

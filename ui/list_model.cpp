@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QCoreApplication>
 
+#include "ui/list_columns.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
@@ -69,8 +70,7 @@ QString TListViewModel::CellText(const TMainEntry& entry, ListColumn column) {
       // A cell shows one line of a few hundred characters at most: only the start of a long text
       // is converted.
       return OneLine(Utf8Prefix(entry.ItemText, kCellBytes));
-    case ListColumn::Warnings:
-    case ListColumn::Count:
+    default:
       break;
   }
   return {};
@@ -99,6 +99,12 @@ int TListViewModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TListViewModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  if (IsReviewColumn(ColumnAt(index.column()))) {
+    const TMainEntry* entry = EntryOf(index.row());
+    QVariant value = entry ? ReviewCellData(*file_, *entry, ColumnAt(index.column()), role) : QVariant();
+    // The row's own colour where the column has none.
+    if (value.isValid() || role != Qt::ForegroundRole) return value;
+  }
   switch (role) {
     case Qt::DisplayRole: {
       // Only the cell being drawn is asked for, not the whole row.
@@ -127,6 +133,7 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
 
 QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= kListColumns) return {};
+  if (IsReviewColumn(ColumnAt(section))) return ReviewHeaderData(ColumnAt(section), role);
   if (ColumnAt(section) == ListColumn::Warnings) {
     if (role == Qt::DisplayRole) return QStringLiteral("⚠");
     if (role == Qt::ToolTipRole) return tr("Warnings");

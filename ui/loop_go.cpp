@@ -31,7 +31,9 @@ int TranslatorLoop::UntranslatedRow(bool forward) const {
   for (int step = 0; step < rows; ++step) {
     int row = forward ? start + step : start - step;
     row = ((row % rows) + rows) % rows;
-    if (!file.IsTranslated(file.ViewItemAt(row).ID)) return row;
+    // An entry whose English changed under its translation is work left too.
+    const std::int32_t id = file.ViewItemAt(row).ID;
+    if (!file.IsTranslated(id) || file.NeedsReview(id)) return row;
   }
   return -1;
 }
@@ -57,6 +59,8 @@ bool TranslatorLoop::GoToUntranslated(bool forward) {
 }
 
 void TranslatorLoop::act_done_nextExecute() {
+  // Done with an entry that needed review: the translator has looked at it.
+  if (const std::int32_t id = SelectedId(); id >= 0) session_.ClearReview(id);
   if (!GoToUntranslated(true)) return;
   places_.editor->memo_new->setFocus(Qt::ShortcutFocusReason);
   PutCursorAtEnd();

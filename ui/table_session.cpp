@@ -120,6 +120,12 @@ void TableSession::RecheckEntries(const std::vector<std::int32_t>& ids) {
   for (const std::int32_t id : ids) CheckEntry(id);
 }
 
+void TableSession::ClearReview(std::int32_t id) {
+  if (!file_ || !file_->NeedsReview(id)) return;
+  file_->ClearReview(id);
+  Stored(id);
+}
+
 void TableSession::Stored(std::int32_t id) {
   ++edits_;
   CheckEntry(id);
@@ -157,7 +163,9 @@ std::size_t TableSession::ImportTranslations(const std::string& path, bool xml, 
   std::size_t changed = 0;
   try {
     if (xml) {
-      LoadPatchesXML(*file_, path, progress);
+      ImportReport report;
+      LoadPatchesXML(*file_, path, progress, &report);
+      changed = report.toReview;
     } else {
       TranslationImportOptions options;
       options.progress = progress;

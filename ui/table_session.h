@@ -69,6 +69,8 @@ class TableSession final : public QObject {
   // Stores many translations at once (a fill from the memory): each one is an edit of its
   // entry, checked as a keystroke is, and one TableChanged tells of them all.
   void StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations);
+  // The translator has looked at an entry that needed review (done and next): the mark goes.
+  void ClearReview(std::int32_t id);
 
   // Saves to `path` (the table's own file or another), with working files on its working file
   // beside it first; the table is unmodified afterwards unless an edit was stored while the
@@ -80,7 +82,7 @@ class TableSession final : public QObject {
   void ExportTranslations(const std::string& path, const TranslationExportOptions& options) const;
   // The translations of an XML file; a file that fails part-way keeps what it stored.
   // An XML translation file (`xml`), or a PO or XLIFF file told by its content. Returns how many
-  // translations were made for an original that has changed since (counted for PO and XLIFF).
+  // entries it marked to review, as their translations were made for another original.
   std::size_t ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress);
   // The translations of a recovery file.
   recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);

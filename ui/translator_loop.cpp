@@ -18,6 +18,7 @@
 #include "search/stats.h"
 #include "ui/entry_editor.h"
 #include "ui/find_bar.h"
+#include "ui/icons.h"
 #include "ui/table_session.h"
 
 namespace quorvel {
@@ -175,6 +176,8 @@ void TranslatorLoop::CreateWidgets() {
   cmb_state->setEditable(false);
   for (int state = 0; state < static_cast<int>(search::EntryState::Count); ++state)
     cmb_state->addItem(StateCaption(static_cast<search::EntryState>(state)), state);
+  // The same sign as the list's review column.
+  cmb_state->setItemIcon(static_cast<int>(search::EntryState::NeedsReview), IconOf(IconId::Review));
   cmb_state->setToolTip(tr("Show entries"));
   places_.toolBar->addWidget(cmb_state);
   connect(cmb_state, &QComboBox::activated, this,
@@ -296,8 +299,16 @@ void TranslatorLoop::ShowProgress() {
   const TMainFile* file = session_.File();
   const std::size_t total = file ? file->EntriesHeld() : 0;
   const std::size_t done = file ? file->TranslatedCount() : 0;
-  pnl_translated->setText(
-      tr("Translated %1 of %2 (%3 %)").arg(done).arg(total).arg(search::PercentOf(done, total)));
+  const std::size_t toReview = file ? file->ReviewCount() : 0;
+  if (toReview == 0)
+    pnl_translated->setText(
+        tr("Translated %1 of %2 (%3 %)").arg(done).arg(total).arg(search::PercentOf(done, total)));
+  else
+    pnl_translated->setText(
+        tr("Translated %1 of %2 (%3 %), %n to review", nullptr, static_cast<int>(toReview))
+            .arg(done)
+            .arg(total)
+            .arg(search::PercentOf(done, total)));
 }
 
 void TranslatorLoop::Say(const QString& message) {

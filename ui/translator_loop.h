@@ -95,7 +95,7 @@ class TranslatorLoop final : public QObject {
   void act_prev_entryExecute();
   void act_goto_entryExecute();
   // The nearest row after (forward) or before the selected one, wrapping once, whose entry has
-  // no translation; -1 when there is none.
+  // no translation or needs review; -1 when there is none.
   int UntranslatedRow(bool forward) const;
   // Selects the next (or previous) untranslated row, or says there is none; true when it moved.
   bool GoToUntranslated(bool forward);

@@ -312,6 +312,7 @@ void Tfrm_main::CreateLayout() {
   connect(entryEditor, &EntryEditor::TranslationEdited, this,
           [this](const QString& text) { Invoke(nullptr, [this, text] { memo_newChange(text); }); });
   CreateChecks();
+  CreateReview();
 
   Splitter2->setSizes({361, 777 - 361 - 3});
   Splitter2->setStretchFactor(0, 0);

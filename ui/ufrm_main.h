@@ -39,6 +39,8 @@ namespace quorvel {
 
 class EntryEditor;
 class MemoryService;
+class ListColumns;
+class OriginalMarks;
 class RecoveryKeeper;
 class TListViewModel;
 class TranslatorLoop;
@@ -225,6 +227,11 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void LearnFromSave(const std::string& path);
   // Spelling and the glossary (ufrm_main_language.cpp).
   void CreateLanguageTools();
+  // Review (ufrm_main_review.cpp): the list's review columns, the original's placeholders, the
+  // review line of the selected entry.
+  void CreateReview();
+  void RestoreListColumns();
+  void RefreshReview();
   // Recovery files.
   void StartRecovery();
   void OfferRecovery();
@@ -297,6 +304,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
+  ListColumns* listColumns_ = nullptr;
+  OriginalMarks* originalMarks_ = nullptr;
   // Done and next, find, the state filter and the progress panel; a child of the window.
   TranslatorLoop* loop_ = nullptr;
 

@@ -50,6 +50,7 @@ void Tfrm_main::RefreshWarnings() {
   const int r = SelectedRow();
   const bool shown = MainFile && Opened && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
   entryEditor->SetWarnings(shown ? WarningsText(MainFile->ViewItemAt(r).ID) : QString());
+  RefreshReview();
 }
 
 bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {

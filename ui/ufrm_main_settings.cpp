@@ -64,6 +64,7 @@ void Tfrm_main::FormCreate() {
   codePageName_ = Ini->value(QStringLiteral("CodePage")).toString();
   // On unless switched off: the working file keeps the English a saved table no longer holds.
   session_->SetWorkingFiles(Ini->value(QStringLiteral("WorkingFiles"), true).toBool());
+  RestoreListColumns();
 }
 
 void Tfrm_main::FormClose() {

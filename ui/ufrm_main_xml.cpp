@@ -96,20 +96,20 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
     }
   } refresh{*this};
   SetStatus(0, msg::Tr(msg::kLoading));
-  std::size_t changed = 0;
+  std::size_t toReview = 0;
   for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
     // An .xml file is read as the XML file it has always been; any other is told by its content.
-    changed += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
+    toReview += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
     ++refresh.imported;
   }
   // A notice over the status bar for a while: its panels keep the counts and the file.
   constexpr int kNoticeMs = 15000;
-  if (changed == 1)
-    statusBar()->showMessage(tr("1 translation was made for an original that has changed since"), kNoticeMs);
-  else if (changed > 1)
-    statusBar()->showMessage(tr("%n translations were made for an original that has changed since", nullptr,
-                                static_cast<int>(changed)),
+  if (toReview == 1)
+    statusBar()->showMessage(tr("1 entry needs review: its original differs from the table's"), kNoticeMs);
+  else if (toReview > 1)
+    statusBar()->showMessage(tr("%n entries need review: their original differs from the table's", nullptr,
+                                static_cast<int>(toReview)),
                              kNoticeMs);
 }
 

@@ -139,7 +139,7 @@ PoExportOptions ExportOptions(const TMainFile& file, const WriteOptions& options
   po.progress = options.progress;
   po.review = [&file](const TMainEntry& entry) {
     EntryReview review;
-    const std::string_view translation = file.GetFakeString(entry.ID);
+    const std::string_view translation = file.TranslationOf(entry.ID);
     std::string original;
     std::string text;
     rules::AppendWithLfBreaks(entry.ItemText, original);

@@ -1,5 +1,7 @@
 // What the translator's loop costs in the editor on a large table: a find over every entry that
-// matches nothing, and switching the state filter to "Untranslated". Prints milliseconds (best of
+// matches nothing, switching the state filter to "Untranslated", and, with every entry
+// translated and the last one to review, switching it to "Needs review" and "Next
+// untranslated" from the first row (which passes every entry). Prints milliseconds (best of
 // several runs) against the 150 ms bar. The originals are folded for the find on a worker as the
 // table opens; the first find is timed twice: at once after opening (it waits for what is left of
 // that fold) and once the fold is ready (a translator reads before searching), beside the fold
@@ -15,6 +17,7 @@
 #include <cstdio>
 
 #include "bench/ui/silent_prompts.h"
+#include "search/entry_state.h"
 #include "search/find.h"
 #include "ui/find_bar.h"
 #include "ui/ufrm_main.h"
@@ -99,6 +102,33 @@ int main(int argc, char* argv[]) {
     choose(1);
     filterMs = std::min(filterMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
+
+  // Every entry translated, the last one to review: the next entry with work left is the last.
+  for (std::size_t id = 0; id < entries; ++id) window.MainFile->SetString(static_cast<std::int32_t>(id), "x");
+  window.MainFile->MarkForReview(static_cast<std::int32_t>(entries - 1), "old");
+  double reviewMs = 1e300;
+  const int needsReview = static_cast<int>(quorvel::search::EntryState::NeedsReview);
+  for (int i = 0; i < runs; ++i) {
+    choose(0);
+    QElapsedTimer clock;
+    clock.start();
+    choose(needsReview);
+    reviewMs = std::min(reviewMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  const bool reviewListed = window.ListView_ID->model()->rowCount() == 1;
+  choose(0);
+  auto* nextUntranslated = window.findChild<QAction*>(QStringLiteral("act_next_untranslated"));
+  auto* firstRow = window.findChild<QAction*>(QStringLiteral("act_first"));
+  double nextMs = 1e300;
+  for (int i = 0; i < runs; ++i) {
+    firstRow->trigger();
+    QElapsedTimer clock;
+    clock.start();
+    nextUntranslated->trigger();
+    nextMs = std::min(nextMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  const bool reachedLast = window.SelectedRow() == static_cast<int>(entries - 1);
+
   std::printf("entries: %zu\n", entries);
   std::printf("folding the originals on the window's thread (the first find's cost before): %.0f ms\n",
               foldMs);
@@ -109,5 +139,11 @@ int main(int argc, char* argv[]) {
   std::printf("find, first search once the fold is ready: %.1f ms (bar 150)\n", firstMs);
   std::printf("find matching nothing: %.1f ms (bar 150)\n", findMs);
   std::printf("state filter to \"Untranslated\": %.1f ms (bar 150)\n", filterMs);
-  return findMs <= 150 && filterMs <= 150 && firstMs <= 150 ? 0 : 1;
+  std::printf("state filter to \"Needs review\": %.1f ms (bar 150)\n", reviewMs);
+  std::printf("next untranslated or to review, past every entry: %.1f ms (bar 150)\n", nextMs);
+  if (!reviewListed || !reachedLast) {
+    std::fprintf(stderr, "the entry to review was not found\n");
+    return 1;
+  }
+  return findMs <= 150 && firstMs <= 150 && filterMs <= 150 && reviewMs <= 150 && nextMs <= 150 ? 0 : 1;
 }

@@ -125,6 +125,14 @@ TEST(CliStats, EmptyAndFullyTranslatedTables) {
   EXPECT_EQ(r.out,
             "entries: 1\ntranslated: 1 (100 %)\nuntranslated: 0\nuntranslated words: 0\n"
             "untranslated characters: 0\nto review: 0\n");
+  // An "export everything" file brings the originals of what it does not translate: those are
+  // stored, but nothing is translated by them.
+  const std::string everything = dir.Write(
+      "all.xml", test::Document("<block ID=\"0\"><Original>a</Original><Translation></Translation></block>"));
+  r = RunProcess(kCli, {"stats", one, everything});
+  EXPECT_EQ(r.out,
+            "entries: 1\ntranslated: 0 (0 %)\nuntranslated: 1\nuntranslated words: 1\n"
+            "untranslated characters: 1\nto review: 0\n");
 }
 
 TEST(CliHelp, CoversFindAndStats) {

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "exchange/translation_files.h"
 #include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
 #include "support/temp_dir.h"
@@ -402,6 +403,39 @@ TEST(ImportFiles, AnExportReadsBackAsTheSameTexts) {
   EXPECT_EQ(target.GetFakeString(2), "blank original");
   EXPECT_EQ(target.GetFakeString(3), "\xE2\x98\x85");
   EXPECT_EQ(target.GetFakeString(4), "plain");
+}
+
+// An "export everything" file imported gives every untranslated entry its original, so that a
+// save writes it, but those entries stay untranslated; the translation files written from the
+// table carry them as untranslated, so the work stays where it was through a round trip.
+TEST(ImportFiles, TheOriginalsOfAnExportOfEverythingAreNoTranslations) {
+  TMainFile source = TableOf({"Sword", "Shield", "Gold"});
+  source.SetString(1, "Štít");
+  TMainFile target = TableOf({"Sword", "Shield", "Gold"});
+  LoadPatchesXMLFromMemory(target, PatchesXMLBytes(source, true));
+  EXPECT_EQ(target.GetFakeString(0), "Sword");
+  EXPECT_TRUE(target.EntryAt(0).Edited);
+  EXPECT_EQ(target.TranslatedCount(), 1u);
+  for (const auto& [id, standIn] : std::map<int, bool>{{0, true}, {1, false}, {2, true}}) {
+    EXPECT_EQ(target.IsStandIn(id), standIn) << id;
+    EXPECT_EQ(target.IsTranslated(id), !standIn) << id;
+  }
+
+  TMainFile again = TableOf({"Sword", "Shield", "Gold"});
+  LoadPatchesXMLFromMemory(again, PatchesXMLBytes(target, true));
+  EXPECT_EQ(again.TranslatedCount(), 1u);
+  EXPECT_TRUE(again.IsStandIn(2));
+  // Only the translation is exported as one.
+  EXPECT_EQ(PatchesXMLBytes(target, false), PatchesXMLBytes(source, false));
+  PoExportOptions po;
+  po.all = true;
+  EXPECT_EQ(PatchesPOBytes(target, po), PatchesPOBytes(source, po));
+  XliffExportOptions xliff;
+  xliff.all = true;
+  EXPECT_EQ(PatchesXLIFFBytes(target, xliff), PatchesXLIFFBytes(source, xliff));
+  // A translation stored later is one.
+  target.SetString(0, "Meč");
+  EXPECT_EQ(target.TranslatedCount(), 2u);
 }
 
 }  // namespace

@@ -90,6 +90,51 @@ TEST(SetString, ManyEditsKeepEveryTranslation) {
   for (int id = 0; id < 200; ++id) EXPECT_EQ(file.GetFakeString(id), expected[id]) << id;
 }
 
+// An import's stand-in (the original stored where the file gave no translation) is saved like
+// a translation but never counts as one, and each way a translation comes or goes keeps the
+// count true.
+TEST(SetStandInString, SavedButNotTranslated) {
+  TMainFile file = ThreeEntries();
+  file.SetString(0, "prvni");
+  file.SetStandInString(1, "b");
+  EXPECT_TRUE(file.EntryAt(1).Edited);
+  EXPECT_TRUE(file.HasFakeString(1));
+  EXPECT_EQ(file.GetFakeString(1), "b");
+  EXPECT_TRUE(file.IsStandIn(1));
+  EXPECT_FALSE(file.IsTranslated(1));
+  EXPECT_EQ(file.TranslationOf(1), "");
+  EXPECT_EQ(file.TranslationOf(0), "prvni");
+  EXPECT_EQ(file.TranslatedCount(), 1u);
+
+  // A stand-in over a translation takes it out of the count; a translation over a stand-in
+  // puts it back.
+  file.SetStandInString(0, "a");
+  EXPECT_EQ(file.TranslatedCount(), 0u);
+  file.SetString(1, "druhy");
+  EXPECT_FALSE(file.IsStandIn(1));
+  EXPECT_TRUE(file.IsTranslated(1));
+  EXPECT_EQ(file.TranslatedCount(), 1u);
+  file.ClearString(0);
+  EXPECT_FALSE(file.IsStandIn(0));
+  EXPECT_FALSE(file.HasFakeString(0));
+  EXPECT_EQ(file.TranslatedCount(), 1u);
+  file.ClearString(1);
+  EXPECT_EQ(file.TranslatedCount(), 0u);
+
+  // An empty stand-in is just an empty text; the same stand-in twice counts once.
+  file.SetStandInString(2, "");
+  EXPECT_FALSE(file.IsStandIn(2));
+  file.SetStandInString(2, "c");
+  file.SetStandInString(2, "c");
+  EXPECT_TRUE(file.IsStandIn(2));
+  EXPECT_EQ(file.TranslatedCount(), 0u);
+  EXPECT_THROW(file.SetStandInString(3, "x"), ListIndexError);
+
+  // What a save writes is the stand-in.
+  TMainFile saved = TMainFile::FromBytes(file.SaveToBytes(false));
+  EXPECT_EQ(saved.EntryAt(2).ItemText, "c");
+}
+
 TEST(SetStringByID, ReportsAndStoresNothing) {
   TMainFile file = ThreeEntries();
   std::string shown;

@@ -126,6 +126,24 @@ TEST(Recovery, RestoresExactlyTheTranslationsWritten) {
   EXPECT_TRUE(fresh.Modified());
 }
 
+TEST(Recovery, AStandInComesBackAsAStandIn) {
+  TempDir dir;
+  TMainFile edited = Table(3);
+  edited.SetStandInString(0, "original 0");
+  edited.SetString(1, "preklad");
+  recovery::Snapshot snapshot;
+  snapshot.CopyAll(edited);
+  const std::string file = dir.File("r.xml");
+  recovery::Write(snapshot, {"/t.std", 10, 20}, {}, file, 1'700'000'000);
+
+  TMainFile fresh = Table(3);
+  EXPECT_EQ(recovery::Restore(fresh, file).restored, 2u);
+  EXPECT_EQ(fresh.GetFakeString(0), "original 0");
+  EXPECT_TRUE(fresh.IsStandIn(0));
+  EXPECT_FALSE(fresh.IsStandIn(1));
+  EXPECT_EQ(fresh.TranslatedCount(), 1u);
+}
+
 TEST(Recovery, SlicedCopyEqualsWholeCopy) {
   const TMainFile edited = EditedTable();
   recovery::Snapshot whole, sliced;

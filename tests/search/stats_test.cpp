@@ -44,7 +44,8 @@ TEST(PercentOf, RoundsDown) {
 TEST(CountTable, CountsWhatIsLeft) {
   TMainFile file = test::TableOf({"Yellow horse", "a b c", "kůň", ""});
   file.SetString(1, "přeloženo");
-  file.SetString(2, "");  // an empty translation counts as none
+  file.SetString(2, "");                     // an empty translation counts as none
+  file.SetStandInString(0, "Yellow horse");  // nor does an import's stand-in
   const TableStats stats = CountTable(file);
   EXPECT_EQ(stats.entries, 4u);
   EXPECT_EQ(stats.translated, 1u);

@@ -153,7 +153,7 @@ class ChecksTest : public EditorTest {
     Editor& e = *editor_;
     e.Open(sandbox_->Table("en.std", {"Gold: %d", "Sir"}));
     QAbstractItemModel* list = e.window().ListView_ID->model();
-    QCOMPARE(list->columnCount(), 5);
+    QCOMPARE(list->columnCount(), 9);  // with the review columns after the warning sign
     QCOMPARE(list->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), u"⚠"_s);
     const auto sign = [list](int row) { return list->data(list->index(row, 4), Qt::DisplayRole).toString(); };
     const auto tip = [list](int row) { return list->data(list->index(row, 4), Qt::ToolTipRole).toString(); };

@@ -229,8 +229,10 @@ class WindowTest : public QObject {
     QStringList captions;
     for (int column = 0; column < list->columnCount(); ++column)
       captions.append(list->headerData(column, Qt::Horizontal).toString());
-    // The list's four columns, then the warning sign of entries with warnings.
-    QCOMPARE(captions, QStringList({u"ID"_s, u"*"_s, u"Type"_s, u"ID Name"_s, u"⚠"_s}));
+    // The list's four columns, then the warning sign of entries with warnings, then the review
+    // columns (the mark's caption is its icon).
+    QCOMPARE(captions, QStringList({u"ID"_s, u"*"_s, u"Type"_s, u"ID Name"_s, u"⚠"_s, QString(),
+                                    u"Translation"_s, u"ItemID"_s, u"Length"_s}));
   }
 
   void rulesWithATableLoaded() {

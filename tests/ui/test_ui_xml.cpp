@@ -124,7 +124,7 @@ class XmlTest : public EditorTest {
     QCOMPARE(e.Stored(2), QString());  // fuzzy: left for review
     QVERIFY(e.window().MainFile->Modified());
     QCOMPARE(e.window().statusBar()->currentMessage(),
-             u"1 translation was made for an original that has changed since"_s);
+             u"1 entry needs review: its original differs from the table's"_s);
     QCOMPARE(e.window().StatusText(0), u"3/3"_s);
   }
 

@@ -70,6 +70,18 @@ TEST(WorkingFile, TheSavedTableOpensWithItsEnglishAndItsTranslations) {
   EXPECT_EQ(file.SaveToBytes(false), saved.table);
 }
 
+// The originals an import stored where it had no translation are saved, but the working file
+// keeps those entries untranslated.
+TEST(WorkingFile, AStandInStaysUntranslated) {
+  const Saved saved =
+      TranslateAndSave(kEnglish, kWork, [](TMainFile& file) { file.SetStandInString(3, "Two\nlines"); });
+  WorkingFileCounts counts;
+  const TMainFile file = Open(saved.table, saved.po, &counts);
+  EXPECT_EQ(counts.translations, 3u);
+  EXPECT_FALSE(file.HasFakeString(3));
+  EXPECT_EQ(file.TranslatedCount(), 3u);
+}
+
 TEST(WorkingFile, APatchedGameTableMarksOnlyTheChangedEnglish) {
   const Saved saved = TranslateAndSave(kEnglish, kWork);
   std::vector<std::string> patched = kEnglish;
