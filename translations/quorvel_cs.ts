@@ -9,6 +9,103 @@
     </message>
 </context>
 <context>
+    <name>quorvel::EditorSpelling</name>
+    <message>
+        <source>Unknown word: right-click for suggestions</source>
+        <translation>Neznámé slovo: návrhy nabídne pravé tlačítko myši</translation>
+    </message>
+    <message>
+        <source>Spelling</source>
+        <translation>Pravopis</translation>
+    </message>
+    <message>
+        <source>No spelling dictionary &quot;%1&quot; is installed (Debian package %2): spelling is not checked.</source>
+        <translation>Slovník „%1“ pro kontrolu pravopisu není nainstalován (balíček Debianu %2): pravopis se nekontroluje.</translation>
+    </message>
+    <message>
+        <source>Spelling is not checked: %1</source>
+        <translation>Pravopis se nekontroluje: %1</translation>
+    </message>
+    <message>
+        <source>(no suggestions)</source>
+        <translation>(žádné návrhy)</translation>
+    </message>
+    <message>
+        <source>Add to dictionary</source>
+        <translation>Přidat do slovníku</translation>
+    </message>
+    <message>
+        <source>Ignore</source>
+        <translation>Ignorovat</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Vypnuto</translation>
+    </message>
+    <message>
+        <source>(no dictionaries installed)</source>
+        <translation>(není nainstalován žádný slovník)</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::EntryEditor</name>
+    <message>
+        <source>The English has changed since the translation was made</source>
+        <translation>Anglický text se od překladu změnil</translation>
+    </message>
+    <message>
+        <source>The English has changed; it was: %1</source>
+        <translation>Anglický text se změnil; původně: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::GlossaryPanel</name>
+    <message>
+        <source>Glossaries</source>
+        <translation>Glosáře</translation>
+    </message>
+    <message>
+        <source>Glossary files: UTF-8 text, one term a line: the English, a tab, the translation.</source>
+        <translation>Soubory glosářů: text v UTF-8, na každém řádku jeden termín: anglicky, tabulátor, překlad.</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>Přidat…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Odebrat</translation>
+    </message>
+    <message>
+        <source>Glossaries (*.txt *.tab *.utf8)</source>
+        <translation>Glosáře (*.txt *.tab *.utf8)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>Glossaries…</source>
+        <translation>Glosáře…</translation>
+    </message>
+    <message>
+        <source>Insert term %1</source>
+        <translation>Vložit termín %1</translation>
+    </message>
+    <message>
+        <source>A glossary was left out: %1</source>
+        <translation>Glosář byl vynechán: %1</translation>
+    </message>
+    <message>
+        <source>%1 → %2</source>
+        <translation>%1 → %2</translation>
+    </message>
+    <message>
+        <source>Alt+%1: %2</source>
+        <translation>Alt+%1: %2</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::MemoryPanel</name>
     <message>
         <source>Ctrl+%1 puts this translation in the field.
@@ -71,6 +168,26 @@ Překlad: %3</translation>
     <message>
         <source>Warnings</source>
         <translation>Varování</translation>
+    </message>
+    <message>
+        <source>Needs review</source>
+        <translation>Ke kontrole</translation>
+    </message>
+    <message>
+        <source>Translation</source>
+        <translation>Překlad</translation>
+    </message>
+    <message>
+        <source>ItemID</source>
+        <translation>ItemID</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Délka</translation>
+    </message>
+    <message>
+        <source>The translation is more than 1.5 times as long as the original</source>
+        <translation>Překlad je víc než 1,5krát delší než originál</translation>
     </message>
 </context>
 <context>
@@ -336,18 +453,6 @@ Překlad: %3</translation>
         <source>Working file: %1 translations, %2 to review</source>
         <translation>Pracovní soubor: překladů %1, ke kontrole %2</translation>
     </message>
-    <message>
-        <source>1 translation was made for an original that has changed since</source>
-        <translation>1 překlad byl pořízen pro originál, který se mezitím změnil</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n translations were made for an original that has changed since</source>
-        <translation>
-            <numerusform>%n překlad byl pořízen pro originál, který se mezitím změnil</numerusform>
-            <numerusform>%n překlady byly pořízeny pro originál, který se mezitím změnil</numerusform>
-            <numerusform>%n překladů bylo pořízeno pro originál, který se mezitím změnil</numerusform>
-        </translation>
-    </message>
     <message numerus="yes">
         <source>Import translations from %n files?</source>
         <translation>
@@ -378,6 +483,18 @@ Překlad: %3</translation>
             <numerusform>Z paměti doplněna %n položka</numerusform>
             <numerusform>Z paměti doplněny %n položky</numerusform>
             <numerusform>Z paměti doplněno %n položek</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 entry needs review: its original differs from the table&apos;s</source>
+        <translation>1 položka ke kontrole: její originál se liší od originálu tabulky</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries need review: their original differs from the table&apos;s</source>
+        <translation>
+            <numerusform>%n položka ke kontrole: její originál se liší od originálu tabulky</numerusform>
+            <numerusform>%n položky ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
+            <numerusform>%n položek ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
         </translation>
     </message>
 </context>
@@ -499,6 +616,14 @@ Překlad: %3</translation>
         <source>Redo</source>
         <translation>Znovu</translation>
     </message>
+    <message numerus="yes">
+        <source>Translated %1 of %2 (%3 %), %n to review</source>
+        <translation>
+            <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
+            <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
+            <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::core</name>
@@ -617,6 +742,22 @@ Překlad: %3</translation>
     <message>
         <source>also translated as %1 in entry %2</source>
         <translation>přeloženo také jako %1 v položce %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n unknown words: %1</source>
+        <translation>
+            <numerusform>%n neznámé slovo: %1</numerusform>
+            <numerusform>%n neznámá slova: %1</numerusform>
+            <numerusform>%n neznámých slov: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Term %1 is not translated as %2</source>
+        <translation>Termín %1 není přeložen jako %2</translation>
+    </message>
+    <message>
+        <source> or </source>
+        <translation> nebo </translation>
     </message>
 </context>
 <context>
