@@ -22,6 +22,8 @@ class FoldingCache {
   void Start(const TMainFile& file);
   // Whether the folded originals are there without waiting.
   bool Ready() const;
+  // Whether they are there or being made.
+  bool Started() const { return folded_ != nullptr || pending_.valid(); }
   // The folded originals of `file`: waits for the worker when it is still folding, and folds
   // here when nothing was started or the worker failed.
   const search::FoldedOriginals& Get(const TMainFile& file);

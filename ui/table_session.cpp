@@ -21,9 +21,18 @@ const EntryWarnings& NoWarnings() {
 // be felt while typing.
 constexpr int kSliceMs = 8;
 
+// How long after an open the find's originals start to be folded.
+constexpr int kFoldDelayMs = 300;
+
 }  // namespace
 
 TableSession::TableSession(QObject* parent) : QObject(parent) {
+  foldTimer_.setSingleShot(true);
+  foldTimer_.setInterval(kFoldDelayMs);
+  connect(&foldTimer_, &QTimer::timeout, this, [this] {
+    // A find in the meantime folded them already.
+    if (file_ && !folded_.Started()) folded_.Start(*file_);
+  });
   extraTimer_.setInterval(0);
   connect(&extraTimer_, &QTimer::timeout, this, [this] {
     ExtraSlice(kSliceMs);
@@ -59,14 +68,16 @@ void TableSession::Open(std::unique_ptr<TMainFile> file) {
   warnings_.clear();
   CheckAll();
   StartExtraPass();
-  // Originals never change while the table is open: they can be folded beside any editing.
-  folded_.Start(*file_);
+  // Originals never change while the table is open: they can be folded beside any editing,
+  // once the window has shown the table (the fold would compete with that for memory and cores).
+  foldTimer_.start();
   Q_EMIT Opened();
 }
 
 void TableSession::Close() {
   if (!file_) return;
   Q_EMIT Closing();
+  foldTimer_.stop();
   folded_.Reset();
   file_.reset();
   warnings_.clear();

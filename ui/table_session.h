@@ -89,8 +89,8 @@ class TableSession final : public QObject {
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
   void MarkUnmodified();
 
-  // The find's folded originals of the table, made on a worker as it opens (waited for here
-  // when that is not done yet).
+  // The find's folded originals of the table, made on a worker just after it opens (waited
+  // for here when that is not done yet, made here when it has not started).
   const search::FoldedOriginals& FoldedOriginals();
   bool FoldedOriginalsReady() const { return folded_.Ready(); }
 
@@ -149,6 +149,7 @@ class TableSession final : public QObject {
   std::unique_ptr<TMainFile> file_;
   // Declared after the table, so it goes first: its worker may still be reading the table.
   FoldingCache folded_;
+  QTimer foldTimer_;
   std::uint64_t edits_ = 0;
   DiskStamp stamp_;
   std::shared_ptr<const CodePage> page_;
