@@ -22,7 +22,7 @@ bool SameQuery(const search::Query& a, const search::Query& b) {
 }  // namespace
 
 std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
-  const search::Query query = find_bar->Query();
+  const search::Query query = findBar_->Query();
   // The folded originals are made once per table, on the first search that can use them.
   if (!originals_ && !query.matchCase && query.in != search::Field::Translation) {
     WaitCursor wait;
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
 
 void TranslatorLoop::act_findExecute() {
   Say({});
-  find_bar->Open();
+  findBar_->Open();
   FindFilterChanged();
 }
 
@@ -48,8 +48,8 @@ void TranslatorLoop::act_find_prevExecute() {
 void TranslatorLoop::FindStep(bool forward) {
   Say({});
   if (!session_.IsOpen()) return;
-  if (find_bar->isHidden() || find_bar->edt_find->text().isEmpty()) {
-    find_bar->Open();
+  if (findBar_->isHidden() || findBar_->edt_find->text().isEmpty()) {
+    findBar_->Open();
     return;
   }
   const std::vector<std::uint8_t> flags = FindFlags();
@@ -69,20 +69,20 @@ void TranslatorLoop::FindStep(bool forward) {
 }
 
 void TranslatorLoop::CloseFindBar() {
-  find_bar->hide();
+  findBar_->hide();
   FindFilterChanged();
   places_.editor->memo_new->setFocus(Qt::OtherFocusReason);
 }
 
 bool TranslatorLoop::FindFilterActive() const {
-  return !find_bar->isHidden() && find_bar->OnlyMatches();
+  return !findBar_->isHidden() && findBar_->OnlyMatches();
 }
 
 void TranslatorLoop::FindFilterChanged() {
   if (!session_.IsOpen()) return;
   const bool active = FindFilterActive();
   if (!active && !filterQuery_) return;
-  if (active && filterQuery_ && SameQuery(*filterQuery_, find_bar->Query())) return;
+  if (active && filterQuery_ && SameQuery(*filterQuery_, findBar_->Query())) return;
   ApplyFilters();
 }
 
@@ -118,7 +118,7 @@ void TranslatorLoop::BuildView(const std::string& type) {
   filterMatcher_.reset();
   filterQuery_.reset();
   if (FindFilterActive()) {
-    filterQuery_ = find_bar->Query();
+    filterQuery_ = findBar_->Query();
     filterMatcher_ = std::make_unique<search::Matcher>(*filterQuery_);
   }
   if (state_ == search::EntryState::All && !filterQuery_) {
