@@ -140,8 +140,10 @@ class TextCheck {
         inner.append(QString());
         flat += QChar(char16_t(0xE000 + inner.size() - 1));
       }
-      if (depth > 0) inner.last() += c;
-      else flat += c;
+      if (depth > 0)
+        inner.last() += c;
+      else
+        flat += c;
       if (c == kClose.front() && depth > 0) --depth;
     }
     const auto expand = [&inner](QString text) {
@@ -274,8 +276,8 @@ void Drop(QWidget* target, const QList<QUrl>& urls) {
 
 std::string XmlFor(int id, const char* original, const char* translation) {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings>\n  <block ID=\"") +
-         std::to_string(id) + "\">\n    <Original>" + original + "</Original>\n    <Translation>" + translation +
-         "</Translation>\n  </block>\n</strings>\n";
+         std::to_string(id) + "\">\n    <Original>" + original + "</Original>\n    <Translation>" +
+         translation + "</Translation>\n  </block>\n</strings>\n";
 }
 
 // What the parser says about a broken document, in its own words: the system's reason.
@@ -318,10 +320,13 @@ class PseudoTest : public QObject {
       const ScriptedPrompts::Box& box = p.boxes[boxesSeen_];
       check_->Check(step + u"/"_s + box.kind + u" caption"_s, box.caption);
       check_->Check(step + u"/"_s + box.kind + u" text"_s, box.text);
-      for (const QString& button : box.buttons) check_->Check(step + u"/"_s + box.kind + u" button"_s, button);
+      for (const QString& button : box.buttons)
+        check_->Check(step + u"/"_s + box.kind + u" button"_s, button);
     }
-    for (const FileDialogSetup& setup : p.openSetups) check_->Check(step + u"/open dialog filter"_s, setup.filter);
-    for (const FileDialogSetup& setup : p.saveSetups) check_->Check(step + u"/save dialog filter"_s, setup.filter);
+    for (const FileDialogSetup& setup : p.openSetups)
+      check_->Check(step + u"/open dialog filter"_s, setup.filter);
+    for (const FileDialogSetup& setup : p.saveSetups)
+      check_->Check(step + u"/save dialog filter"_s, setup.filter);
     for (const QString& title : p.folderTitles) check_->Check(step + u"/folder dialog"_s, title);
   }
 
@@ -366,7 +371,8 @@ class PseudoTest : public QObject {
     boxesSeen_ = 0;
     check_->Allow(QString::fromUtf8(msg::kApplicationTitle));
     check_->Allow(u"Quorvel"_s);
-    for (const char* contact : {about::kMessenger, about::kEmail, about::kWeb}) check_->Allow(QString::fromUtf8(contact));
+    for (const char* contact : {about::kMessenger, about::kEmail, about::kWeb})
+      check_->Allow(QString::fromUtf8(contact));
     check_->Allow(QDir(QString::fromStdString(sandbox_->dir().path())).canonicalPath());
     check_->Allow(QString::fromStdString(sandbox_->dir().path()));
     // The code page a save narrows to, and the system's reasons for failed file operations.
@@ -391,8 +397,8 @@ class PseudoTest : public QObject {
     QTest::newRow("a number and marks") << u"12\\345 (7 %)"_s << true;
     QTest::newRow("filled with a number") << kOpen + u"Translated 3 of 4 (75 %)"_s + kClose << true;
     QTest::newRow("filled with English") << kOpen + u"Autosave failed: disk gone"_s + kClose << false;
-    QTest::newRow("filled with a wrapped text") << kOpen + u"Autosave failed: "_s + Wrapped("Open file") + kClose
-                                               << true;
+    QTest::newRow("filled with a wrapped text")
+        << kOpen + u"Autosave failed: "_s + Wrapped("Open file") + kClose << true;
     QTest::newRow("not a source text") << kOpen + u"Made up"_s + kClose << false;
     QTest::newRow("unbalanced") << kOpen + u"Open file"_s << false;
     QTest::newRow("a name") << QString::fromUtf8(msg::kApplicationTitle) << true;
@@ -410,8 +416,12 @@ class PseudoTest : public QObject {
   void everyTextTheEditorShowsIsTranslated() {
     Editor& e = *editor_;
     ScriptedPrompts& p = e.prompts();
-    const std::vector<const char*> originals = {"Take %d gold from {0}", "First line\r\nsecond line",
-                                                " Padded ", "Plain word", "Another plain", "Last"};
+    const std::vector<const char*> originals = {"Take %d gold from {0}",
+                                                "First line\r\nsecond line",
+                                                " Padded ",
+                                                "Plain word",
+                                                "Another plain",
+                                                "Last"};
     TableBuilder builder;
     for (const char* original : originals) builder.Text(original);
     table_ = QString::fromStdString(sandbox_->dir().Write("en.std", builder.Build()));
@@ -464,8 +474,9 @@ class PseudoTest : public QObject {
     // Go to entry.
     QAction* go = Action("act_goto_entry");
     QVERIFY(go);
-    WithDialog(u"go to entry"_s, [go] { go->trigger(); }, true,
-               [](QDialog& dialog) { dialog.findChild<QSpinBox*>()->setValue(5); });
+    WithDialog(
+        u"go to entry"_s, [go] { go->trigger(); }, true,
+        [](QDialog& dialog) { dialog.findChild<QSpinBox*>()->setValue(5); });
     Look(u"after go to entry"_s);
     Action("act_done_next")->trigger();
     Look(u"done and next"_s);
@@ -490,7 +501,8 @@ class PseudoTest : public QObject {
     Look(u"changed on disk"_s);
 
     // Drops: two XML files, the second broken, then one with a bad ID.
-    const QString good = QString::fromStdString(sandbox_->dir().Write("good.xml", XmlFor(4, "Another plain", "Jiny")));
+    const QString good =
+        QString::fromStdString(sandbox_->dir().Write("good.xml", XmlFor(4, "Another plain", "Jiny")));
     const std::string brokenXml = "<?xml version=\"1.0\"?>\n<strings><block ID=\"1\" <Original>";
     const QString broken = QString::fromStdString(sandbox_->dir().Write("broken.xml", brokenXml));
     check_->Allow(ParserReason(brokenXml));
@@ -500,13 +512,15 @@ class PseudoTest : public QObject {
     Drop(w().ListView_ID->viewport(), {FileUrl(good), FileUrl(broken)});
     Look(u"dropped XML files"_s);
     const QString badId = QString::fromStdString(
-        sandbox_->dir().Write("bad_id.xml", "<?xml version=\"1.0\"?>\n<strings>\n  <block ID=\"four\"><Original>x"
-                                            "</Original><Translation>y</Translation></block>\n</strings>\n"));
+        sandbox_->dir().Write("bad_id.xml",
+                              "<?xml version=\"1.0\"?>\n<strings>\n  <block ID=\"four\"><Original>x"
+                              "</Original><Translation>y</Translation></block>\n</strings>\n"));
     check_->Allow(u"four"_s);
     p.confirmAnswers.push_back(QMessageBox::Yes);
     Drop(&w(), {FileUrl(badId)});
     Look(u"dropped XML file with a bad ID"_s);
-    const QString noRoot = QString::fromStdString(sandbox_->dir().Write("no_root.xml", "<?xml version=\"1.0\"?>\n<other/>\n"));
+    const QString noRoot =
+        QString::fromStdString(sandbox_->dir().Write("no_root.xml", "<?xml version=\"1.0\"?>\n<other/>\n"));
     check_->Allow(u"strings"_s);  // the element the file lacks
     p.confirmAnswers.push_back(QMessageBox::Yes);
     Drop(&w(), {FileUrl(noRoot)});
@@ -534,7 +548,8 @@ class PseudoTest : public QObject {
     Look(u"open a missing table"_s);
     // A table whose item table is cut short.
     const std::string whole = builder.Build();
-    const QString damaged = QString::fromStdString(sandbox_->dir().Write("damaged.std", whole.substr(0, 10 + 20 + 7)));
+    const QString damaged =
+        QString::fromStdString(sandbox_->dir().Write("damaged.std", whole.substr(0, 10 + 20 + 7)));
     p.openAnswers.push_back({damaged});
     Action("act_open_file")->trigger();
     Look(u"open a damaged table"_s);
@@ -585,7 +600,8 @@ class PseudoTest : public QObject {
     QDir(beside).removeRecursively();
 
     // The about box, and the question before closing with unsaved translations.
-    WithDialog(u"about"_s, [this] { Action("act_open_about")->trigger(); }, true);
+    WithDialog(
+        u"about"_s, [this] { Action("act_open_about")->trigger(); }, true);
     p.confirmAnswers.push_back(QMessageBox::No);
     Action("act_close_file")->trigger();
     Look(u"close question"_s);
