@@ -102,8 +102,8 @@ void Progress::Update(std::size_t done, std::size_t total) {
   drawn_ = true;
 }
 
-void PrintLoadMessage(const std::string& message) {
-  std::cerr << message << '\n';
+void PrintLoadMessage(const ModelMessage& message) {
+  std::cerr << message.Text() << '\n';
 }
 
 TMainFile LoadTable(const std::string& path) {

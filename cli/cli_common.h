@@ -71,7 +71,7 @@ class Progress {
 };
 
 // Shows a message the model raised while loading (as the editor's message box would).
-void PrintLoadMessage(const std::string& message);
+void PrintLoadMessage(const ModelMessage& message);
 // Loads a table, reporting load messages on stderr.
 TMainFile LoadTable(const std::string& path);
 

@@ -39,7 +39,7 @@ int RunInfo(const std::vector<std::string>& raw) {
   if (args.positional.size() != 1) throw UsageError("info needs exactly one TABLE");
   // A damaged table is reported as it loads; what could be read is still shown.
   bool damaged = false;
-  TMainFile file(args.positional[0], [&damaged](const std::string& message) {
+  TMainFile file(args.positional[0], [&damaged](const ModelMessage& message) {
     PrintLoadMessage(message);
     damaged = true;
   });

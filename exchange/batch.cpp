@@ -130,7 +130,7 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
     } catch (const TranslationFormatError&) {
       throw;
     } catch (const std::exception& e) {
-      throw BatchXmlError(file, e.what());
+      throw BatchXmlError(file, e);
     }
     if (format.imported) format.imported(file, result);
     if (hooks.beforeSave) hooks.beforeSave(table, path);
@@ -138,8 +138,11 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
   });
 }
 
-BatchXmlError::BatchXmlError(const std::string& xmlPath, const std::string& message)
-    : std::runtime_error(xmlPath + ": " + message) {}
+// Called inside the handler that caught `cause`, so that the current exception is that one.
+BatchXmlError::BatchXmlError(const std::string& xmlPath, const std::exception& cause)
+    : std::runtime_error(xmlPath + ": " + cause.what()),
+      xmlPath_(xmlPath),
+      cause_(std::current_exception()) {}
 
 std::string DoneMessage(std::size_t files) {
   return "Done : " + std::to_string(files) + " files";

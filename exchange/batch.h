@@ -58,10 +58,16 @@ struct BatchHooks {
 };
 
 // An error in the XML file a batch import read; the message starts with that file's path, so
-// that the user knows which of the many files to mend.
+// that the user knows which of the many files to mend. `Cause()` is the error itself.
 class BatchXmlError : public std::runtime_error {
  public:
-  BatchXmlError(const std::string& xmlPath, const std::string& message);
+  BatchXmlError(const std::string& xmlPath, const std::exception& cause);
+  const std::string& XmlPath() const { return xmlPath_; }
+  const std::exception_ptr& Cause() const { return cause_; }
+
+ private:
+  std::string xmlPath_;
+  std::exception_ptr cause_;
 };
 
 struct BatchResult {

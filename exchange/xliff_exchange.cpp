@@ -20,6 +20,10 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1u << 20;
 
+XmlErrorDetails NoXliffRoot() {
+  return {.kind = XmlErrorKind::NoRootElement, .name = "xliff", .text = "XLIFF"};
+}
+
 class Writer {
  public:
   explicit Writer(ByteSink& sink) : sink_(sink) { buffer_.reserve(kFlushAt + 4096); }
@@ -115,8 +119,7 @@ std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& o
       const std::string_view translation = file.TranslationOf(e.ID);
       if (!rules::Writes(e.ItemText, translation, options.all)) continue;
       for (std::string_view text : {e.ItemText, translation})
-        if (const char32_t bad = ForbiddenXmlCharacter(text))
-          throw XmlError(ForbiddenCharacterMessage(e.ID, bad));
+        if (const char32_t bad = ForbiddenXmlCharacter(text)) throw ForbiddenCharacterError(e.ID, bad);
       out.Raw("      <trans-unit id=\"");
       out.Number(e.ID);
       out.Raw("\" resname=\"");
@@ -161,7 +164,7 @@ class XliffImporter : public XmlHandler {
     parser_ = &parser;
     parser.Parse();
     parser_ = nullptr;
-    if (!sawRoot_) throw XmlError("The XLIFF file has no top-level \"xliff\" element");
+    if (!sawRoot_) throw NoXliffRoot();
     const std::size_t total = staged_.Count();
     std::size_t done = 0;
     staged_.ForEach([&](std::int32_t id, std::string_view text) {
@@ -190,7 +193,7 @@ class XliffImporter : public XmlHandler {
     const int depth = depth_++;
     if (depth == 0) {
       sawRoot_ = NameIs(name, "xliff");
-      if (!sawRoot_) Fail("The XLIFF file has no top-level \"xliff\" element");
+      if (!sawRoot_) Fail(NoXliffRoot());
     } else if (unitDepth_ < 0 && NameIs(name, "trans-unit")) {
       unitDepth_ = depth;
       unitLine_ = parser_->Line();
@@ -236,16 +239,17 @@ class XliffImporter : public XmlHandler {
   void OtherNode() override {}
 
  private:
-  void Fail(const std::string& message) { parser_->Stop(std::make_exception_ptr(XmlError(message))); }
+  void Fail(XmlErrorDetails details) { parser_->Stop(std::make_exception_ptr(XmlError(std::move(details)))); }
 
   void EndUnit() {
-    const std::string at = " (line " + std::to_string(unitLine_) + ")";
-    if (!unitHasKey_) return Fail("A trans-unit has neither \"resname\" nor \"id\"" + at);
+    if (!unitHasKey_) return Fail({.kind = XmlErrorKind::NoUnitKey, .line = unitLine_});
     const std::optional<std::int32_t> id = rules::ParseEntryId(unitKey_);
-    if (!id) return Fail("'" + unitKey_ + "' is not an entry ID (a number)" + at);
+    if (!id) return Fail({.kind = XmlErrorKind::NotEntryId, .text = unitKey_, .line = unitLine_});
     if (*id < 0 || static_cast<std::size_t>(*id) >= file_.EntriesHeld())
-      return Fail("The table has no entry with ID " + std::to_string(*id) + " (it has " +
-                  std::to_string(file_.EntriesHeld()) + " entries)" + at);
+      return Fail({.kind = XmlErrorKind::NoSuchEntry,
+                   .line = unitLine_,
+                   .number = *id,
+                   .count = static_cast<std::int64_t>(file_.EntriesHeld())});
     if (!hasTarget_ || target_.empty() || targetState_ == "new" || targetState_ == "needs-translation")
       return;
     if (targetState_.rfind("needs-", 0) == 0 && !options_.fuzzy) {

@@ -13,11 +13,54 @@
 
 namespace quorvel {
 
+// Why a document cannot be read or written as a translation file.
+enum class XmlErrorKind {
+  Other,                // only the message
+  NotWellFormed,        // `text`: the parser's reason; `line`; `lineText`: the start of that line
+  NotXml,               // the file does not start as XML
+  UndefinedByte,        // `number`: the byte; `line`; `name`: the encoding the file declares
+  DeclaredButUtf8,      // `name`: the single-byte encoding declared; `line`: the first UTF-8 there
+  Doctype,              // a document type declaration, which translation files must not have
+  DoctypeDeclarations,  // a document type declaration with declarations of its own
+  UndefinedEntity,      // `name`: the entity
+  ParserSetup,          // the parser could not be set up
+  NoRootElement,        // `name`: the element expected; `text`: the kind of file ("XML", "XLIFF")
+  NotSingleText,        // `name`: the element; `line`
+  NoIdAttribute,        // `name`: the element; `line`
+  BadId,                // `text`: the attribute's value; `line`
+  ForbiddenCharacter,   // `number`: the entry; `character`
+  NoUnitKey,            // a trans-unit without "resname" or "id"; `line`
+  NotEntryId,           // `text`: the unit's key; `line`
+  NoSuchEntry,          // `number`: the entry ID; `count`: the entries the table has; `line`
+  NotRecoveryFile,      // `name`: the file; `line` (0 when the root itself is wrong)
+};
+
+struct XmlErrorDetails {
+  XmlErrorKind kind = XmlErrorKind::Other;
+  std::string name{};
+  std::string text{};
+  std::string lineText{};
+  std::int64_t line = 0;
+  std::int64_t number = 0;
+  std::int64_t count = 0;
+  char32_t character = 0;
+};
+
+// The English words for an XML error, as what() gives them.
+std::string EnglishXmlErrorText(const XmlErrorDetails& details);
+
 // A document that cannot be imported: not well-formed (the reader's reason, "Line: N" and the
-// start of the offending line), no top-level `strings` element, a DOCTYPE, or a bad block.
+// start of the offending line), no top-level `strings` element, a DOCTYPE, or a bad block. It
+// carries its kind and data for the front ends to word; what() is the English.
 class XmlError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // An error of no kind of its own: only the message.
+  explicit XmlError(const std::string& message);
+  explicit XmlError(XmlErrorDetails details);
+  const XmlErrorDetails& Details() const { return details_; }
+
+ private:
+  XmlErrorDetails details_;
 };
 
 // Writes the XML translation file for `file` to `fileName` (atomically): every entry when
@@ -88,7 +131,7 @@ void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, con
 // The first character XML 1.0 cannot hold in any form, or 0 when there is none.
 char32_t ForbiddenXmlCharacter(std::string_view text);
 // "Entry N holds the character U+XXXX, which an XML file cannot carry"
-std::string ForbiddenCharacterMessage(std::int32_t id, char32_t character);
+XmlError ForbiddenCharacterError(std::int32_t id, char32_t character);
 
 // The path without its extension, to propose file names: up to the last "." when that comes
 // after the last "/" (and ":" and "\"), else the whole path.

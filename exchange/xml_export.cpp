@@ -192,9 +192,7 @@ Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
       const std::string_view translation = file.TranslationOf(entry.ID);
       if (!all && (translation.empty() || !HasVisibleText(entry.ItemText))) continue;
       for (std::string_view text : {entry.ItemText, translation}) {
-        if (char32_t bad = ForbiddenCharacter(text))
-          throw XmlError("Entry " + std::to_string(entry.ID) + " holds the character U+" + Hex(bad) +
-                         ", which an XML file cannot carry");
+        if (char32_t bad = ForbiddenCharacter(text)) throw ForbiddenCharacterError(entry.ID, bad);
       }
       out.Raw(blocks == 0 ? ">\r\n  <block ID=\"" : "  <block ID=\"");
       out.Number(entry.ID);
@@ -298,9 +296,71 @@ char32_t ForbiddenXmlCharacter(std::string_view text) {
   return ForbiddenCharacter(text);
 }
 
-std::string ForbiddenCharacterMessage(std::int32_t id, char32_t character) {
-  return "Entry " + std::to_string(id) + " holds the character U+" + Hex(character) +
-         ", which an XML file cannot carry";
+XmlError ForbiddenCharacterError(std::int32_t id, char32_t character) {
+  XmlErrorDetails details;
+  details.kind = XmlErrorKind::ForbiddenCharacter;
+  details.number = id;
+  details.character = character;
+  return XmlError(std::move(details));
+}
+
+XmlError::XmlError(const std::string& message) : std::runtime_error(message) {
+  details_.text = message;
+}
+
+XmlError::XmlError(XmlErrorDetails details)
+    : std::runtime_error(EnglishXmlErrorText(details)), details_(std::move(details)) {}
+
+std::string EnglishXmlErrorText(const XmlErrorDetails& d) {
+  const std::string atLine = " (line " + std::to_string(d.line) + ")";
+  switch (d.kind) {
+    case XmlErrorKind::Other:
+      return d.text;
+    case XmlErrorKind::NotWellFormed:
+      return (d.text.empty() ? std::string("The XML file is not well-formed") : d.text) +
+             "\nLine: " + std::to_string(d.line) + "\n" + d.lineText;
+    case XmlErrorKind::NotXml:
+      return "The file is not an XML file";
+    case XmlErrorKind::UndefinedByte: {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      const std::string hex{kHex[(d.number >> 4) & 15], kHex[d.number & 15]};
+      return "Byte 0x" + hex + " on line " + std::to_string(d.line) + " is not " + d.name + " text";
+    }
+    case XmlErrorKind::DeclaredButUtf8:
+      return "The file declares " + d.name + " but is written in UTF-8 (line " + std::to_string(d.line) +
+             "). Save it as " + d.name + ", or change its declaration to UTF-8.";
+    case XmlErrorKind::Doctype:
+      return "The XML file holds a document type declaration (DOCTYPE), which translation files must not "
+             "have";
+    case XmlErrorKind::DoctypeDeclarations:
+      return "The XML file's document type declaration (DOCTYPE) declares things of its own, which is not "
+             "read";
+    case XmlErrorKind::UndefinedEntity:
+      return "The XML file refers to the entity \"&" + d.name + ";\", which is not defined";
+    case XmlErrorKind::ParserSetup:
+      return "The XML parser could not be set up";
+    case XmlErrorKind::NoRootElement:
+      return "The " + d.text + " file has no top-level \"" + d.name + "\" element";
+    case XmlErrorKind::NotSingleText:
+      return "Element \"" + d.name + "\" does not contain a single text node" + atLine;
+    case XmlErrorKind::NoIdAttribute:
+      return "Element \"" + d.name + "\" has attributes but no \"ID\" attribute" + atLine;
+    case XmlErrorKind::BadId:
+      return "'" + d.text + "' is not a valid integer value" + atLine;
+    case XmlErrorKind::ForbiddenCharacter:
+      return "Entry " + std::to_string(d.number) + " holds the character U+" + Hex(d.character) +
+             ", which an XML file cannot carry";
+    case XmlErrorKind::NoUnitKey:
+      return "A trans-unit has neither \"resname\" nor \"id\"" + atLine;
+    case XmlErrorKind::NotEntryId:
+      return "'" + d.text + "' is not an entry ID (a number)" + atLine;
+    case XmlErrorKind::NoSuchEntry:
+      return "The table has no entry with ID " + std::to_string(d.number) + " (it has " +
+             std::to_string(d.count) + " entries)" + atLine;
+    case XmlErrorKind::NotRecoveryFile:
+      return "\"" + d.name + "\" is not a recovery file" + (d.line > 0 ? atLine : std::string());
+  }
+  return d.text;
 }
 
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,

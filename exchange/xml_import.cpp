@@ -19,10 +19,6 @@ namespace {
 constexpr int kBlockDepth = 1;
 constexpr int kFieldDepth = 2;
 
-std::string AtLine(const std::string& message, int line) {
-  return message + " (line " + std::to_string(line) + ")";
-}
-
 // The ID attribute as a decimal integer; blanks around the digits are allowed.
 bool ParseId(std::string_view text, std::int32_t& id) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -69,7 +65,8 @@ class BlockReader : public XmlHandler {
     parser_ = &parser;
     parser.Parse();
     parser_ = nullptr;
-    if (!sawStrings_) throw XmlError("The XML file has no top-level \"strings\" element");
+    if (!sawStrings_)
+      throw XmlError(XmlErrorDetails{.kind = XmlErrorKind::NoRootElement, .name = "strings", .text = "XML"});
   }
 
   // Why the blocks stopped early, or null.
@@ -160,14 +157,14 @@ class BlockReader : public XmlHandler {
     try {
       for (const Field* field : {&original_, &translation_})
         if (field->Bad())
-          throw XmlError(AtLine(
-              std::string("Element \"") + field->name + "\" does not contain a single text node", line));
+          throw XmlError(
+              XmlErrorDetails{.kind = XmlErrorKind::NotSingleText, .name = field->name, .line = line});
       if (hasAttributes_) {
         if (!hasId_)
           throw XmlError(
-              AtLine("Element \"" + blockName_ + "\" has attributes but no \"ID\" attribute", line));
+              XmlErrorDetails{.kind = XmlErrorKind::NoIdAttribute, .name = blockName_, .line = line});
         if (!ParseId(idValue_, currentId_))
-          throw XmlError(AtLine("'" + idValue_ + "' is not a valid integer value", line));
+          throw XmlError(XmlErrorDetails{.kind = XmlErrorKind::BadId, .text = idValue_, .line = line});
       }
     } catch (const XmlError&) {
       blockError_ = std::current_exception();

@@ -188,7 +188,7 @@ struct XmlParser::Impl {
     const xmlParserCtxtPtr context = self.context;
     self.undefinedByte =
         context && context->input && context->input->buf && context->input->buf->error == XML_IO_ENCODER;
-    self.reason = TrimEnd(error->message ? error->message : "The XML file is not well-formed");
+    self.reason = error->message ? TrimEnd(error->message) : std::string();
     self.line = error->line;
     // Errors the library could recover from (a namespace error, say) still fail the document.
     if (self.context) xmlStopParser(self.context);
@@ -202,20 +202,20 @@ struct XmlParser::Impl {
     const bool ownDeclarations =
         !context || !context->input || !context->input->cur || *context->input->cur == '[';
     if (self.doctype == XmlDoctype::kSkipExternal && !ownDeclarations) return;
-    self.Stop(std::make_exception_ptr(XmlError(self.doctype == XmlDoctype::kSkipExternal
-                                                   ? "The XML file's document type declaration (DOCTYPE) "
-                                                     "declares things of its own, which is not read"
-                                                   : "The XML file holds a document type declaration "
-                                                     "(DOCTYPE), which translation files must not have")));
+    XmlErrorDetails details;
+    details.kind =
+        self.doctype == XmlDoctype::kSkipExternal ? XmlErrorKind::DoctypeDeclarations : XmlErrorKind::Doctype;
+    self.Stop(std::make_exception_ptr(XmlError(std::move(details))));
   }
 
   // Reached only for an entity the document does not declare (nothing but the predefined ones
   // is ever declared): its text is unknown, so the document cannot be read faithfully.
   static void OnReference(void* data, const xmlChar* name) {
     Impl& self = Of(data);
-    self.Stop(
-        std::make_exception_ptr(XmlError(std::string("The XML file refers to the entity \"&") +
-                                         reinterpret_cast<const char*>(name) + ";\", which is not defined")));
+    XmlErrorDetails details;
+    details.kind = XmlErrorKind::UndefinedEntity;
+    details.name = reinterpret_cast<const char*>(name);
+    self.Stop(std::make_exception_ptr(XmlError(std::move(details))));
   }
 
   static void OnStartElement(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar*,
@@ -287,7 +287,7 @@ XmlParser::XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype)
   sax.serror = &Impl::OnError;
   impl_->context = xmlCreateIOParserCtxt(&sax, impl_.get(), &XmlParser::ReadCallback, nullptr, this,
                                          XML_CHAR_ENCODING_NONE);
-  if (!impl_->context) throw XmlError("The XML parser could not be set up");
+  if (!impl_->context) throw XmlError(XmlErrorDetails{.kind = XmlErrorKind::ParserSetup});
   xmlCtxtUseOptions(impl_->context, XML_PARSE_NONET);
 }
 
@@ -338,10 +338,12 @@ void XmlParser::Parse() {
   // The converter stopped at a byte the declared code page does not define.
   if (singleByte && impl_->undefinedByte) {
     if (const std::optional<UndefinedByte> bad = FirstUndefinedByte(source_, declared)) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      const std::string hex{kHex[bad->byte >> 4], kHex[bad->byte & 15]};
-      throw XmlError("Byte 0x" + hex + " on line " + std::to_string(bad->line) + " is not " +
-                     ShownEncodingName(declared) + " text");
+      XmlErrorDetails details;
+      details.kind = XmlErrorKind::UndefinedByte;
+      details.number = bad->byte;
+      details.line = bad->line;
+      details.name = ShownEncodingName(declared);
+      throw XmlError(std::move(details));
     }
   }
   if (impl_->failed && impl_->code == XML_ERR_DOCUMENT_EMPTY) {
@@ -351,14 +353,19 @@ void XmlParser::Parse() {
       n = source_.ReadAt(0, start, sizeof start);
     } catch (...) {
     }
-    if (!CouldBeXml(std::string_view(start, n))) throw XmlError("The file is not an XML file");
+    if (!CouldBeXml(std::string_view(start, n)))
+      throw XmlError(XmlErrorDetails{.kind = XmlErrorKind::NotXml});
   }
 
-  const std::string reason = impl_->failed ? UserReason(impl_->reason) : "The XML file is not well-formed";
+  XmlErrorDetails details;
+  details.kind = XmlErrorKind::NotWellFormed;
+  // Without a reason of the parser's own, the front ends say only that it is not well-formed.
+  details.text = impl_->failed ? UserReason(impl_->reason) : std::string();
   int line = impl_->line > 0 ? impl_->line : Line();
   if (line < 1) line = 1;
-  const std::string quoted = SourceLineStart(source_, line, declared, 40);
-  throw XmlError(reason + "\nLine: " + std::to_string(line) + "\n" + quoted);
+  details.line = line;
+  details.lineText = SourceLineStart(source_, line, declared, 40);
+  throw XmlError(std::move(details));
 }
 
 void XmlParser::CheckNotUtf8(const std::string& declared) {
@@ -373,8 +380,11 @@ void XmlParser::CheckNotUtf8(const std::string& declared) {
   utf8_.End();
   if (const std::optional<int> line = utf8_.Line()) {
     const std::string name = ShownEncodingName(declared);
-    throw XmlError("The file declares " + name + " but is written in UTF-8 (line " + std::to_string(*line) +
-                   "). Save it as " + name + ", or change its declaration to UTF-8.");
+    XmlErrorDetails details;
+    details.kind = XmlErrorKind::DeclaredButUtf8;
+    details.name = name;
+    details.line = *line;
+    throw XmlError(std::move(details));
   }
 }
 

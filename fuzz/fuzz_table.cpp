@@ -12,6 +12,7 @@
 
 #include "model/unt_translation.h"
 
+using quorvel::ModelMessage;
 using quorvel::TMainFile;
 
 namespace {
@@ -216,8 +217,8 @@ void CheckSaves(const TMainFile& file) {
   const std::string saved = file.SaveToBytes(false, exact);
   const std::vector<std::string_view> texts = CheckPackedLayout(saved, file);
   std::vector<std::string> messages;
-  TMainFile reloaded =
-      TMainFile::FromBytes(std::string_view(saved), {}, [&](const std::string& m) { messages.push_back(m); });
+  TMainFile reloaded = TMainFile::FromBytes(std::string_view(saved), {},
+                                            [&](const ModelMessage& m) { messages.push_back(m.Text()); });
   FUZZ_CHECK(messages.empty());
   FUZZ_CHECK(reloaded.EntriesHeld() == file.EntriesHeld());
   for (std::size_t i = 0; i < file.EntriesHeld(); ++i) {
@@ -277,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> messages;
   TMainFile file =
-      TMainFile::FromBytes(bytes, "fuzz.std", [&](const std::string& m) { messages.push_back(m); });
+      TMainFile::FromBytes(bytes, "fuzz.std", [&](const ModelMessage& m) { messages.push_back(m.Text()); });
   CheckLoaded(file, bytes, messages);
   CheckView(file);
   // A negative count reads no records and saves none.

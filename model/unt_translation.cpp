@@ -113,7 +113,7 @@ void TMainFile::BuildFileList(const MessageFn& onMessage) {
   FEntries.reserve(held);
   for (std::int64_t i = 0; i < count; ++i) {
     if (static_cast<std::uint64_t>(i) >= held) {
-      if (onMessage) onMessage("index = " + std::to_string(i));
+      if (onMessage) onMessage({ModelMessage::Kind::EntriesCut, i, {}});
       FModified = false;
       return;
     }
@@ -315,9 +315,19 @@ void TMainFile::SetStandInString(std::int32_t id, std::string_view text) {
   --FTranslatedCount;
 }
 
+std::string ModelMessage::Text() const {
+  switch (kind) {
+    case Kind::EntriesCut:
+      return "index = " + std::to_string(index);
+    case Kind::IdNotFound:
+      return "ID " + id + " was not found.";
+  }
+  return {};
+}
+
 void TMainFile::SetStringByID(const std::string& id, std::string_view, const MessageFn& onMessage) {
   FModified = true;
-  if (onMessage) onMessage("ID " + id + " was not found.");
+  if (onMessage) onMessage({ModelMessage::Kind::IdNotFound, 0, id});
 }
 
 void TMainFile::CheckId(std::int32_t id) const {

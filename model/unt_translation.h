@@ -20,8 +20,20 @@ namespace quorvel {
 
 // Called once per entry by operations that walk many entries.
 using ProgressFn = std::function<void(std::size_t done, std::size_t total)>;
-// Receives the messages the model shows while it loads ("index = N").
-using MessageFn = std::function<void(const std::string& message)>;
+// What the model reports while it works, as data: the front ends word it.
+struct ModelMessage {
+  enum class Kind {
+    EntriesCut,  // the item table ends before `index`, the first record it lacks
+    IdNotFound,  // no entry has the ID `id`
+  };
+  Kind kind = Kind::EntriesCut;
+  std::int64_t index = 0;
+  std::string id;
+  // The English words: "index = N", "ID N was not found."
+  std::string Text() const;
+};
+// Receives the messages the model shows while it works.
+using MessageFn = std::function<void(const ModelMessage& message)>;
 
 struct TFileItem {
   std::int32_t ItemID = 0;

@@ -131,12 +131,12 @@ std::optional<std::string> ReadSmallFile(const std::string& path) {
 }
 
 const std::string& BootId() {
-  static const std::string boot = [] {
+  static const std::string kBoot = [] {
     std::string id = ReadSmallFile("/proc/sys/kernel/random/boot_id").value_or("");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return id;
   }();
-  return boot;
+  return kBoot;
 }
 
 // The start of process `pid` in clock ticks since boot, from /proc/PID/stat (field 22, counted
@@ -163,7 +163,7 @@ std::optional<std::uint64_t> StartTicks(long pid) {
 
 // When the process started, in seconds since the epoch (rounded down).
 std::optional<std::int64_t> StartedAt(const Owner& process) {
-  static const std::optional<std::int64_t> bootTime = []() -> std::optional<std::int64_t> {
+  static const std::optional<std::int64_t> kBootTime = []() -> std::optional<std::int64_t> {
     const std::optional<std::string> stat = ReadSmallFile("/proc/stat");
     const std::size_t at = stat ? stat->find("\nbtime ") : std::string::npos;
     if (at == std::string::npos) return std::nullopt;
@@ -173,8 +173,8 @@ std::optional<std::int64_t> StartedAt(const Owner& process) {
     return seconds;
   }();
   const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-  if (!bootTime || ticksPerSecond <= 0) return std::nullopt;
-  return *bootTime +
+  if (!kBootTime || ticksPerSecond <= 0) return std::nullopt;
+  return *kBootTime +
          static_cast<std::int64_t>(process.startTicks / static_cast<std::uint64_t>(ticksPerSecond));
 }
 
@@ -297,16 +297,16 @@ class BlockReader : public XmlHandler {
       }
       block_.offset = texts_.size();
     } else if (depth == 2) {
-      field_ = name == "ItemID" ? Field::kItemId : name == "Translation" ? Field::kTranslation : Field::kNone;
+      field_ = name == "ItemID" ? Field::ItemId : name == "Translation" ? Field::Translation : Field::None;
       pending_.clear();
-    } else if (depth == 3 && field_ == Field::kTranslation && name == "c") {
+    } else if (depth == 3 && field_ == Field::Translation && name == "c") {
       const std::string* code = attributes.Find("n");
       std::uint32_t cp = 0;
       if (!code || !ParseNumber(*code, cp) || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         return Fail();
       EndText();
       utf8::AppendCodePoint(static_cast<char32_t>(cp), texts_);
-    } else if (depth == 3 && field_ != Field::kNone) {
+    } else if (depth == 3 && field_ != Field::None) {
       Fail();
     }
   }
@@ -314,13 +314,13 @@ class BlockReader : public XmlHandler {
   void EndElement() override {
     const int depth = --depth_;
     if (depth == 2) {
-      if (field_ == Field::kItemId) {
+      if (field_ == Field::ItemId) {
         if (!ParseNumber(pending_, block_.itemId)) return Fail();
         hasItemId_ = true;
-      } else if (field_ == Field::kTranslation) {
+      } else if (field_ == Field::Translation) {
         EndText();
       }
-      field_ = Field::kNone;
+      field_ = Field::None;
     } else if (depth == 1) {
       if (!hasItemId_) return Fail();
       block_.size = texts_.size() - block_.offset;
@@ -329,16 +329,16 @@ class BlockReader : public XmlHandler {
   }
 
   void Characters(std::string_view text) override {
-    if (depth_ == 3 && field_ != Field::kNone) pending_.append(text);
+    if (depth_ == 3 && field_ != Field::None) pending_.append(text);
   }
   void CData(std::string_view text) override { Characters(text); }
   void OtherNode() override {}
 
  private:
-  enum class Field { kNone, kItemId, kTranslation };
+  enum class Field { None, ItemId, Translation };
 
   XmlError NotRecovery(int line) const {
-    return XmlError("\"" + file_ + "\" is not a recovery file (line " + std::to_string(line) + ")");
+    return XmlError(XmlErrorDetails{.kind = XmlErrorKind::NotRecoveryFile, .name = file_, .line = line});
   }
   void Fail() { parser_->Stop(std::make_exception_ptr(NotRecovery(parser_->Line()))); }
   // A stretch of translation text ends at a control character's element or at the end.
@@ -352,7 +352,7 @@ class BlockReader : public XmlHandler {
   XmlParser* parser_ = nullptr;
   int depth_ = 0;
   bool sawRoot_ = false;
-  Field field_ = Field::kNone;
+  Field field_ = Field::None;
   Block block_;
   bool hasItemId_ = false;
   std::string pending_;
@@ -482,11 +482,11 @@ Stamp StampOf(const std::string& absolutePath) {
 }
 
 Owner CurrentProcess() {
-  static const Owner self = [] {
+  static const Owner kSelf = [] {
     const long pid = static_cast<long>(::getpid());
     return Owner{pid, StartTicks(pid).value_or(0), BootId()};
   }();
-  return self;
+  return kSelf;
 }
 
 std::optional<Owner> RunningProcess(long pid) {
@@ -566,10 +566,14 @@ Written WriteFirstPossible(const Snapshot& snapshot, const Stamp& stamp, const O
     } catch (const std::exception& e) {
       if (!written.refused.empty()) written.refused += "\n";
       written.refused += e.what();
+      written.refusals.push_back(std::current_exception());
     }
   }
-  throw std::runtime_error("No recovery file could be written:\n" + written.refused);
+  throw NoPlaceError(written.refused, std::move(written.refusals));
 }
+
+NoPlaceError::NoPlaceError(const std::string& refused, std::vector<std::exception_ptr> refusals)
+    : std::runtime_error("No recovery file could be written:\n" + refused), refusals_(std::move(refusals)) {}
 
 FileInfo ReadInfo(const std::string& file) {
   XmlFileSource source(file);
@@ -577,7 +581,7 @@ FileInfo ReadInfo(const std::string& file) {
   XmlParser parser(source, root);
   root.parser = &parser;
   parser.Parse();
-  const XmlError notRecovery("\"" + file + "\" is not a recovery file");
+  const XmlError notRecovery(XmlErrorDetails{.kind = XmlErrorKind::NotRecoveryFile, .name = file});
   if (!root.seen || root.name != "strings") throw notRecovery;
 
   FileInfo info;

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,12 +127,26 @@ void Write(const Snapshot& snapshot, const Stamp& stamp, const Owner& owner, con
 // Where a write went.
 struct Written {
   std::string file;
-  // Why each place tried before it could not be written ("" when the first place took it).
+  // Why each place tried before it could not be written ("" when the first place took it), in
+  // English, one line each.
   std::string refused;
+  // The same as the errors themselves, for a front end to word.
+  std::vector<std::exception_ptr> refusals;
+};
+
+// No place took the recovery file: what() says so in English with every place's failure, and
+// `Refusals()` are those failures.
+class NoPlaceError : public std::runtime_error {
+ public:
+  NoPlaceError(const std::string& refused, std::vector<std::exception_ptr> refusals);
+  const std::vector<std::exception_ptr>& Refusals() const { return refusals_; }
+
+ private:
+  std::vector<std::exception_ptr> refusals_;
 };
 
 // Writes `snapshot` as the recovery file `name` of the table `stamp.table` to the first of its
-// Places that can be written. Throws FileError, naming every place's failure, when none can.
+// Places that can be written. Throws NoPlaceError, naming every place's failure, when none can.
 Written WriteFirstPossible(const Snapshot& snapshot, const Stamp& stamp, const Owner& owner,
                            const std::string& name, std::int64_t writtenAt);
 

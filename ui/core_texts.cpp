@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstring>
 
+#include "exchange/batch.h"
 #include "exchange/xml_exchange.h"
 #include "model/model_errors.h"
+#include "recovery/recovery.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
@@ -120,6 +122,98 @@ QString SaveErrorText(const MyException& error) {
       .arg(FromPath(error.Path()), reason);
 }
 
+QString AtLine(const QString& text, std::int64_t line) {
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 (line %2)")).arg(text).arg(static_cast<qlonglong>(line));
+}
+
+QString XmlErrorText(const XmlError& error) {
+  const XmlErrorDetails& d = error.Details();
+  const QString name = QString::fromStdString(d.name);
+  const QString text = QString::fromStdString(d.text);
+  switch (d.kind) {
+    case XmlErrorKind::Other:
+      break;
+    case XmlErrorKind::NotWellFormed: {
+      // The parser's own reason stays in its words, as the system's reasons do.
+      const QString reason =
+          text.isEmpty() ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "The XML file is not well-formed")) : text;
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1\nLine: %2\n%3"))
+          .arg(reason, QString::number(d.line), QString::fromStdString(d.lineText));
+    }
+    case XmlErrorKind::NotXml:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "The file is not an XML file"));
+    case XmlErrorKind::UndefinedByte:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Byte 0x%1 on line %2 is not %3 text"))
+          .arg(QStringLiteral("%1").arg(d.number & 0xFF, 2, 16, QLatin1Char('0')).toUpper(),
+               QString::number(d.line), name);
+    case XmlErrorKind::DeclaredButUtf8:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "The file declares %1 but is written in UTF-8 (line %2). Save it as %1, "
+                                  "or change its declaration to UTF-8."))
+          .arg(name, QString::number(d.line));
+    case XmlErrorKind::Doctype:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "The XML file holds a document type declaration (DOCTYPE), which "
+                                  "translation files must not have"));
+    case XmlErrorKind::DoctypeDeclarations:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "The XML file's document type declaration (DOCTYPE) declares things of "
+                                  "its own, which is not read"));
+    case XmlErrorKind::UndefinedEntity:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "The XML file refers to the entity \"&%1;\", which is not defined"))
+          .arg(name);
+    case XmlErrorKind::ParserSetup:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "The XML parser could not be set up"));
+    case XmlErrorKind::NoRootElement:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "The file has no top-level \"%1\" element")).arg(name);
+    case XmlErrorKind::NotSingleText:
+      return AtLine(
+          Tr(QT_TRANSLATE_NOOP("quorvel::core", "Element \"%1\" does not contain a single text node"))
+              .arg(name),
+          d.line);
+    case XmlErrorKind::NoIdAttribute:
+      return AtLine(
+          Tr(QT_TRANSLATE_NOOP("quorvel::core", "Element \"%1\" has attributes but no \"ID\" attribute"))
+              .arg(name),
+          d.line);
+    case XmlErrorKind::BadId:
+      return AtLine(Tr(QT_TRANSLATE_NOOP("quorvel::core", "'%1' is not a valid integer value")).arg(text),
+                    d.line);
+    case XmlErrorKind::ForbiddenCharacter:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                  "Entry %1 holds the character U+%2, which an XML file cannot carry"))
+          .arg(QString::number(d.number),
+               QStringLiteral("%1").arg(static_cast<uint>(d.character), 4, 16, QLatin1Char('0')).toUpper());
+    case XmlErrorKind::NoUnitKey:
+      return AtLine(Tr(QT_TRANSLATE_NOOP("quorvel::core", "A trans-unit has neither \"resname\" nor \"id\"")),
+                    d.line);
+    case XmlErrorKind::NotEntryId:
+      return AtLine(Tr(QT_TRANSLATE_NOOP("quorvel::core", "'%1' is not an entry ID (a number)")).arg(text),
+                    d.line);
+    case XmlErrorKind::NoSuchEntry:
+      return AtLine(
+          Tr(QT_TRANSLATE_N_NOOP("quorvel::core", "The table has no entry with ID %1 (it has %n entries)"),
+             static_cast<int>(std::min<std::int64_t>(d.count, INT_MAX)))
+              .arg(static_cast<qlonglong>(d.number)),
+          d.line);
+    case XmlErrorKind::NotRecoveryFile: {
+      const QString file = FromPath(d.name);
+      return d.line > 0
+                 ? AtLine(Tr(QT_TRANSLATE_NOOP("quorvel::core", "\"%1\" is not a recovery file")).arg(file),
+                          d.line)
+                 : Tr(QT_TRANSLATE_NOOP("quorvel::core", "\"%1\" is not a recovery file")).arg(file);
+    }
+  }
+  return QString::fromStdString(error.what());
+}
+
+QString NoPlaceText(const recovery::NoPlaceError& error) {
+  QStringList lines{Tr(QT_TRANSLATE_NOOP("quorvel::core", "No recovery file could be written:"))};
+  for (const std::exception_ptr& refusal : error.Refusals()) lines.append(ErrorText(refusal));
+  return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 QString WarningText(const checks::Warning& warning) {
@@ -199,9 +293,34 @@ QString ErrorText(const std::exception& error) {
   }
   if (const auto* file = dynamic_cast<const FileError*>(&error)) return FileErrorText(*file);
   if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
+  if (const auto* xml = dynamic_cast<const XmlError*>(&error)) return XmlErrorText(*xml);
+  if (const auto* batch = dynamic_cast<const BatchXmlError*>(&error))
+    return FromPath(batch->XmlPath()) + QStringLiteral(": ") + ErrorText(batch->Cause());
+  if (const auto* none = dynamic_cast<const recovery::NoPlaceError*>(&error)) return NoPlaceText(*none);
   if (const auto* index = dynamic_cast<const ListIndexError*>(&error))
     return Tr(QT_TRANSLATE_NOOP("quorvel::core", "List index out of bounds (%1)")).arg(index->Index());
   return QString::fromStdString(error.what());
+}
+
+QString ErrorText(const std::exception_ptr& error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return ErrorText(e);
+  } catch (...) {
+  }
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Unknown error"));
+}
+
+QString ModelMessageText(const ModelMessage& message) {
+  switch (message.kind) {
+    case ModelMessage::Kind::EntriesCut:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "index = %1")).arg(static_cast<qlonglong>(message.index));
+    case ModelMessage::Kind::IdNotFound:
+      return Tr(QT_TRANSLATE_NOOP("quorvel::core", "ID %1 was not found."))
+          .arg(QString::fromStdString(message.id));
+  }
+  return QString::fromStdString(message.Text());
 }
 
 QString BatchDoneText(std::size_t files) {

@@ -8,6 +8,7 @@
 
 #include "checks/checks.h"
 #include "model/code_page.h"
+#include "model/unt_translation.h"
 #include "ui/entry_warnings.h"
 
 namespace quorvel {
@@ -24,6 +25,10 @@ QString SaveLossQuestion(const checks::SaveLosses& losses, const CodePage& page)
 
 // An error for the error box: the core's own worded by their kind, any other by its what().
 QString ErrorText(const std::exception& error);
+QString ErrorText(const std::exception_ptr& error);
+
+// What the model reports while it loads: "index = N", "ID N was not found."
+QString ModelMessageText(const ModelMessage& message);
 
 // The end of a batch run: "Done : N files".
 QString BatchDoneText(std::size_t files);

@@ -23,7 +23,7 @@ bool SameQuery(const search::Query& a, const search::Query& b) {
 }  // namespace
 
 std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
-  const search::Query query = find_bar->Query();
+  const search::Query query = findBar_->Query();
   // The folded originals serve every search that ignores case and looks at the originals.
   const search::FoldedOriginals* folded = nullptr;
   if (!query.matchCase && query.in != search::Field::Translation) {
@@ -36,7 +36,7 @@ std::vector<std::uint8_t> TranslatorLoop::FindFlags() {
 
 void TranslatorLoop::act_findExecute() {
   Say({});
-  find_bar->Open();
+  findBar_->Open();
   FindFilterChanged();
 }
 
@@ -51,8 +51,8 @@ void TranslatorLoop::act_find_prevExecute() {
 void TranslatorLoop::FindStep(bool forward) {
   Say({});
   if (!session_.IsOpen()) return;
-  if (find_bar->isHidden() || find_bar->edt_find->text().isEmpty()) {
-    find_bar->Open();
+  if (findBar_->isHidden() || findBar_->edt_find->text().isEmpty()) {
+    findBar_->Open();
     return;
   }
   const std::vector<std::uint8_t> flags = FindFlags();
@@ -72,20 +72,20 @@ void TranslatorLoop::FindStep(bool forward) {
 }
 
 void TranslatorLoop::CloseFindBar() {
-  find_bar->hide();
+  findBar_->hide();
   FindFilterChanged();
   places_.editor->memo_new->setFocus(Qt::OtherFocusReason);
 }
 
 bool TranslatorLoop::FindFilterActive() const {
-  return !find_bar->isHidden() && find_bar->OnlyMatches();
+  return !findBar_->isHidden() && findBar_->OnlyMatches();
 }
 
 void TranslatorLoop::FindFilterChanged() {
   if (!session_.IsOpen()) return;
   const bool active = FindFilterActive();
   if (!active && !filterQuery_) return;
-  if (active && filterQuery_ && SameQuery(*filterQuery_, find_bar->Query())) return;
+  if (active && filterQuery_ && SameQuery(*filterQuery_, findBar_->Query())) return;
   ApplyFilters();
 }
 
@@ -121,7 +121,7 @@ void TranslatorLoop::BuildView(const std::string& type) {
   filterMatcher_.reset();
   filterQuery_.reset();
   if (FindFilterActive()) {
-    filterQuery_ = find_bar->Query();
+    filterQuery_ = findBar_->Query();
     filterMatcher_ = std::make_unique<search::Matcher>(*filterQuery_);
   }
   if (state_ == search::EntryState::All && !filterQuery_) {

@@ -118,8 +118,8 @@ void TranslatorLoop::act_goto_entryExecute() {
       cmb_state->setCurrentIndex(static_cast<int>(state_));
     }
     if (filterMatcher_ && !filterMatcher_->Matches(*file, file->EntryAt(id))) {
-      const QSignalBlocker quiet(find_bar);
-      find_bar->chk_only_matches->setChecked(false);
+      const QSignalBlocker quiet(findBar_);
+      findBar_->chk_only_matches->setChecked(false);
     }
     ApplyFilters();
   }

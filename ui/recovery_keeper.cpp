@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <QStringList>
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+
+#include "ui/core_texts.h"
 
 namespace quorvel {
 
@@ -108,7 +111,7 @@ void RecoveryKeeper::CopySlice() {
   const std::string name = NameForRun();
   writingGeneration_ = generation_;
   writeResult_ = {};
-  writeError_.clear();
+  writeError_ = nullptr;
   // The worker touches nothing of the keeper but `writeResult_` and `writeError_`, which are
   // read after the join.
   worker_ = std::thread([this, snapshot = std::move(snapshot_), stamp = stamp_, owner = owner_, name,
@@ -117,8 +120,8 @@ void RecoveryKeeper::CopySlice() {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     try {
       writeResult_ = recovery::WriteFirstPossible(*snapshot, stamp, owner, name, writtenAt);
-    } catch (const std::exception& e) {
-      writeError_ = *e.what() ? e.what() : "Unknown error";
+    } catch (...) {
+      writeError_ = std::current_exception();  // worded on the window's thread
     }
     // Freed here, so that joining the thread never waits on it.
     snapshot.reset();
@@ -132,12 +135,12 @@ bool RecoveryKeeper::TakeFinishedWrite() {
   writing_ = false;
   if (writingGeneration_ != generation_) {
     // Saved, discarded or closed while it was written.
-    if (writeError_.empty()) recovery::Remove(writeResult_.file);
+    if (!writeError_) recovery::Remove(writeResult_.file);
     return false;
   }
-  if (!writeError_.empty()) {
+  if (writeError_) {
     dirty_ = true;  // tried again after the interval
-    Q_EMIT Failed(QString::fromStdString(writeError_));
+    Q_EMIT Failed(ErrorText(writeError_));
     return false;
   }
   Took(writeResult_);
@@ -149,8 +152,11 @@ void RecoveryKeeper::Took(const recovery::Written& written) {
   file_ = written.file;
   RemoveAdopted();
   Q_EMIT Written(QString::fromStdString(file_));
-  if (!written.refused.empty())
-    Q_EMIT Displaced(QString::fromStdString(file_), QString::fromStdString(written.refused));
+  if (!written.refusals.empty()) {
+    QStringList reasons;
+    for (const std::exception_ptr& refusal : written.refusals) reasons.append(ErrorText(refusal));
+    Q_EMIT Displaced(QString::fromStdString(file_), reasons.join(QLatin1Char('\n')));
+  }
 }
 
 void RecoveryKeeper::WriteFinished() {
@@ -178,7 +184,7 @@ bool RecoveryKeeper::WriteNow() {
     return true;
   } catch (const std::exception& e) {
     dirty_ = true;
-    Q_EMIT Failed(QString::fromStdString(e.what()));
+    Q_EMIT Failed(ErrorText(e));
     return false;
   }
 }

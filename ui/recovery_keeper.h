@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +100,7 @@ class RecoveryKeeper : public QObject {
   bool writing_ = false;
   std::uint64_t writingGeneration_ = 0;
   recovery::Written writeResult_;
-  std::string writeError_;
+  std::exception_ptr writeError_;
   recovery::Owner owner_ = recovery::CurrentProcess();
 };
 

@@ -16,7 +16,7 @@ void TablePreload::Run() {
   TLoadedTable table;
   std::exception_ptr error;
   try {
-    const MessageFn keep = [&messages = table.messages](const std::string& message) {
+    const MessageFn keep = [&messages = table.messages](const ModelMessage& message) {
       messages.push_back(message);
     };
     table.file = read_ ? read_(path_, keep) : std::make_unique<TMainFile>(path_, keep);

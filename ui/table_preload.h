@@ -18,7 +18,7 @@ namespace quorvel {
 // A table read before the window took it, with the messages its loading produced.
 struct TLoadedTable {
   std::unique_ptr<TMainFile> file;
-  std::vector<std::string> messages;
+  std::vector<ModelMessage> messages;
 };
 
 class TablePreload {

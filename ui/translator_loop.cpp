@@ -194,17 +194,17 @@ void TranslatorLoop::CreateWidgets() {
   lbl_message->setContentsMargins(3, 0, 3, 0);
   places_.statusBar->addWidget(lbl_message, 1);
 
-  find_bar = new TFindBar(places_.window);
-  places_.window->addToolBar(Qt::BottomToolBarArea, find_bar);
-  find_bar->hide();
+  findBar_ = new TFindBar(places_.window);
+  places_.window->addToolBar(Qt::BottomToolBarArea, findBar_);
+  findBar_->hide();
   // Ctrl+F and Escape show and hide it; the tool bars' context menu does not list it.
-  find_bar->toggleViewAction()->setVisible(false);
-  connect(find_bar, &TFindBar::FindRequested, this, [this](bool forward) {
+  findBar_->toggleViewAction()->setVisible(false);
+  connect(findBar_, &TFindBar::FindRequested, this, [this](bool forward) {
     host_.Invoke(forward ? act_find_next : act_find_prev, [this, forward] { FindStep(forward); });
   });
-  connect(find_bar, &TFindBar::CloseRequested, this,
+  connect(findBar_, &TFindBar::CloseRequested, this,
           [this] { host_.Invoke(nullptr, [this] { CloseFindBar(); }); });
-  connect(find_bar, &TFindBar::QueryChanged, this,
+  connect(findBar_, &TFindBar::QueryChanged, this,
           [this] { host_.Invoke(nullptr, [this] { FindFilterChanged(); }); });
 }
 
@@ -226,8 +226,7 @@ void TranslatorLoop::Update() {
   const int n = host_.ListRows();
   const bool ready = L && !B;
   const bool any = ready && session_.File()->EntriesHeld() > 0;
-  // The rules run twice per keystroke; nothing else sets these actions, so unchanged inputs
-  // leave them as they are.
+  // Nothing else sets these actions, so unchanged inputs leave them as they are.
   const QTextDocument* field = places_.editor->memo_new->document();
   const bool undo = field->isUndoAvailable();
   const bool redo = field->isRedoAvailable();
@@ -246,7 +245,7 @@ void TranslatorLoop::Update() {
   for (QAction* action : {act_find, act_find_next, act_find_prev}) host_.SetRule(action, ready);
   // The filters rebuild the list from the table a running command may have open.
   cmb_state->setEnabled(!B);
-  find_bar->setEnabled(!B);
+  findBar_->setEnabled(!B);
 }
 
 void TranslatorLoop::EntryShown(std::int32_t id) {

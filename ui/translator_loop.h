@@ -79,7 +79,7 @@ class TranslatorLoop final : public QObject {
   QComboBox* cmb_state = nullptr;
   QLabel* pnl_translated = nullptr;
   QLabel* lbl_message = nullptr;
-  TFindBar* find_bar = nullptr;
+  TFindBar* findBar_ = nullptr;
 
   QAction* MakeAction(const char* name, const QString& caption, const QList<QKeySequence>& keys,
                       void (TranslatorLoop::*handler)());

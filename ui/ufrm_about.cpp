@@ -14,7 +14,7 @@ namespace quorvel {
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT clicked();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Q_EMIT Clicked();
 }
 
 namespace {
@@ -107,16 +107,16 @@ Tfrm_about::Tfrm_about(Prompts& prompts, QWidget* parent) : QDialog(parent), pro
   Image1 = Place<TClickLabel>(this, QString(), 67, 138, 147, 47, "Image1");
   Image1->setPixmap(QPixmap(QStringLiteral(":/about/support.svg")));
   Image1->setCursor(Qt::PointingHandCursor);
-  connect(Image1, &TClickLabel::clicked, this, &Tfrm_about::Image1Click);
+  connect(Image1, &TClickLabel::Clicked, this, &Tfrm_about::Image1Click);
 
   Caption(this, QT_TR_NOOP("ICQ:"), 97, 211);
   Place<QLabel>(this, QString::fromUtf8(about::kMessenger), 126, 211, 120, 13, "lbl_Messenger");
   Caption(this, QT_TR_NOOP("E-Mail:"), 71, 226);
   Label4 = Link(this, "Label4", about::kEmail, 116, 226, 10);
-  connect(Label4, &TClickLabel::clicked, this, &Tfrm_about::Label4Click);
+  connect(Label4, &TClickLabel::Clicked, this, &Tfrm_about::Label4Click);
   Caption(this, QT_TR_NOOP("WWW:"), 61, 242);
   Label3 = Link(this, "Label3", about::kWeb, 107, 242, 11);
-  connect(Label3, &TClickLabel::clicked, this, &Tfrm_about::Label3Click);
+  connect(Label3, &TClickLabel::Clicked, this, &Tfrm_about::Label3Click);
 
   Button1 = new QPushButton(tr("Ok"), this);
   Button1->setObjectName(QStringLiteral("Button1"));
@@ -127,7 +127,7 @@ Tfrm_about::Tfrm_about(Prompts& prompts, QWidget* parent) : QDialog(parent), pro
   FormCreate();
 }
 
-void Tfrm_about::FormCreate() {
+void Tfrm_about::FormCreate() const {
   lblName->setText(QCoreApplication::applicationName());
   lbl_Verze->setText(VersionLine(QStringLiteral(QUORVEL_VERSION)));
 }

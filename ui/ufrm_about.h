@@ -15,7 +15,7 @@ class TClickLabel : public QLabel {
  public:
   using QLabel::QLabel;
  Q_SIGNALS:
-  void clicked();
+  void Clicked();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -34,7 +34,7 @@ class Tfrm_about : public QDialog {
   QPushButton* Button1 = nullptr;
 
  private:
-  void FormCreate();
+  void FormCreate() const;
   void Label3Click();
   void Label4Click();
   void Image1Click();

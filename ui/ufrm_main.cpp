@@ -62,7 +62,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   CreateMenus();
   CreateZoomActions();
   EnableFileDrops();
-  loop_ = new TranslatorLoop(*this, *session_, {this, ToolBar1, StatusBar, ListView_ID, entryEditor});
+  loop_ = new TranslatorLoop(*this, *session_, {this, ToolBar1, StatusBar, ListView_ID, entryEditor_});
   ConnectSession();
   CreateMemory();
   PlaceWindow();
@@ -133,11 +133,13 @@ void Tfrm_main::CreateActions() {
   act_last =
       MakeAction("act_last", QT_TR_NOOP("Last"), IconId::Last, "Databaze", &Tfrm_main::act_lastExecute);
   act_post = MakeAction("act_post", QT_TR_NOOP("Save"), IconId::Tick, "Databaze", nullptr);
-  act_post->setStatusTip(QStringLiteral("Uložení záznamu"));
-  act_post->setToolTip(QStringLiteral("Uložení záznamu"));
+  // The hints are Czech in every language, as the caption "Storno" is; they go through the
+  // translations all the same, so that a language may word them.
+  act_post->setStatusTip(tr("Uložení záznamu"));
+  act_post->setToolTip(tr("Uložení záznamu"));
   act_cancel = MakeAction("act_cancel", QT_TR_NOOP("Storno"), IconId::Cross, "Databaze", nullptr);
-  act_cancel->setStatusTip(QStringLiteral("Zrušit záznam"));
-  act_cancel->setToolTip(QStringLiteral("Zrušit záznam"));
+  act_cancel->setStatusTip(tr("Zrušit záznam"));
+  act_cancel->setToolTip(tr("Zrušit záznam"));
   act_save_as_file_ascii =
       MakeAction("act_save_as_file_ascii", QT_TR_NOOP("Save as ... (ASCII)"), IconId::PageDownArrow, "Soubor",
                  &Tfrm_main::act_save_as_file_asciiExecute);
@@ -187,7 +189,8 @@ void Tfrm_main::CreateMenus() {
 }
 
 void Tfrm_main::CreateLayout() {
-  ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+  // The title names the bar in the window's context menu.
+  ToolBar1 = addToolBar(tr("Tool bar"));
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
@@ -298,18 +301,18 @@ void Tfrm_main::CreateLayout() {
 
   pnl_all = MakePanel("pnl_all", Splitter2);
   pnl_all->setMinimumWidth(30);
-  entryEditor = new EntryEditor(pnl_all);
-  pnl_edits = entryEditor;
+  entryEditor_ = new EntryEditor(pnl_all);
+  pnl_edits = entryEditor_;
   TightColumn(pnl_all)->addWidget(pnl_edits);
-  Splitter1 = entryEditor->Splitter1;
-  pnl_org_texts = entryEditor->pnl_org_texts;
-  StaticText1 = entryEditor->StaticText1;
-  memo_org = entryEditor->memo_org;
-  pnl_mod_text = entryEditor->pnl_mod_text;
-  StaticText2 = entryEditor->StaticText2;
-  memo_new = entryEditor->memo_new;
-  lbl_warnings = entryEditor->lbl_warnings;
-  connect(entryEditor, &EntryEditor::TranslationEdited, this,
+  Splitter1 = entryEditor_->Splitter1;
+  pnl_org_texts = entryEditor_->pnl_org_texts;
+  StaticText1 = entryEditor_->StaticText1;
+  memo_org = entryEditor_->memo_org;
+  pnl_mod_text = entryEditor_->pnl_mod_text;
+  StaticText2 = entryEditor_->StaticText2;
+  memo_new = entryEditor_->memo_new;
+  lbl_warnings = entryEditor_->lbl_warnings;
+  connect(entryEditor_, &EntryEditor::TranslationEdited, this,
           [this](const QString& text) { Invoke(nullptr, [this, text] { memo_newChange(text); }); });
   CreateChecks();
   CreateReview();
@@ -349,6 +352,12 @@ void Tfrm_main::ActionList1Update() {
   const bool B = PROGRESS;
   const int r = SelectedRow();
   const int n = listModel_->rowCount();
+  if (loop_) loop_->Update();
+  // The rules read nothing but these, so an evaluation with the same inputs as the last would
+  // set every action as it stands: the idle moments after a command cost nothing.
+  const std::array<int, 4> inputs = {L, B, r, n};
+  if (inputs == ruleInputs_) return;
+  ruleInputs_ = inputs;
   const bool ready = L && !B;
   for (QAction* action : {act_import_xml, act_export_xml, act_close_file, act_save_file, act_save_file_ascii,
                           act_save_as_file, act_post, act_cancel, act_save_as_file_ascii, act_export_all_xml})
@@ -359,8 +368,6 @@ void Tfrm_main::ActionList1Update() {
   SetRule(act_prev, ready && r > 0);
   SetRule(act_next, ready && r < n - 1);
   SetRule(act_last, ready && r < n - 1);
-  UpdateMemoryRules(ready, r);
-  if (loop_) loop_->Update();
 }
 
 void Tfrm_main::SetRule(QAction* action, bool enabled) {
@@ -394,8 +401,12 @@ void Tfrm_main::SetYieldThrottle(int everyCalls, int intervalMs) {
 // --- Commands and errors ----------------------------------------------------------------------
 
 void Tfrm_main::Invoke(QAction* action, const std::function<void()>& command) {
-  ActionList1Update();
-  if (action && !ActionEnabled(action)) return;
+  // An action runs only if its rule allows it now; a handler of the window's own events (a
+  // keystroke, a new selection) has no rule, and the rules are evaluated once, after it.
+  if (action) {
+    ActionList1Update();
+    if (!ActionEnabled(action)) return;
+  }
   ++commandDepth_;
   try {
     command();

@@ -108,9 +108,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   // quits with its settings written and without the close question. When no place can take
   // the recovery file, the window stays open and its status bar says so.
   void QuitKeepingWork();
-  // The entries the last restore gave a translation made for another original than the one
-  // they hold now: they need a translator's review.
-  const std::vector<std::int32_t>& RestoredToReview() const { return restoredToReview_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -168,7 +165,7 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void CloseMainFile();
   void ListView_IDSelectItem();
   void SelectRow(int row) override;
-  void ShowModelMessage(const std::string& message);
+  void ShowModelMessage(const ModelMessage& message);
 
   // Editing.
   void memo_newChange(const QString& text);
@@ -256,7 +253,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   QWidget* pnl_org_texts = nullptr;
   QLabel* StaticText1 = nullptr;
   QPlainTextEdit* memo_org = nullptr;
-  EntryEditor* entryEditor = nullptr;
   QSplitter* Splitter1 = nullptr;
   QWidget* pnl_mod_text = nullptr;
   QLabel* StaticText2 = nullptr;
@@ -294,6 +290,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   // The entry the memory was asked about, -1 for none.
   std::int32_t suggestedId_ = -1;
   std::shared_ptr<Prompts> prompts_;
+  // The editing area: both memos, the warning strip and the marks.
+  EntryEditor* entryEditor_ = nullptr;
   std::unique_ptr<TablePreload> preload_;
   std::unique_ptr<QSettings> Ini;
   QString reg_LastFile;
@@ -310,13 +308,14 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   TranslatorLoop* loop_ = nullptr;
 
   int commandDepth_ = 0;
+  // What the enabling rules last read: L, B, r, n.
+  std::array<int, 4> ruleInputs_ = {-1, -1, -1, -1};
   bool closeApproved_ = false;
   bool closePending_ = false;
   YieldPolicy yieldPolicy_;
   RecoveryKeeper* recovery_ = nullptr;
   // Shown in the status bar while the latest autosave failed; its tool tip says why.
   QLabel* pnl_autosave = nullptr;
-  std::vector<std::int32_t> restoredToReview_;
   // Set once the work went to a recovery file on the way out: closing then discards nothing.
   bool keepingWork_ = false;
   // What the settings name and what it resolved to (null: no code page of that name).
@@ -328,7 +327,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   // Recent files (ufrm_main_recent.cpp), dropped files (ufrm_main_drop.cpp) and zoom
   // (ufrm_main_zoom.cpp).
  public:
-  static constexpr int kRecentCount = 10;
   QMenu* mnu_recent = nullptr;
   QAction* act_clear_recent = nullptr;
   QAction* act_zoom_in = nullptr;
@@ -336,8 +334,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   QAction* act_zoom_reset = nullptr;
   // Newest first, absolute paths.
   const QStringList& RecentFiles() const { return recentFiles_; }
-  // Closes the open table (asking about unsaved translations first), then opens `path`.
-  void OpenRecent(const QString& path);
   // The fonts' scale in percent.
   int Zoom() const { return zoom_; }
   void SetZoom(int percent);
@@ -348,6 +344,9 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  static constexpr int kRecentCount = 10;
+  // Closes the open table (asking about unsaved translations first), then opens `path`.
+  void OpenRecent(const QString& path);
   void CreateRecentMenu(QMenu* file);
   void RebuildRecentMenu();
   void RememberRecentFile(const QString& path);

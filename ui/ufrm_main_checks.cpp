@@ -18,7 +18,7 @@
 namespace quorvel {
 
 void Tfrm_main::CreateChecks() {
-  entryEditor->Marks().AddSource(
+  entryEditor_->Marks().AddSource(
       std::make_shared<LostCharacterMarks>([this] { return session_->CodePageForChecks(); }));
   listModel_->SetWarningsOf([this](std::int32_t id) { return session_->HasWarnings(id); },
                             [this](std::int32_t id) { return WarningsText(id); });
@@ -39,7 +39,7 @@ void Tfrm_main::ResolveCodePage() {
     codePage_ = nullptr;
   }
   session_->SetCodePage(codePage_);
-  entryEditor->RefreshMarks();
+  entryEditor_->RefreshMarks();
 }
 
 QString Tfrm_main::WarningsText(std::int32_t id) const {
@@ -49,7 +49,7 @@ QString Tfrm_main::WarningsText(std::int32_t id) const {
 void Tfrm_main::RefreshWarnings() {
   const int r = SelectedRow();
   const bool shown = MainFile && Opened && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
-  entryEditor->SetWarnings(shown ? WarningsText(MainFile->ViewItemAt(r).ID) : QString());
+  entryEditor_->SetWarnings(shown ? WarningsText(MainFile->ViewItemAt(r).ID) : QString());
   RefreshReview();
 }
 

@@ -18,18 +18,18 @@ namespace quorvel {
 
 namespace {
 
-enum class DropKind { kNone, kTable, kXml };
+enum class DropKind { Refused, Table, Xml };
 
 // What a drop of these data would do; `paths` gets the files.
 DropKind Classify(const QMimeData* data, bool tableOpen, QStringList& paths) {
   paths.clear();
-  if (!data || !data->hasUrls()) return DropKind::kNone;
+  if (!data || !data->hasUrls()) return DropKind::Refused;
   int tables = 0;
   int xmls = 0;
   for (const QUrl& url : data->urls()) {
-    if (!url.isLocalFile()) return DropKind::kNone;
+    if (!url.isLocalFile()) return DropKind::Refused;
     const QFileInfo file(url.toLocalFile());
-    if (!file.isFile()) return DropKind::kNone;
+    if (!file.isFile()) return DropKind::Refused;
     const QString suffix = file.suffix().toLower();
     if (suffix == QLatin1String("std"))
       ++tables;
@@ -37,12 +37,12 @@ DropKind Classify(const QMimeData* data, bool tableOpen, QStringList& paths) {
              suffix == QLatin1String("xlf") || suffix == QLatin1String("xliff"))
       ++xmls;
     else
-      return DropKind::kNone;
+      return DropKind::Refused;
     paths.append(file.absoluteFilePath());
   }
-  if (tables == 1 && xmls == 0) return DropKind::kTable;
-  if (xmls > 0 && tables == 0 && tableOpen) return DropKind::kXml;
-  return DropKind::kNone;
+  if (tables == 1 && xmls == 0) return DropKind::Table;
+  if (xmls > 0 && tables == 0 && tableOpen) return DropKind::Xml;
+  return DropKind::Refused;
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ void Tfrm_main::dragEnterEvent(QDragEnterEvent* event) {
 
 void Tfrm_main::dragMoveEvent(QDragMoveEvent* event) {
   QStringList paths;
-  if (!PROGRESS && Classify(event->mimeData(), MainFile != nullptr, paths) != DropKind::kNone)
+  if (!PROGRESS && Classify(event->mimeData(), MainFile != nullptr, paths) != DropKind::Refused)
     event->acceptProposedAction();
   else
     event->ignore();
@@ -61,13 +61,14 @@ void Tfrm_main::dragMoveEvent(QDragMoveEvent* event) {
 
 void Tfrm_main::dropEvent(QDropEvent* event) {
   QStringList paths;
-  const DropKind kind = PROGRESS ? DropKind::kNone : Classify(event->mimeData(), MainFile != nullptr, paths);
-  if (kind == DropKind::kNone) {
+  const DropKind kind =
+      PROGRESS ? DropKind::Refused : Classify(event->mimeData(), MainFile != nullptr, paths);
+  if (kind == DropKind::Refused) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  if (kind == DropKind::kTable)
+  if (kind == DropKind::Table)
     OpenRecent(paths.first());
   else
     Invoke(act_import_xml, [this, paths] { ImportDroppedXml(paths); });

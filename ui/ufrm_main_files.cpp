@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "ui/busy_guards.h"
+#include "ui/core_texts.h"
 #include "ui/entry_editor.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
@@ -64,19 +65,19 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
   OfferRecovery();
 }
 
-void Tfrm_main::ShowModelMessage(const std::string& message) {
-  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), QString::fromStdString(message));
+void Tfrm_main::ShowModelMessage(const ModelMessage& message) {
+  prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), ModelMessageText(message));
 }
 
 void Tfrm_main::OpenMainFile(const QString& path) {
   SetBusy(true);  // cleared by the caller
   if (preload_) {
     TLoadedTable table = TakePreloadedTable();  // a failed read throws here, as the load itself would
-    for (const std::string& message : table.messages) ShowModelMessage(message);
+    for (const ModelMessage& message : table.messages) ShowModelMessage(message);
     session_->Open(std::move(table.file));
   } else {
     session_->Open(std::make_unique<TMainFile>(
-        ToPath(path), [this](const std::string& message) { ShowModelMessage(message); }));
+        ToPath(path), [this](const ModelMessage& message) { ShowModelMessage(message); }));
   }
   SetStatus(1, FileText());
   ShowWorkingFileNotice();
@@ -162,9 +163,9 @@ void Tfrm_main::RefreshStr() {
   const bool shown = Opened && MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
   if (shown) {
     const TMainEntry& e = MainFile->ViewItemAt(r);
-    entryEditor->ShowEntry(MemoText(e.ItemText), FromUtf8(MainFile->GetFakeString(e.ID)));
+    entryEditor_->ShowEntry(MemoText(e.ItemText), FromUtf8(MainFile->GetFakeString(e.ID)));
   } else {
-    entryEditor->ShowEntry(QString(), QString());
+    entryEditor_->ShowEntry(QString(), QString());
   }
   RefreshWarnings();
   if (!Opened) return;
@@ -249,7 +250,7 @@ void Tfrm_main::CloseMainFile() {
   if (MainFile && MainFile->Modified()) recovery_->Forget();
   session_->Close();
   Opened = false;
-  entryEditor->Clear();
+  entryEditor_->Clear();
   SetStatus(1, msg::Tr(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
 }

@@ -16,8 +16,8 @@ void Tfrm_main::CreateLanguageTools() {
   const auto notice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); };
   const auto run = [this](const std::function<void()>& command) { Invoke(nullptr, command); };
   QMenu* edit = menuBar()->findChild<QMenu*>(QStringLiteral("mnu_edit"));
-  auto* spelling = new EditorSpelling({this, edit, entryEditor, session_, notice, run}, this);
-  auto* glossary = new GlossaryPanel({this, edit, entryEditor, session_, prompts_.get(), notice, run}, this);
+  auto* spelling = new EditorSpelling({this, edit, entryEditor_, session_, notice, run}, this);
+  auto* glossary = new GlossaryPanel({this, edit, entryEditor_, session_, prompts_.get(), notice, run}, this);
   glossary->Start();
   spelling->Start();
 }

@@ -62,7 +62,7 @@ void Tfrm_main::CreateMemory() {
   connect(memory_, &MemoryService::LearnFailed, this, [this](const QString& why) {
     statusBar()->showMessage(tr("The translation memory could not learn this save: %1").arg(why), kNoticeMs);
   });
-  connect(entryEditor->pnl_memory, &MemoryPanel::Chosen, this, [this](int n) {
+  connect(entryEditor_->pnl_memory, &MemoryPanel::Chosen, this, [this](int n) {
     Invoke(act_use_suggestion[static_cast<std::size_t>(n)], [this, n] { UseSuggestion(n); });
   });
   // Another program may have taught the memory since it was read.
@@ -97,7 +97,7 @@ void Tfrm_main::UpdateMemoryRules(bool ready, int row) {
 }
 
 void Tfrm_main::ShowSuggestions(std::int32_t id) {
-  MemoryPanel& panel = *entryEditor->pnl_memory;
+  MemoryPanel& panel = *entryEditor_->pnl_memory;
   if (id < 0 || !MainFile) {
     suggestedId_ = -1;
     memory_->ForgetLookup();
@@ -113,7 +113,7 @@ void Tfrm_main::ShowSuggestions(std::int32_t id) {
 }
 
 void Tfrm_main::ShowMemoryAnswer() {
-  MemoryPanel& panel = *entryEditor->pnl_memory;
+  MemoryPanel& panel = *entryEditor_->pnl_memory;
   panel.ShowSuggestions(suggestedId_ >= 0 ? memory_->Suggestions() : std::vector<memory::Suggestion>{});
   panel.setEnabled(true);
   ActionList1Update();

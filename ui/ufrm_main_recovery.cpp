@@ -14,6 +14,7 @@
 
 #include "recovery/recovery.h"
 #include "ui/busy_guards.h"
+#include "ui/core_texts.h"
 #include "ui/messages.h"
 #include "ui/recovery_keeper.h"
 #include "ui/ufrm_main.h"
@@ -93,7 +94,7 @@ void Tfrm_main::QuitKeepingWork() {
   try {
     FormClose();
   } catch (const std::exception& error) {
-    Warn(QString::fromStdString(error.what()));
+    Warn(ErrorText(error));
   }
   closeApproved_ = true;
   // Leaves every event loop, a dialog's included.
@@ -145,7 +146,6 @@ void Tfrm_main::OfferRecovery() {
   recovery_->Adopt(newest.file);
   recovery_->Edited();
   recovery_->WriteSoon();
-  restoredToReview_ = result.originalChanged;
 
   QStringList notes;
   if (!result.originalChanged.empty())

@@ -14,7 +14,7 @@ namespace quorvel {
 void Tfrm_main::CreateReview() {
   listColumns_ = new ListColumns(ListView_ID);
   listColumns_->setObjectName(QStringLiteral("list_columns"));
-  originalMarks_ = new OriginalMarks(entryEditor->memo_org);
+  originalMarks_ = new OriginalMarks(entryEditor_->memo_org);
 }
 
 void Tfrm_main::RestoreListColumns() {
@@ -27,7 +27,7 @@ void Tfrm_main::RefreshReview() {
   const bool shown = MainFile && Opened && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
   const std::int32_t id = shown ? MainFile->ViewItemAt(r).ID : -1;
   const QString previous = shown ? ReviewToolTip(*MainFile, id) : QString();
-  entryEditor->SetReview(shown ? ReviewLine(*MainFile, id) : QString(), previous);
+  entryEditor_->SetReview(shown ? ReviewLine(*MainFile, id) : QString(), previous);
   if (originalMarks_->SetPrevious(previous)) originalMarks_->rehighlight();
 }
 

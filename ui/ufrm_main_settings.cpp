@@ -13,7 +13,7 @@ QString Tfrm_main::ReadString(const char* name) {
   const QVariant value = Ini->value(QLatin1String(name));
   if (!value.isValid()) return {};
   if (value.typeId() != QMetaType::QString)
-    throw std::runtime_error(std::string("Invalid data type for '") + name + "'");
+    throw std::runtime_error(tr("Invalid data type for '%1'").arg(QLatin1String(name)).toStdString());
   return value.toString();
 }
 
@@ -34,7 +34,8 @@ std::int32_t Tfrm_main::ReadLastEntry() {
       return ok ? number : 0;
     }
     default:
-      throw std::runtime_error("Invalid data type for 'LastEntry'");
+      throw std::runtime_error(
+          tr("Invalid data type for '%1'").arg(QStringLiteral("LastEntry")).toStdString());
   }
 }
 
@@ -77,10 +78,10 @@ void Tfrm_main::FormClose() {
     Ini->setValue(QStringLiteral("LastEntry"), reg_LastEntry);
   Ini->sync();
   if (Ini->status() != QSettings::NoError) {
-    const std::string where = ToPath(Ini->fileName());
+    const QString where = Ini->fileName();
     // The next attempt needs a store made afresh: a failed one keeps reporting its first error.
     Ini.reset();
-    throw std::runtime_error("Unable to write the settings to " + where);
+    throw std::runtime_error(tr("Unable to write the settings to %1").arg(where).toStdString());
   }
   Ini.reset();
 }

@@ -95,7 +95,7 @@ Figures Measure(const QString& table, const QString& xml, bool spelling, int key
     const char* const kTypos[] = {"prekladatel", "zeleznice", "kralovstvi", "vecernice",     "mesicni",
                                   "obcanstvi",   "nepritel",  "bojovnikum", "dobrodruzstvi", "caroděj"};
     for (const char* typo : kTypos) {
-      window.entryEditor->PutTranslation(QString::fromUtf8(typo));
+      window.findChild<EntryEditor*>()->PutTranslation(QString::fromUtf8(typo));
       QTextCursor cursor(memo->document());
       cursor.setPosition(2);
       const QPoint at = memo->cursorRect(cursor).center();

@@ -165,7 +165,7 @@ TEST(SavePatchesXML, AnIncompleteLoadWritesTheEntriesHeldThenFails) {
   const std::string bytes = test::Header(1, 0, 3) + test::RecordBytes({7, 0, 0, 1000, 0});
   std::vector<std::string> messages;
   TMainFile file =
-      TMainFile::FromBytes(bytes, "short.std", [&](const std::string& m) { messages.push_back(m); });
+      TMainFile::FromBytes(bytes, "short.std", [&](const ModelMessage& m) { messages.push_back(m.Text()); });
   ASSERT_EQ(file.EntriesHeld(), 1u);
   TempDir dir;
   const std::string path = dir.File("out.xml");

@@ -438,5 +438,61 @@ TEST(ImportFiles, TheOriginalsOfAnExportOfEverythingAreNoTranslations) {
   EXPECT_EQ(target.TranslatedCount(), 2u);
 }
 
+// A refused document carries its kind and data for the editor to word, and what() the English.
+struct ErrorDataCase {
+  const char* name;
+  std::string xml;
+  XmlErrorKind kind;
+  std::string element;  // `name` of the details
+  std::string text;
+  std::int64_t line;
+  std::string english;
+};
+
+std::ostream& operator<<(std::ostream& out, const ErrorDataCase& c) {
+  return out << c.name;
+}
+
+class ErrorData : public ::testing::TestWithParam<ErrorDataCase> {};
+
+TEST_P(ErrorData, KindDataAndEnglish) {
+  const ErrorDataCase& c = GetParam();
+  TMainFile file = TenEntries();
+  try {
+    LoadPatchesXMLFromMemory(file, c.xml);
+    FAIL() << "imported";
+  } catch (const XmlError& e) {
+    const XmlErrorDetails& d = e.Details();
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(d.name, c.element);
+    EXPECT_EQ(d.text, c.text);
+    EXPECT_EQ(d.line, c.line);
+    EXPECT_EQ(e.what(), c.english);
+    EXPECT_EQ(EnglishXmlErrorText(d), c.english);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, ErrorData,
+    ::testing::Values(
+        ErrorDataCase{"BadId", "<strings>\n<block ID=\"x\"><Translation>t</Translation></block></strings>",
+                      XmlErrorKind::BadId, "", "x", 2, "'x' is not a valid integer value (line 2)"},
+        ErrorDataCase{"NoId", "<strings><block n=\"1\"><Translation>t</Translation></block></strings>",
+                      XmlErrorKind::NoIdAttribute, "block", "", 1,
+                      "Element \"block\" has attributes but no \"ID\" attribute (line 1)"},
+        ErrorDataCase{"NotSingleText",
+                      "<strings>\n\n<block ID=\"1\"><Translation>a<b/>c</Translation></block></strings>",
+                      XmlErrorKind::NotSingleText, "Translation", "", 3,
+                      "Element \"Translation\" does not contain a single text node (line 3)"},
+        ErrorDataCase{"NoRoot", "<other/>", XmlErrorKind::NoRootElement, "strings", "XML", 0,
+                      "The XML file has no top-level \"strings\" element"},
+        ErrorDataCase{"NotXml", "hello", XmlErrorKind::NotXml, "", "", 0, "The file is not an XML file"},
+        ErrorDataCase{"Doctype", "<!DOCTYPE strings><strings/>", XmlErrorKind::Doctype, "", "", 0,
+                      "The XML file holds a document type declaration (DOCTYPE), which translation files "
+                      "must not have"},
+        ErrorDataCase{"NotWellFormed", "<strings>\n<block ID=\"1\" <x/></strings>",
+                      XmlErrorKind::NotWellFormed, "", "error parsing attribute name", 2,
+                      "error parsing attribute name\nLine: 2\n<block ID=\"1\" <x/></strings>"}));
+
 }  // namespace
 }  // namespace quorvel

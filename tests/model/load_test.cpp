@@ -31,7 +31,8 @@ struct Loaded {
 
 Loaded LoadBytes(const std::string& bytes) {
   std::vector<std::string> messages;
-  TMainFile file = TMainFile::FromBytes(bytes, "t.std", [&](const std::string& m) { messages.push_back(m); });
+  TMainFile file =
+      TMainFile::FromBytes(bytes, "t.std", [&](const ModelMessage& m) { messages.push_back(m.Text()); });
   return {std::move(file), messages};
 }
 

@@ -138,7 +138,7 @@ TEST(Save, RoundTripThroughFileKeepsModel) {
 TEST(Save, IncompleteLoadIsRefusedAndTargetKept) {
   test::TempDir dir;
   std::string full = TableBuilder().Text("a").Text("b").Build();
-  TMainFile file = TMainFile::FromBytes(full.substr(0, 10 + 20 + 5), "", [](const std::string&) {});
+  TMainFile file = TMainFile::FromBytes(full.substr(0, 10 + 20 + 5), "", [](const ModelMessage&) {});
   ASSERT_EQ(file.EntriesHeld(), 1u);
   const std::string target = dir.Write("keep.std", "previous");
   try {

@@ -137,9 +137,12 @@ TEST(SetStandInString, SavedButNotTranslated) {
 
 TEST(SetStringByID, ReportsAndStoresNothing) {
   TMainFile file = ThreeEntries();
-  std::string shown;
-  file.SetStringByID("12", "x", [&](const std::string& m) { shown = m; });
-  EXPECT_EQ(shown, "ID 12 was not found.");
+  std::vector<ModelMessage> shown;
+  file.SetStringByID("12", "x", [&](const ModelMessage& m) { shown.push_back(m); });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, ModelMessage::Kind::IdNotFound);
+  EXPECT_EQ(shown[0].id, "12");
+  EXPECT_EQ(shown[0].Text(), "ID 12 was not found.");
   EXPECT_TRUE(file.Modified());
   EXPECT_FALSE(file.HasFakeString(0));
 }

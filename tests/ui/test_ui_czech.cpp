@@ -13,9 +13,12 @@
 #include <QTableView>
 #include <QTest>
 
+#include "exchange/batch.h"
+#include "exchange/xml_exchange.h"
 #include "memory/memory_store.h"
 #include "model/code_page.h"
 #include "model/model_errors.h"
+#include "recovery/recovery.h"
 #include "ui/core_texts.h"
 #include "ui/find_bar.h"
 #include "ui/memory_service.h"
@@ -97,6 +100,34 @@ class CzechTest : public QObject {
     QVERIFY(ErrorText(FileError::CannotCreate("/a%2b.std", ENOSPC))
                 .startsWith(u"Soubor „/a%2b.std“ nelze vytvořit. "_s));
     QCOMPARE(ErrorText(std::runtime_error("Something else")), u"Something else"_s);
+
+    // The XML import's refusals, the model's messages and the recovery's, worded by kind.
+    XmlErrorDetails badId;
+    badId.kind = XmlErrorKind::BadId;
+    badId.text = "x";
+    badId.line = 2;
+    QCOMPARE(ErrorText(XmlError(badId)), u"'x' není platné celé číslo (řádek 2)"_s);
+    XmlErrorDetails broken;
+    broken.kind = XmlErrorKind::NotWellFormed;
+    broken.text = "error parsing attribute name";
+    broken.line = 3;
+    broken.lineText = "<block ID=\"1\" <x/>";
+    QCOMPARE(ErrorText(XmlError(broken)), u"error parsing attribute name\nŘádek: 3\n<block ID=\"1\" <x/>"_s);
+    try {
+      throw XmlError(badId);
+    } catch (const XmlError& e) {
+      QCOMPARE(ErrorText(BatchXmlError("/d/a.xml", e)), u"/d/a.xml: 'x' není platné celé číslo (řádek 2)"_s);
+    }
+    QCOMPARE(ModelMessageText({ModelMessage::Kind::EntriesCut, 7, {}}),
+             u"Tabulka končí před položkou 7 (index = 7)"_s);
+    QCOMPARE(ModelMessageText({ModelMessage::Kind::IdNotFound, 0, "12"}), u"ID 12 nebylo nalezeno."_s);
+    const recovery::NoPlaceError nowhere(
+        "", {std::make_exception_ptr(FileError::CannotCreate("/a", FileReason::OtherOwner)),
+             std::make_exception_ptr(FileError::CannotCreate("/b", FileReason::SymbolicLink))});
+    QCOMPARE(ErrorText(nowhere),
+             u"Soubor obnovy nebylo možné nikam zapsat:\n"
+             u"Soubor „/a“ nelze vytvořit. Složka patří jinému uživateli\n"
+             u"Soubor „/b“ nelze vytvořit. Symbolický odkaz, nikoli vlastní složka uživatele"_s);
   }
 
   // Typed into the editor: a lost character and a dropped line break, worded in Czech in the

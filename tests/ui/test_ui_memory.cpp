@@ -67,7 +67,7 @@ class MemoryTest : public EditorTest {
 
  private:
   Tfrm_main& w() { return editor_->window(); }
-  MemoryPanel& Panel() { return *w().entryEditor->pnl_memory; }
+  MemoryPanel& Panel() { return *w().findChild<MemoryPanel*>(); }
   QStringList PanelLines() {
     QStringList lines;
     if (Panel().isHidden()) return lines;
