@@ -497,6 +497,26 @@ Překlad: %3</translation>
             <numerusform>%n položek ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Uložení záznamu</source>
+        <translation>Uložení záznamu</translation>
+    </message>
+    <message>
+        <source>Zrušit záznam</source>
+        <translation>Zrušit záznam</translation>
+    </message>
+    <message>
+        <source>Tool bar</source>
+        <translation>Panel nástrojů</translation>
+    </message>
+    <message>
+        <source>Invalid data type for &apos;%1&apos;</source>
+        <translation>Neplatný datový typ hodnoty &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Unable to write the settings to %1</source>
+        <translation>Nastavení nelze zapsat do %1</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::TranslatorLoop</name>
@@ -758,6 +778,106 @@ Překlad: %3</translation>
     <message>
         <source> or </source>
         <translation> nebo </translation>
+    </message>
+    <message>
+        <source>%1 (line %2)</source>
+        <translation>%1 (řádek %2)</translation>
+    </message>
+    <message>
+        <source>The XML file is not well-formed</source>
+        <translation>Soubor XML není správně utvořený</translation>
+    </message>
+    <message>
+        <source>%1
+Line: %2
+%3</source>
+        <translation>%1
+Řádek: %2
+%3</translation>
+    </message>
+    <message>
+        <source>The file is not an XML file</source>
+        <translation>Soubor není soubor XML</translation>
+    </message>
+    <message>
+        <source>Byte 0x%1 on line %2 is not %3 text</source>
+        <translation>Bajt 0x%1 na řádku %2 není text v kódování %3</translation>
+    </message>
+    <message>
+        <source>The file declares %1 but is written in UTF-8 (line %2). Save it as %1, or change its declaration to UTF-8.</source>
+        <translation>Soubor uvádí kódování %1, ale je zapsán v UTF-8 (řádek %2). Uložte ho v kódování %1, nebo v jeho deklaraci uveďte UTF-8.</translation>
+    </message>
+    <message>
+        <source>The XML file holds a document type declaration (DOCTYPE), which translation files must not have</source>
+        <translation>Soubor XML obsahuje deklaraci typu dokumentu (DOCTYPE), kterou soubory překladů mít nesmějí</translation>
+    </message>
+    <message>
+        <source>The XML file&apos;s document type declaration (DOCTYPE) declares things of its own, which is not read</source>
+        <translation>Deklarace typu dokumentu (DOCTYPE) v souboru XML obsahuje vlastní deklarace, které se nečtou</translation>
+    </message>
+    <message>
+        <source>The XML file refers to the entity &quot;&amp;%1;&quot;, which is not defined</source>
+        <translation>Soubor XML odkazuje na entitu „&amp;%1;“, která není definována</translation>
+    </message>
+    <message>
+        <source>The XML parser could not be set up</source>
+        <translation>Analyzátor XML nelze připravit</translation>
+    </message>
+    <message>
+        <source>The file has no top-level &quot;%1&quot; element</source>
+        <translation>Soubor nemá na nejvyšší úrovni prvek „%1“</translation>
+    </message>
+    <message>
+        <source>Element &quot;%1&quot; does not contain a single text node</source>
+        <translation>Prvek „%1“ neobsahuje právě jeden textový uzel</translation>
+    </message>
+    <message>
+        <source>Element &quot;%1&quot; has attributes but no &quot;ID&quot; attribute</source>
+        <translation>Prvek „%1“ má atributy, ale nemá atribut „ID“</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>&apos;%1&apos; není platné celé číslo</translation>
+    </message>
+    <message>
+        <source>Entry %1 holds the character U+%2, which an XML file cannot carry</source>
+        <translation>Položka %1 obsahuje znak U+%2, který soubor XML nemůže nést</translation>
+    </message>
+    <message>
+        <source>A trans-unit has neither &quot;resname&quot; nor &quot;id&quot;</source>
+        <translation>Prvek trans-unit nemá atribut „resname“ ani „id“</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not an entry ID (a number)</source>
+        <translation>&apos;%1&apos; není ID položky (číslo)</translation>
+    </message>
+    <message numerus="yes">
+        <source>The table has no entry with ID %1 (it has %n entries)</source>
+        <translation>
+            <numerusform>Tabulka nemá položku s ID %1 (má %n položku)</numerusform>
+            <numerusform>Tabulka nemá položku s ID %1 (má %n položky)</numerusform>
+            <numerusform>Tabulka nemá položku s ID %1 (má %n položek)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a recovery file</source>
+        <translation>„%1“ není soubor obnovy</translation>
+    </message>
+    <message>
+        <source>No recovery file could be written:</source>
+        <translation>Soubor obnovy nebylo možné nikam zapsat:</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Neznámá chyba</translation>
+    </message>
+    <message>
+        <source>index = %1</source>
+        <translation>Tabulka končí před položkou %1 (index = %1)</translation>
+    </message>
+    <message>
+        <source>ID %1 was not found.</source>
+        <translation>ID %1 nebylo nalezeno.</translation>
     </message>
 </context>
 <context>
