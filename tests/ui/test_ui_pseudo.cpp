@@ -33,6 +33,7 @@
 
 #include "exchange/xml_exchange.h"
 #include "model/unt_translation.h"
+#include "spelling/dictionaries.h"
 #include "support/table_builder.h"
 #include "ui/about_contacts.h"
 #include "ui/find_bar.h"
@@ -381,6 +382,9 @@ class PseudoTest : public QObject {
                              "no_root.xml", "out.xml", "batch"})
       check_->Allow(QString::fromUtf8(name));
     for (int error = 1; error < 134; ++error) check_->Allow(QString::fromLocal8Bit(std::strerror(error)));
+    // The Spelling menu names the installed dictionaries by their own names.
+    for (const std::string& dictionary : spelling::InstalledDictionaries())
+      check_->Allow(QString::fromStdString(dictionary));
   }
   void cleanup() {
     editor_.reset();
