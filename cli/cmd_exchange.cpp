@@ -114,7 +114,7 @@ int RunExport(const std::vector<std::string>& raw) {
   const std::optional<TranslationFormat> format = FormatOption(args);
   options.format = format           ? *format
                    : args.Has("-o") ? FormatFromExtension(args.Value("-o"))
-                                    : TranslationFormat::kXml;
+                                    : TranslationFormat::Xml;
   options.language = LanguageOption(args);
   options.all = args.Has("--all");
   TMainFile table = LoadTable(tablePath);

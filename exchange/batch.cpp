@@ -62,7 +62,7 @@ std::string TableMask(const std::string& folder) {
 
 static BatchFormat XmlOnly() {
   BatchFormat format;
-  format.format = TranslationFormat::kXml;
+  format.format = TranslationFormat::Xml;
   return format;
 }
 
@@ -72,7 +72,7 @@ BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks) {
 
 BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks, const BatchFormat& format) {
   TranslationExportOptions options;
-  options.format = format.format.value_or(TranslationFormat::kXml);
+  options.format = format.format.value_or(TranslationFormat::Xml);
   options.all = true;
   options.language = format.language;
   options.progress = hooks.progress;
@@ -87,10 +87,10 @@ std::string PairedTranslationFile(const std::string& tablePath,
   static constexpr struct {
     TranslationFormat format;
     const char* extension;
-  } kPairs[] = {{TranslationFormat::kXml, ".xml"},
-                {TranslationFormat::kPo, ".po"},
-                {TranslationFormat::kXliff, ".xlf"},
-                {TranslationFormat::kXliff, ".xliff"}};
+  } kPairs[] = {{TranslationFormat::Xml, ".xml"},
+                {TranslationFormat::Po, ".po"},
+                {TranslationFormat::Xliff, ".xlf"},
+                {TranslationFormat::Xliff, ".xliff"}};
   for (const auto& pair : kPairs) {
     if (format && *format != pair.format) continue;
     const std::string candidate = base + pair.extension;
@@ -116,7 +116,7 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
     TranslationImportResult result;
     try {
       // The XML run reads XML whatever the file holds, as it always has.
-      if (format.format == TranslationFormat::kXml) {
+      if (format.format == TranslationFormat::Xml) {
         ImportReport report;
         LoadPatchesXML(table, file, hooks.progress, &report);
         result.changedOriginals = std::move(report.ids);

@@ -102,27 +102,27 @@ bool IsAlnum(char c) {
 
 std::optional<TranslationFormat> FormatFromName(std::string_view name) {
   const std::string lower = LowerCase(name);
-  if (lower == "xml") return TranslationFormat::kXml;
-  if (lower == "po") return TranslationFormat::kPo;
-  if (lower == "xliff" || lower == "xlf") return TranslationFormat::kXliff;
+  if (lower == "xml") return TranslationFormat::Xml;
+  if (lower == "po") return TranslationFormat::Po;
+  if (lower == "xliff" || lower == "xlf") return TranslationFormat::Xliff;
   return std::nullopt;
 }
 
 TranslationFormat FormatFromExtension(const std::string& path) {
   const std::string base = PathWithoutExtension(path);
   const std::string extension = LowerCase(std::string_view(path).substr(base.size()));
-  if (extension == ".po") return TranslationFormat::kPo;
-  if (extension == ".xlf" || extension == ".xliff") return TranslationFormat::kXliff;
-  return TranslationFormat::kXml;
+  if (extension == ".po") return TranslationFormat::Po;
+  if (extension == ".xlf" || extension == ".xliff") return TranslationFormat::Xliff;
+  return TranslationFormat::Xml;
 }
 
 std::string_view FormatExtension(TranslationFormat format) {
   switch (format) {
-    case TranslationFormat::kPo:
+    case TranslationFormat::Po:
       return ".po";
-    case TranslationFormat::kXliff:
+    case TranslationFormat::Xliff:
       return ".xlf";
-    case TranslationFormat::kXml:
+    case TranslationFormat::Xml:
       break;
   }
   return ".xml";
@@ -209,7 +209,7 @@ TranslationFormat SniffTranslationFormat(std::string_view start, const std::stri
     start.remove_prefix(at == std::string_view::npos ? start.size() : at + end.size());
   };
   skipBlanks();
-  if (start.empty() || start[0] != '<') return TranslationFormat::kPo;
+  if (start.empty() || start[0] != '<') return TranslationFormat::Po;
   while (!start.empty()) {
     skipBlanks();
     if (start.substr(0, 2) == "<?") {
@@ -227,8 +227,8 @@ TranslationFormat SniffTranslationFormat(std::string_view start, const std::stri
       std::string_view name = start.substr(0, end);
       if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
         name.remove_prefix(colon + 1);
-      if (name == "strings") return TranslationFormat::kXml;
-      if (name == "xliff") return TranslationFormat::kXliff;
+      if (name == "strings") return TranslationFormat::Xml;
+      if (name == "xliff") return TranslationFormat::Xliff;
       throw TranslationFormatError(path + ": not a translation file: an XML document whose root is \"" +
                                    std::string(start.substr(0, end)) +
                                    "\" (a translation file's root is \"strings\" or \"xliff\")");
@@ -237,7 +237,7 @@ TranslationFormat SniffTranslationFormat(std::string_view start, const std::stri
     }
   }
   // The root was not reached in the bytes looked at: the XML import tells what is wrong.
-  return TranslationFormat::kXml;
+  return TranslationFormat::Xml;
 }
 
 TranslationFormat SniffTranslationFormat(const std::string& path) {
@@ -259,11 +259,11 @@ TranslationFormat SniffTranslationFormat(const std::string& path) {
 TranslationImportResult LoadTranslations(TMainFile& file, const std::string& path,
                                          const TranslationImportOptions& options) {
   switch (SniffTranslationFormat(path)) {
-    case TranslationFormat::kPo:
+    case TranslationFormat::Po:
       return LoadPatchesPO(file, path, options);
-    case TranslationFormat::kXliff:
+    case TranslationFormat::Xliff:
       return LoadPatchesXLIFF(file, path, options);
-    case TranslationFormat::kXml:
+    case TranslationFormat::Xml:
       break;
   }
   ImportReport report;
@@ -276,7 +276,7 @@ TranslationImportResult LoadTranslations(TMainFile& file, const std::string& pat
 void SaveTranslations(const TMainFile& file, const std::string& path,
                       const TranslationExportOptions& options) {
   switch (options.format) {
-    case TranslationFormat::kPo: {
+    case TranslationFormat::Po: {
       PoExportOptions po;
       po.all = options.all;
       po.language = options.language;
@@ -284,7 +284,7 @@ void SaveTranslations(const TMainFile& file, const std::string& path,
       SavePatchesPO(file, path, po);
       return;
     }
-    case TranslationFormat::kXliff: {
+    case TranslationFormat::Xliff: {
       XliffExportOptions xliff;
       xliff.all = options.all;
       xliff.language = options.language;
@@ -292,7 +292,7 @@ void SaveTranslations(const TMainFile& file, const std::string& path,
       SavePatchesXLIFF(file, path, xliff);
       return;
     }
-    case TranslationFormat::kXml:
+    case TranslationFormat::Xml:
       break;
   }
   SavePatchesXML(file, path, options.all, options.progress);

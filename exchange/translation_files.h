@@ -26,7 +26,7 @@
 
 namespace quorvel {
 
-enum class TranslationFormat { kXml, kPo, kXliff };
+enum class TranslationFormat { Xml, Po, Xliff };
 
 // "xml", "po", "xliff"; nothing for any other name.
 std::optional<TranslationFormat> FormatFromName(std::string_view name);
@@ -120,7 +120,7 @@ TranslationImportResult LoadTranslations(TMainFile& file, const std::string& pat
                                          const TranslationImportOptions& options = {});
 
 struct TranslationExportOptions {
-  TranslationFormat format = TranslationFormat::kXml;
+  TranslationFormat format = TranslationFormat::Xml;
   bool all = false;
   std::string language = "cs";
   ProgressFn progress;

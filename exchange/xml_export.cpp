@@ -366,7 +366,7 @@ std::string EnglishXmlErrorText(const XmlErrorDetails& d) {
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
                               const std::function<TranslationBlock(std::size_t)>& block) {
   try {
-    AtomicFile target(fileName, FileAccess::kPrivate);
+    AtomicFile target(fileName, FileAccess::Private);
     DocumentWriter writer(target);
     WriteBlocks(rootAttributes, count, block, writer);
     target.Commit();

@@ -154,7 +154,7 @@ struct XmlParser::Impl {
   bool undefinedByte = false;  // the converter had met a byte the declared encoding lacks
   std::string reason;
   int line = 0;
-  XmlDoctype doctype = XmlDoctype::kRefuse;
+  XmlDoctype doctype = XmlDoctype::Refuse;
 
   ~Impl() {
     if (context) xmlFreeParserCtxt(context);
@@ -201,10 +201,10 @@ struct XmlParser::Impl {
     const xmlParserCtxtPtr context = self.context;
     const bool ownDeclarations =
         !context || !context->input || !context->input->cur || *context->input->cur == '[';
-    if (self.doctype == XmlDoctype::kSkipExternal && !ownDeclarations) return;
+    if (self.doctype == XmlDoctype::SkipExternal && !ownDeclarations) return;
     XmlErrorDetails details;
     details.kind =
-        self.doctype == XmlDoctype::kSkipExternal ? XmlErrorKind::DoctypeDeclarations : XmlErrorKind::Doctype;
+        self.doctype == XmlDoctype::SkipExternal ? XmlErrorKind::DoctypeDeclarations : XmlErrorKind::Doctype;
     self.Stop(std::make_exception_ptr(XmlError(std::move(details))));
   }
 

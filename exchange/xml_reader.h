@@ -93,11 +93,11 @@ class XmlHandler {
 
 // What becomes of a document type declaration.
 enum class XmlDoctype {
-  kRefuse,
+  Refuse,
   // Formats such as TMX name their DTD in every file: a DOCTYPE that only names an external DTD
   // is read past, the DTD never loaded. One with declarations of its own is still refused, and
   // so is a reference to any entity but the five XML predefines.
-  kSkipExternal,
+  SkipExternal,
 };
 
 // Parses a whole document, front to back, with the parser's events going to `handler`.
@@ -109,7 +109,7 @@ enum class XmlDoctype {
 // declared code page does not define, and bytes that are not XML at all, are named as such.
 class XmlParser {
  public:
-  XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype = XmlDoctype::kRefuse);
+  XmlParser(XmlSource& source, XmlHandler& handler, XmlDoctype doctype = XmlDoctype::Refuse);
   ~XmlParser();
   XmlParser(const XmlParser&) = delete;
   XmlParser& operator=(const XmlParser&) = delete;

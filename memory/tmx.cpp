@@ -29,7 +29,7 @@ class TmxReader : public XmlHandler {
       : originFile_(originFile), onPair_(onPair) {}
 
   void Run(XmlSource& source) {
-    XmlParser parser(source, *this, XmlDoctype::kSkipExternal);
+    XmlParser parser(source, *this, XmlDoctype::SkipExternal);
     parser.Parse();
     if (!sawTmx_) throw XmlError("The file is not a TMX document: its root element is not \"tmx\"");
   }

@@ -132,12 +132,12 @@ unsigned ProcessUmask() {
 }
 
 AtomicFile::AtomicFile(const std::string& target, FileAccess access)
-    : target_(access == FileAccess::kPrivate ? target : EndOfLinks(target, target)) {
+    : target_(access == FileAccess::Private ? target : EndOfLinks(target, target)) {
   struct stat st {};
   const bool exists =
-      access == FileAccess::kPrivate ? ::lstat(target_.c_str(), &st) == 0 : ::stat(target_.c_str(), &st) == 0;
+      access == FileAccess::Private ? ::lstat(target_.c_str(), &st) == 0 : ::stat(target_.c_str(), &st) == 0;
   if (exists) {
-    const bool replaceable = S_ISREG(st.st_mode) || (access == FileAccess::kPrivate && S_ISLNK(st.st_mode));
+    const bool replaceable = S_ISREG(st.st_mode) || (access == FileAccess::Private && S_ISLNK(st.st_mode));
     if (!replaceable) throw FileError::CannotCreate(target, FileReason::NotRegularFile);
     if (S_ISREG(st.st_mode))
       if (const int refusal = WriteRefusal(target_, st)) throw FileError::CannotCreate(target, refusal);
@@ -147,7 +147,7 @@ AtomicFile::AtomicFile(const std::string& target, FileAccess access)
   } else {
     mode_ = 0666u & ~ProcessUmask();
   }
-  if (access == FileAccess::kPrivate) mode_ = 0600;
+  if (access == FileAccess::Private) mode_ = 0600;
 
   // A file without a name vanishes with the process when a save is killed part-way; it is
   // given one only once it is complete. File systems that cannot make one get a named file.

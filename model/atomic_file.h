@@ -22,20 +22,20 @@ unsigned ProcessUmask();
 enum class FileAccess {
   // As a new file gets it under the user's umask; a file that exists keeps its permission
   // bits, and a symbolic link is followed to the file it names.
-  kUsual,
+  Usual,
   // The user alone (mode 0600), whatever the umask or the old file's bits; a symbolic link at
   // the target is replaced itself, never followed.
-  kPrivate,
+  Private,
 };
 
 class AtomicFile final : public ByteSink {
  public:
-  // Prepares to replace `target`; with `FileAccess::kUsual` a symbolic link is followed to the
+  // Prepares to replace `target`; with `FileAccess::Usual` a symbolic link is followed to the
   // end of its chain (which need not exist yet) and kept. Throws FileError ("Cannot create
   // file ...") when the temporary file cannot be made, or the target exists and is not a
   // regular file or is one the user could not open for writing (no write permission bit, as
   // for root).
-  explicit AtomicFile(const std::string& target, FileAccess access = FileAccess::kUsual);
+  explicit AtomicFile(const std::string& target, FileAccess access = FileAccess::Usual);
   // Removes the temporary file unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;

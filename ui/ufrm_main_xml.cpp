@@ -26,7 +26,7 @@ QString TranslationFilters() {
 }
 
 bool IsXmlPath(const QString& path) {
-  return FormatFromExtension(ToPath(path)) == TranslationFormat::kXml;
+  return FormatFromExtension(ToPath(path)) == TranslationFormat::Xml;
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ void Placeholders(std::string_view text, std::vector<std::string_view>& printf,
 }  // namespace
 
 std::string WorkingFilePath(const std::string& tablePath) {
-  return PairedPath(tablePath, TranslationFormat::kPo);
+  return PairedPath(tablePath, TranslationFormat::Po);
 }
 
 WorkingFileCounts ApplyWorkingFile(TMainFile& file, const std::string& poPath, const OpenOptions& options) {

@@ -308,12 +308,12 @@ TEST(XliffExport, RefusesACharacterXmlCannotCarry) {
 
 TEST(TranslationFormat, SniffedByContent) {
   const std::vector<std::pair<std::string, TranslationFormat>> cases = {
-      {"<?xml version=\"1.0\"?>\r\n<!-- c --><strings/>", TranslationFormat::kXml},
-      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><xliff version=\"1.2\">", TranslationFormat::kXliff},
-      {"<x:xliff xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\">", TranslationFormat::kXliff},
-      {std::string("\xFF\xFE<\0x\0l\0i\0f\0f\0>\0", 16), TranslationFormat::kXliff},
-      {"# comment\nmsgid \"\"\n", TranslationFormat::kPo},
-      {"", TranslationFormat::kPo},
+      {"<?xml version=\"1.0\"?>\r\n<!-- c --><strings/>", TranslationFormat::Xml},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><xliff version=\"1.2\">", TranslationFormat::Xliff},
+      {"<x:xliff xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\">", TranslationFormat::Xliff},
+      {std::string("\xFF\xFE<\0x\0l\0i\0f\0f\0>\0", 16), TranslationFormat::Xliff},
+      {"# comment\nmsgid \"\"\n", TranslationFormat::Po},
+      {"", TranslationFormat::Po},
   };
   for (const auto& [start, format] : cases) EXPECT_EQ(SniffTranslationFormat(start, "f"), format) << start;
   EXPECT_THROW(
@@ -329,11 +329,11 @@ TEST(TranslationFormat, SniffedByContent) {
 }
 
 TEST(TranslationFormat, NamesExtensionsAndLanguages) {
-  EXPECT_EQ(FormatFromExtension("a/b.PO"), TranslationFormat::kPo);
-  EXPECT_EQ(FormatFromExtension("b.xliff"), TranslationFormat::kXliff);
-  EXPECT_EQ(FormatFromExtension("b.xlf"), TranslationFormat::kXliff);
-  EXPECT_EQ(FormatFromExtension("b.txt"), TranslationFormat::kXml);
-  EXPECT_EQ(PairedPath("d/t.std", TranslationFormat::kXliff), "d/t.xlf");
+  EXPECT_EQ(FormatFromExtension("a/b.PO"), TranslationFormat::Po);
+  EXPECT_EQ(FormatFromExtension("b.xliff"), TranslationFormat::Xliff);
+  EXPECT_EQ(FormatFromExtension("b.xlf"), TranslationFormat::Xliff);
+  EXPECT_EQ(FormatFromExtension("b.txt"), TranslationFormat::Xml);
+  EXPECT_EQ(PairedPath("d/t.std", TranslationFormat::Xliff), "d/t.xlf");
   for (const char* good : {"cs", "pt-BR", "pt_BR", "zh-Hant-TW", "sr-Latn"})
     EXPECT_TRUE(IsLanguageTag(good)) << good;
   for (const char* bad : {"", "c", "cs-", "cs\nX-Evil: 1", "cs\"", "toolonglanguage"})

@@ -356,7 +356,7 @@ TEST(AtomicSave, PrivateFilesAreTheUsersAloneWhateverTheUmask) {
   ASSERT_EQ(::symlink(elsewhere.c_str(), link.c_str()), 0);
   const mode_t saved = ::umask(0);
   for (const std::string& target : {dir.File("new"), existing, link}) {
-    AtomicFile file(target, FileAccess::kPrivate);
+    AtomicFile file(target, FileAccess::Private);
     file.Write("private");
     file.Commit();
     struct stat st {};
