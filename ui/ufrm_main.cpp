@@ -353,7 +353,9 @@ void Tfrm_main::ActionList1Update() {
   const int r = SelectedRow();
   const int n = listModel_->rowCount();
   if (loop_) loop_->Update();
-  // The rules read nothing but these, so an evaluation with the same inputs as the last would
+  // The memory's rules also hang on its worker (an index ready, an answer in), not on these alone.
+  UpdateMemoryRules(L && !B, r);
+  // The other rules read nothing but these, so an evaluation with the same inputs as the last would
   // set every action as it stands: the idle moments after a command cost nothing.
   const std::array<int, 4> inputs = {L, B, r, n};
   if (inputs == ruleInputs_) return;

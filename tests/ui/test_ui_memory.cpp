@@ -142,7 +142,10 @@ class MemoryTest : public EditorTest {
 
   void fillFromMemoryFillsTheUntranslatedEntriesOfTheViewWithExactMatches() {
     Teach({{"New game", "Nová hra", 1}, {"Quit", "Konec", 2}, {"Options", "Možnosti", 3}});
+    // Nothing to fill before a table is open; once it is and the memory is read, there is.
+    QVERIFY(!editor_->Action("act_fill_from_memory")->isEnabled());
     Editor& e = Open({"New game", "Quit", "Options", "Quit game", "Quit", "New game"});
+    QTRY_VERIFY(e.Action("act_fill_from_memory")->isEnabled());
     e.Select(4);
     e.Type(u"Odejít"_s);  // translated already: kept
     // Only the entries the find lists are the view.
