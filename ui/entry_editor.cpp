@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
@@ -57,22 +56,6 @@ constexpr qsizetype kPiece = 1024;
 // Marks a block that continues the line of the block before it: no line break lies between. A
 // block split off by Enter has no mark, so its break is a real one.
 class ContinuedLine final : public QTextBlockUserData {};
-
-// One line whatever it says, so the field above does not jump while the user types; a text
-// wider than the strip ends in "…", and the tool tip holds all of it.
-class WarningStrip final : public QLabel {
- public:
-  explicit WarningStrip(QWidget* parent) : QLabel(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-};
 
 }  // namespace
 
@@ -163,7 +146,7 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   modColumn->addWidget(StaticText2);
   modColumn->addWidget(memo_new);
 
-  lbl_warnings = new WarningStrip(pnl_mod_text);
+  lbl_warnings = new ElidedLine(pnl_mod_text);
   lbl_warnings->setObjectName(QStringLiteral("lbl_warnings"));
   lbl_warnings->setTextFormat(Qt::PlainText);
   lbl_warnings->setWordWrap(false);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -17,6 +16,7 @@
 
 #include "ui/core_texts.h"
 #include "ui/messages.h"
+#include "ui/panels.h"
 #include "ui/prompts.h"
 #include "ui/table_session.h"
 #include "ui/ui_text.h"
@@ -33,22 +33,6 @@ std::unique_ptr<QSettings> GeneralSettings() {
   ini->beginGroup(QStringLiteral("General"));
   return ini;
 }
-
-// One line whatever it holds, so the fields above keep their place; what does not fit ends in
-// "…", and the tool tip has every term on a line of its own.
-class TermStrip final : public QLabel {
- public:
-  explicit TermStrip(QWidget* parent) : QLabel(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-};
 
 // The small dialog of "Glossaries…": the files, with buttons to add and remove them.
 class GlossaryFiles final : public QDialog {
@@ -147,7 +131,7 @@ GlossaryPanel::GlossaryPanel(const Places& places, QObject* parent)
   setObjectName(QStringLiteral("glossary"));
   // Under the warning strip, in the translation's column.
   QWidget* column = places_.editor->pnl_mod_text;
-  pnl_glossary = new TermStrip(column);
+  pnl_glossary = new ElidedLine(column);
   pnl_glossary->setObjectName(QStringLiteral("pnl_glossary"));
   pnl_glossary->setTextFormat(Qt::PlainText);
   pnl_glossary->setFixedHeight(pnl_glossary->fontMetrics().height() + 4);

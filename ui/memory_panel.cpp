@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPainter>
 
 #include "ui/panels.h"
 #include "ui/ui_text.h"
@@ -10,21 +9,6 @@
 namespace quorvel {
 
 namespace {
-
-// One line whatever the suggestion holds: a long one ends in "…", and its tool tip has it all.
-class SuggestionLine final : public QLabel {
- public:
-  explicit SuggestionLine(QWidget* parent) : QLabel(parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QRect area = contentsRect().adjusted(3, 0, -3, 0);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-};
 
 // A line break inside a suggestion is shown as a mark, so each suggestion keeps to its line.
 QString OneLine(const std::string& text) {
@@ -41,7 +25,7 @@ MemoryPanel::MemoryPanel(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   QVBoxLayout* column = TightColumn(this);
   for (int n = 0; n < kShown; ++n) {
-    auto* line = new SuggestionLine(this);
+    auto* line = new ElidedLine(this);
     line->setObjectName(QStringLiteral("lbl_suggestion%1").arg(n + 1));
     line->setTextFormat(Qt::PlainText);
     line->setFixedHeight(line->fontMetrics().height() + 4);
