@@ -8,18 +8,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// A line break inside a suggestion is shown as a mark, so each suggestion keeps to its line.
-QString OneLine(const std::string& text) {
-  QString line = FromUtf8(text);
-  line.replace(u'\n', u'↵');
-  line.remove(u'\r');
-  return line;
-}
-
-}  // namespace
-
 MemoryPanel::MemoryPanel(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnl_memory"));
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
