@@ -56,7 +56,7 @@ std::optional<TranslationFormat> FormatOption(const Args& args) {
 }
 
 std::string LanguageOption(const Args& args) {
-  const std::string language = args.Value("--language", "cs");
+  std::string language = args.Value("--language", "cs");
   if (!IsLanguageTag(language)) throw UsageError("--language takes a language tag such as cs, de or pt-BR");
   return language;
 }

@@ -15,7 +15,7 @@ namespace {
 std::string AbsolutePathOf(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char* cwd = ::getcwd(nullptr, 0);
-  const std::string absolute = cwd ? std::string(cwd) + "/" + path : path;
+  std::string absolute = cwd ? std::string(cwd) + "/" + path : path;
   std::free(cwd);
   return absolute;
 }

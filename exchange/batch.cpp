@@ -93,7 +93,7 @@ std::string PairedTranslationFile(const std::string& tablePath,
                 {TranslationFormat::Xliff, ".xliff"}};
   for (const auto& pair : kPairs) {
     if (format && *format != pair.format) continue;
-    const std::string candidate = base + pair.extension;
+    std::string candidate = base + pair.extension;
     if (IsRegularFile(candidate)) return candidate;
   }
   return {};

@@ -235,7 +235,7 @@ struct PoParser::Impl {
 
   // Appends the string in quotes that `s` starts with (after blanks) to `out`; only blanks may
   // follow it.
-  void ParseString(std::string_view s, std::string& out) {
+  void ParseString(std::string_view s, std::string& out) const {
     s = TrimStart(s);
     if (s.empty() || s[0] != '"') Fail("expected a string in quotes");
     // gettext reads strings as tokens: several on one line are joined, as on separate lines.
@@ -249,7 +249,7 @@ struct PoParser::Impl {
   }
 
   // Appends the string in quotes that `s` starts with; returns where it ends.
-  std::size_t ParseOneString(std::string_view s, std::string& out) {
+  std::size_t ParseOneString(std::string_view s, std::string& out) const {
     std::size_t i = 1;
     for (;;) {
       std::size_t run = i;

@@ -37,8 +37,8 @@ struct Table {
 }  // namespace
 
 std::uint8_t ByteFor(char32_t cp) {
-  static const Table table;
-  return cp < 0x10000 ? table.bytes[cp] : 0;
+  static const Table kTable;
+  return cp < 0x10000 ? kTable.bytes[cp] : 0;
 }
 
 }  // namespace quorvel::cp1250

@@ -71,7 +71,9 @@ void Glossary::AddText(std::string_view text, const std::string& name) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto fail = [&](const std::string& why) {
-      throw GlossaryError(name + ":" + std::to_string(lineNumber) + ": " + why);
+      std::string where = name;
+      where.append(":").append(std::to_string(lineNumber)).append(": ").append(why);
+      throw GlossaryError(where);
     };
     if (!utf8::IsValid(line)) fail("the line is not UTF-8");
     if (Trim(line).empty() || line.front() == '#') continue;

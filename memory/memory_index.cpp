@@ -579,6 +579,7 @@ std::vector<Suggestion> MemoryIndex::Suggest(std::string_view original, std::siz
   }
 
   std::vector<Suggestion> out;
+  out.reserve(top.size());
   for (const Hit& hit : top) out.push_back(Make(hit.index, hit.score));
   return out;
 }

@@ -97,24 +97,24 @@ struct MemoryStore::Db {
                       "\": " + sqlite3_errmsg(handle));
   }
 
-  void Exec(const char* sql, const char* doing) {
+  void Exec(const char* sql, const char* doing) const {
     if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(doing);
   }
 
-  sqlite3_stmt* Prepare(const char* sql, const char* doing) {
+  sqlite3_stmt* Prepare(const char* sql, const char* doing) const {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
       Fail(doing);
     return statement;
   }
 
-  void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  void BindText(sqlite3_stmt* statement, int index, std::string_view text) const {
     if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) !=
         SQLITE_OK)
       Fail("write to");
   }
 
-  std::int64_t QueryInt(const char* sql, const char* doing) {
+  std::int64_t QueryInt(const char* sql, const char* doing) const {
     sqlite3_stmt* statement = Prepare(sql, doing);
     const int rc = sqlite3_step(statement);
     const std::int64_t value = rc == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;

@@ -92,6 +92,7 @@ int Similarity(std::string_view a, std::string_view b) {
   std::unordered_map<std::string_view, std::uint32_t> ids;
   const auto idsOf = [&](const std::vector<std::string_view>& words) {
     std::vector<std::uint32_t> out;
+    out.reserve(words.size());
     for (std::string_view w : words)
       out.push_back(ids.emplace(w, static_cast<std::uint32_t>(ids.size())).first->second);
     return out;

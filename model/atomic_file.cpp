@@ -127,8 +127,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
 // umask() can only be read by setting it, which for a moment sets it for every thread: a
 // file another thread makes then would be made without the user's mask.
 unsigned ProcessUmask() {
-  static const unsigned mask = ReadUmask();
-  return mask;
+  static const unsigned kMask = ReadUmask();
+  return kMask;
 }
 
 AtomicFile::AtomicFile(const std::string& target, FileAccess access)

@@ -60,8 +60,8 @@ std::vector<char16_t> DecodeAllBytes(UConverter* converter) {
 }  // namespace
 
 std::shared_ptr<const CodePage> CodePage::Default() {
-  static const std::shared_ptr<const CodePage> page = ForName(kDefaultCodePage);
-  return page;
+  static const std::shared_ptr<const CodePage> kPage = ForName(kDefaultCodePage);
+  return kPage;
 }
 
 std::shared_ptr<const CodePage> CodePage::ForName(std::string_view name) {

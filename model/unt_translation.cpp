@@ -381,8 +381,8 @@ void TMainFile::MarkForReview(std::int32_t id, std::string_view previousOriginal
   ReviewSlot& slot = FReview[static_cast<std::size_t>(id)];
   if (!slot.previous) ++FReviewCount;
   // An empty text still marks the entry, so it points somewhere that is never read.
-  static const char unknown = 0;
-  slot.previous = previousOriginal.empty() ? &unknown : FReviewTexts.Store(previousOriginal).data();
+  static const char kUnknown = 0;
+  slot.previous = previousOriginal.empty() ? &kUnknown : FReviewTexts.Store(previousOriginal).data();
   slot.size = static_cast<std::uint32_t>(previousOriginal.size());
 }
 

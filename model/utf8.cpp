@@ -104,7 +104,7 @@ constexpr Tables MakeTables() {
   Tables t{};
   for (unsigned b = 0; b < 256; ++b) t.cls[b] = ByteClass(b);
   // Rows are states (multiples of 12), columns byte classes.
-  constexpr std::uint8_t rows[9][12] = {
+  constexpr std::uint8_t kRows[9][12] = {
       {0, 12, 24, 36, 60, 96, 84, 12, 12, 12, 48, 72},   // 0: accept
       {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},  // 12: reject
       {12, 0, 12, 12, 12, 12, 12, 0, 12, 0, 12, 12},     // 24: one more byte
@@ -116,7 +116,7 @@ constexpr Tables MakeTables() {
       {12, 36, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12},  // 96: after F4, needs 80..8F
   };
   for (int r = 0; r < 9; ++r)
-    for (int c = 0; c < 12; ++c) t.next[r * 12 + c] = rows[r][c];
+    for (int c = 0; c < 12; ++c) t.next[r * 12 + c] = kRows[r][c];
   return t;
 }
 

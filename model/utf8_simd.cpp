@@ -145,8 +145,8 @@ __attribute__((target("ssse3"))) static bool IsValidSsse3(const unsigned char* s
 }
 
 bool IsValidFast(std::string_view text) {
-  static const bool ssse3 = __builtin_cpu_supports("ssse3");
-  if (!ssse3) return IsValid(text);
+  static const bool kSsse3 = __builtin_cpu_supports("ssse3");
+  if (!kSsse3) return IsValid(text);
   return IsValidSsse3(reinterpret_cast<const unsigned char*>(text.data()), text.size());
 }
 

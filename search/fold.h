@@ -21,8 +21,8 @@ class TextFolder {
   TextFolder(const TextFolder&) = delete;
   TextFolder& operator=(const TextFolder&) = delete;
 
-  // Appends the folded form of `utf8` to `out`; a malformed sequence folds as U+FFFD.
-  void FoldAppend(std::string_view utf8, std::string& out);
+  // Appends the folded form of `in` to `out`; a malformed sequence folds as U+FFFD.
+  void FoldAppend(std::string_view in, std::string& out);
   std::string Fold(std::string_view utf8);
 
  private:

@@ -77,7 +77,7 @@ std::string DictionaryForLanguage(std::string_view language, const std::vector<s
   std::string name(language);
   std::replace(name.begin(), name.end(), '-', '_');
   if (name.find('_') != std::string::npos) return name;
-  const std::string own = name + "_" + ascii::ToUpper(name);
+  std::string own = name + "_" + ascii::ToUpper(name);
   if (FindDictionary(own, folders)) return own;
   for (const std::string& installed : InstalledDictionaries(folders))
     if (installed.rfind(name + "_", 0) == 0) return installed;
@@ -89,8 +89,8 @@ std::string PackageForDictionary(std::string_view name) {
   const std::size_t cut = name.find_first_of("_-");
   const std::string language = ascii::ToLower(name.substr(0, cut));
   // Debian splits these languages by country; the others come in one package each.
-  static const std::set<std::string> byCountry = {"en", "de", "pt"};
-  if (cut != std::string_view::npos && byCountry.count(language)) {
+  static const std::set<std::string> kByCountry = {"en", "de", "pt"};
+  if (cut != std::string_view::npos && kByCountry.count(language)) {
     const std::string_view rest = name.substr(cut + 1);
     return "hunspell-" + language + "-" + ascii::ToLower(rest.substr(0, rest.find_first_of("_-")));
   }

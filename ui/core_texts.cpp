@@ -25,7 +25,7 @@ QString Tr(const char* text, int n = -1) {
 // language, has none loaded, so its singular is given beside the plural.
 QString Counted(const char* plural, const char* englishSingular, std::size_t count) {
   const int n = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
-  const QString text = Tr(plural, n);
+  QString text = Tr(plural, n);
   if (n == 1 && text == QString::fromUtf8(plural).replace(QStringLiteral("%n"), QStringLiteral("1")))
     return QString::fromUtf8(englishSingular);
   return text;

@@ -42,8 +42,8 @@ std::size_t Characters(std::string_view utf8) {
 }
 
 const QIcon& ReviewIcon() {
-  static const QIcon icon = IconOf(IconId::Review);
-  return icon;
+  static const QIcon kIcon = IconOf(IconId::Review);
+  return kIcon;
 }
 
 }  // namespace

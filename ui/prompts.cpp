@@ -28,7 +28,8 @@ class OpenDialog final : public QFileDialog {
     const QStringList chosen = selectedFiles();
     for (const QString& file : chosen) {
       if (!QFileInfo::exists(file)) {
-        QDialog::accept();
+        // Past QFileDialog::accept, which refuses a name that does not exist.
+        QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
         return;
       }
     }

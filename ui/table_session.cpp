@@ -13,8 +13,8 @@ namespace quorvel {
 namespace {
 
 const EntryWarnings& NoWarnings() {
-  static const EntryWarnings none;
-  return none;
+  static const EntryWarnings kNone;
+  return kNone;
 }
 
 // A slice of the further kinds' pass between two of the window's events: short enough not to

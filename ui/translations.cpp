@@ -62,7 +62,7 @@ QString InstallTranslations(const QString& language, const QStringList& folders)
   std::unique_ptr<QTranslator> editor = Load(locale, QStringLiteral("quorvel"), folders);
   if (!editor) return QStringLiteral("en");
   QCoreApplication::installTranslator(editor.get());
-  const QString shown = editor->language().section(QLatin1Char('_'), 0, 0);
+  QString shown = editor->language().section(QLatin1Char('_'), 0, 0);
   EditorTranslator() = std::move(editor);
   // Qt's dialogs (file choosers, the buttons of message boxes) in the same language.
   QStringList qtFolders = folders;
