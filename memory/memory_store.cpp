@@ -150,6 +150,10 @@ MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_u
   }
   sqlite3_extended_result_codes(db_->handle, 1);
   sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
+  // Pages of 16 KiB for a memory made now (a database already written keeps its own): a
+  // million pairs take a quarter of the pages to write, to index and to copy from the log, and
+  // learning a large file gets about a tenth faster. It must be set before the log is.
+  db_->Exec("PRAGMA page_size=16384", "open");
   db_->Exec("PRAGMA journal_mode=WAL", "open");
   db_->Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; PRAGMA foreign_keys=ON", "open");
 
