@@ -14,6 +14,7 @@
 #include "glossary/glossary.h"
 #include "ui/entry_editor.h"
 #include "ui/entry_warnings.h"
+#include "ui/language_places.h"
 
 class QAction;
 class QDialog;
@@ -29,17 +30,7 @@ class GlossaryPanel final : public QObject {
   Q_OBJECT
 
  public:
-  struct Places {
-    QWidget* window = nullptr;
-    QMenu* editMenu = nullptr;
-    EntryEditor* editor = nullptr;
-    TableSession* session = nullptr;
-    Prompts* prompts = nullptr;
-    // Says something in the status bar for a while.
-    std::function<void(const QString&)> notice;
-    // Runs a command as the window runs its own (an error ends in the error box).
-    std::function<void(const std::function<void()>&)> run;
-  };
+  using Places = LanguagePlaces;
   explicit GlossaryPanel(const Places& places, QObject* parent = nullptr);
   ~GlossaryPanel() override;
 

@@ -19,6 +19,7 @@
 #include "spelling/spell_checker.h"
 #include "ui/entry_editor.h"
 #include "ui/entry_warnings.h"
+#include "ui/language_places.h"
 
 class QActionGroup;
 class QMenu;
@@ -40,16 +41,7 @@ class EditorSpelling final : public QObject {
   Q_OBJECT
 
  public:
-  struct Places {
-    QWidget* window = nullptr;
-    QMenu* editMenu = nullptr;
-    EntryEditor* editor = nullptr;
-    TableSession* session = nullptr;
-    // Says something in the status bar for a while.
-    std::function<void(const QString&)> notice;
-    // Runs a command as the window runs its own (an error ends in the error box).
-    std::function<void(const std::function<void()>&)> run;
-  };
+  using Places = LanguagePlaces;
   explicit EditorSpelling(const Places& places, QObject* parent = nullptr);
   ~EditorSpelling() override;
 

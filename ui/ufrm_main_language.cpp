@@ -16,8 +16,9 @@ void Tfrm_main::CreateLanguageTools() {
   const auto notice = [this](const QString& text) { statusBar()->showMessage(text, kNoticeMs); };
   const auto run = [this](const std::function<void()>& command) { Invoke(nullptr, command); };
   QMenu* edit = menuBar()->findChild<QMenu*>(QStringLiteral("mnu_edit"));
-  auto* spelling = new EditorSpelling({this, edit, entryEditor_, session_, notice, run}, this);
-  auto* glossary = new GlossaryPanel({this, edit, entryEditor_, session_, prompts_.get(), notice, run}, this);
+  const LanguagePlaces places{this, edit, entryEditor_, session_, prompts_.get(), notice, run};
+  auto* spelling = new EditorSpelling(places, this);
+  auto* glossary = new GlossaryPanel(places, this);
   glossary->Start();
   spelling->Start();
 }
