@@ -21,14 +21,9 @@ QString Tr(const char* text, int n = -1) {
   return QCoreApplication::translate("quorvel::core", text, nullptr, n);
 }
 
-// A count in words: Qt takes the plural forms from the translation; English, the source
-// language, has none loaded, so its singular is given beside the plural.
+// A count in words, with the English singular beside the plural.
 QString Counted(const char* plural, const char* englishSingular, std::size_t count) {
-  const int n = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
-  QString text = Tr(plural, n);
-  if (n == 1 && text == QString::fromUtf8(plural).replace(QStringLiteral("%n"), QStringLiteral("1")))
-    return QString::fromUtf8(englishSingular);
-  return text;
+  return CountedText("quorvel::core", plural, englishSingular, count);
 }
 
 QString Quoted(const std::string& text) {

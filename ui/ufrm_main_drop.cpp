@@ -78,9 +78,15 @@ void Tfrm_main::ImportDroppedXml(const QStringList& paths) {
   bool onlyXml = true;
   for (const QString& path : paths)
     onlyXml = onlyXml && path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive);
-  const int count = static_cast<int>(paths.size());
-  const QString question = onlyXml ? tr("Import translations from %n XML files?", nullptr, count)
-                                   : tr("Import translations from %n files?", nullptr, count);
+  const auto count = static_cast<std::size_t>(paths.size());
+  const QString question =
+      onlyXml
+          ? CountedText("quorvel::Tfrm_main",
+                        QT_TRANSLATE_N_NOOP("quorvel::Tfrm_main", "Import translations from %n XML files?"),
+                        "Import translations from 1 XML file?", count)
+          : CountedText("quorvel::Tfrm_main",
+                        QT_TRANSLATE_N_NOOP("quorvel::Tfrm_main", "Import translations from %n files?"),
+                        "Import translations from 1 file?", count);
   if (prompts_->Confirm(this, msg::Tr(msg::kConfirmation), question, QMessageBox::Yes | QMessageBox::No) !=
       QMessageBox::Yes)
     return;

@@ -4,8 +4,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <climits>
 
 namespace quorvel {
+
+QString CountedText(const char* context, const char* plural, const char* englishSingular, std::size_t count) {
+  const int n = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+  QString text = QCoreApplication::translate(context, plural, nullptr, n);
+  if (n == 1 && text == QString::fromUtf8(plural).replace(QStringLiteral("%n"), QStringLiteral("1")))
+    return QString::fromUtf8(englishSingular);
+  return text;
+}
 
 QString WithFullStop(const QString& message) {
   if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';

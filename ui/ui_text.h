@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ QString OneLine(std::string_view utf8);
 std::string_view Utf8Prefix(std::string_view utf8, std::size_t bytes);
 // The memos show LF, CR and CR LF alike as a line break.
 QString MemoText(std::string_view utf8);
+
+// A count worded by the translation in `context`, whose plural forms Qt takes from it. English,
+// the source language, has none loaded: for one, `englishSingular` stands in for the plural.
+QString CountedText(const char* context, const char* plural, const char* englishSingular, std::size_t count);
 
 // "Version: a.b.c" from a version text such as "1.0.0.34"; empty when there is none.
 QString VersionLine(const QString& fileVersion);

@@ -291,7 +291,7 @@ class DesktopTest : public EditorTest {
         sandbox_->dir().Write("a.po", "msgctxt \"1\"\nmsgid \"beta\"\nmsgstr \"druhy\"\n"));
     e.prompts().confirmAnswers = {QMessageBox::Yes};
     QVERIFY(Drop(&e.window(), {File(po)}).dropAccepted);
-    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).at(0).text, u"Import translations from 1 files?"_s);
+    QCOMPARE(e.prompts().BoxesOf(u"confirm"_s).at(0).text, u"Import translations from 1 file?"_s);
     QCOMPARE(e.Stored(1), u"druhy"_s);
     QVERIFY(e.window().MainFile->Modified());
   }
