@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "exchange/xml_exchange.h"
+#include "memory/id_slots.h"
 #include "model/model_errors.h"
 #include "model/text_arena.h"
 
@@ -60,43 +61,19 @@ namespace {
 // millions of texts, and a string and a map node apiece cost more than reading the files.
 class TextNumbers {
  public:
-  TextNumbers() : slots_(1u << 12) {}
-
   // The text's number, and whether it was new.
   std::pair<std::uint32_t, bool> Intern(std::string_view text) {
-    if ((texts_.size() + 1) * 2 > slots_.size()) Grow();
-    const std::uint64_t hash = std::hash<std::string_view>{}(text);
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[at];
-      if (slot.id == kEmpty) {
-        slot = {hash, static_cast<std::uint32_t>(texts_.size())};
-        texts_.push_back(arena_.Store(text));
-        return {slot.id, true};
-      }
-      if (slot.hash == hash && texts_[slot.id] == text) return {slot.id, false};
-    }
+    const auto found =
+        slots_.FindOrAdd(std::hash<std::string_view>{}(text), static_cast<std::uint32_t>(texts_.size()),
+                         [&](std::uint32_t known) { return texts_[known] == text; });
+    if (found.second) texts_.push_back(arena_.Store(text));
+    return found;
   }
 
   std::string_view Text(std::uint32_t id) const { return texts_[id]; }
 
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t id = kEmpty;
-  };
-  void Grow() {
-    std::vector<Slot> bigger(slots_.size() * 2);
-    for (const Slot& slot : slots_) {
-      if (slot.id == kEmpty) continue;
-      std::size_t at = slot.hash & (bigger.size() - 1);
-      while (bigger[at].id != kEmpty) at = (at + 1) & (bigger.size() - 1);
-      bigger[at] = slot;
-    }
-    slots_.swap(bigger);
-  }
-
-  std::vector<Slot> slots_;
+  IdSlots slots_;
   std::vector<std::string_view> texts_;
   TextArena arena_;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "memory/id_slots.h"
 #include "model/file_buffer.h"
 #include "model/text_arena.h"
 #include "search/fold.h"
@@ -54,39 +55,24 @@ int MissingBits(const Mask& from, const Mask& in) {
 // million originals while it is built.
 class Vocabulary {
  public:
-  Vocabulary() : slots_(1u << 12) {}
-
   std::uint32_t Intern(std::string_view word, std::uint64_t hash) {
-    if ((words_.size() + 1) * 2 > slots_.size()) Grow();
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[at];
-      if (slot.id == kEmpty) {
-        slot = {hash, static_cast<std::uint32_t>(words_.size())};
-        words_.push_back({text_.size(), static_cast<std::uint32_t>(word.size()), hash});
-        text_.append(word);
-        return slot.id;
-      }
-      if (slot.hash == hash && Text(slot.id) == word) return slot.id;
+    const auto [id, added] = slots_.FindOrAdd(hash, static_cast<std::uint32_t>(words_.size()),
+                                              [&](std::uint32_t known) { return Text(known) == word; });
+    if (added) {
+      words_.push_back({text_.size(), static_cast<std::uint32_t>(word.size()), hash});
+      text_.append(word);
     }
+    return id;
   }
 
   std::optional<std::uint32_t> Find(std::string_view word, std::uint64_t hash) const {
-    for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[at];
-      if (slot.id == kEmpty) return std::nullopt;
-      if (slot.hash == hash && Text(slot.id) == word) return slot.id;
-    }
+    return slots_.Find(hash, [&](std::uint32_t known) { return Text(known) == word; });
   }
 
   std::uint64_t HashOf(std::uint32_t id) const { return words_[id].hash; }
   std::size_t Size() const { return words_.size(); }
 
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t id = kEmpty;
-  };
   struct Word {
     std::size_t at;
     std::uint32_t size;
@@ -95,18 +81,8 @@ class Vocabulary {
   std::string_view Text(std::uint32_t id) const {
     return std::string_view(text_).substr(words_[id].at, words_[id].size);
   }
-  void Grow() {
-    std::vector<Slot> bigger(slots_.size() * 2);
-    for (const Slot& slot : slots_) {
-      if (slot.id == kEmpty) continue;
-      std::size_t at = slot.hash & (bigger.size() - 1);
-      while (bigger[at].id != kEmpty) at = (at + 1) & (bigger.size() - 1);
-      bigger[at] = slot;
-    }
-    slots_.swap(bigger);
-  }
 
-  std::vector<Slot> slots_;
+  IdSlots slots_;
   std::vector<Word> words_;
   std::string text_;
 };
