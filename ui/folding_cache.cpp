@@ -1,9 +1,8 @@
 #include "ui/folding_cache.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
+
+#include "ui/behind_window.h"
 
 namespace quorvel {
 
@@ -14,9 +13,8 @@ FoldingCache::~FoldingCache() {
 void FoldingCache::Start(const TMainFile& file) {
   Reset();
   pending_ = std::async(std::launch::async, [&file] {
-    // Behind the window's thread when they compete for a core (the threads the fold starts
-    // inherit this): the window is drawing the table meanwhile.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    // The window is drawing the table meanwhile; the threads the fold starts follow this one.
+    PutThisThreadBehindWindow();
     return std::make_unique<search::FoldedOriginals>(file);
   });
 }

@@ -1,23 +1,16 @@
 #include "ui/memory_service.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QMetaObject>
 
 #include "memory/memory_store.h"
+#include "ui/behind_window.h"
 #include "ui/core_texts.h"
 
 namespace quorvel {
 
 namespace {
-
-// The window's thread comes first when a build or a learning competes with it for a core; a
-// lookup is small and wanted at once, so it keeps the usual priority.
-void Behind() {
-  ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-}
 
 bool Exists(const std::string& path) {
   struct stat info {};
@@ -62,11 +55,13 @@ void MemoryService::Finished() {
   --pendingJobs_;
 }
 
+// A build and a learning run behind the window; a lookup is small and wanted at once, so it
+// keeps the usual priority.
 void MemoryService::Rebuild() {
   if (buildQueued_.exchange(true)) return;
   ++pendingJobs_;
   store_.start([this] {
-    Behind();
+    PutThisThreadBehindWindow();
     buildQueued_ = false;
     auto index = std::make_shared<memory::MemoryIndex>();
     QString error;
@@ -160,7 +155,7 @@ void MemoryService::Learn(const TMainFile& table, const std::string& originFile)
   });
   ++pendingJobs_;
   store_.start([this, snapshot] {
-    Behind();
+    PutThisThreadBehindWindow();
     std::size_t added = 0;
     QString error;
     try {

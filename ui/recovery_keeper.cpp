@@ -1,6 +1,5 @@
 #include "ui/recovery_keeper.h"
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -10,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "ui/behind_window.h"
 #include "ui/core_texts.h"
 
 namespace quorvel {
@@ -116,8 +116,7 @@ void RecoveryKeeper::CopySlice() {
   // read after the join.
   worker_ = std::thread([this, snapshot = std::move(snapshot_), stamp = stamp_, owner = owner_, name,
                          writtenAt = static_cast<std::int64_t>(std::time(nullptr))]() mutable {
-    // The window's thread comes first when the two compete for a core.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+    PutThisThreadBehindWindow();
     try {
       writeResult_ = recovery::WriteFirstPossible(*snapshot, stamp, owner, name, writtenAt);
     } catch (...) {

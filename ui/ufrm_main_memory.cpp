@@ -8,7 +8,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
-#include <climits>
 
 #include "memory/fill.h"
 #include "memory/learn.h"
@@ -146,12 +145,11 @@ void Tfrm_main::act_fill_from_memoryExecute() {
   for (const auto& [id, text] : translations) loop_->MarkFilled(id);
   // The entry shown may be one of them.
   if (!translations.empty()) RefreshStr();
-  const int count = static_cast<int>(std::min<std::size_t>(translations.size(), INT_MAX));
-  QString said = tr("Filled %n entries from memory", nullptr, count);
-  // English, the source language, has no plural forms loaded.
-  if (count == 1 && said == QStringLiteral("Filled 1 entries from memory"))
-    said = QStringLiteral("Filled 1 entry from memory");
-  statusBar()->showMessage(said, kNoticeMs);
+  statusBar()->showMessage(
+      CountedText("quorvel::Tfrm_main",
+                  QT_TRANSLATE_N_NOOP("quorvel::Tfrm_main", "Filled %n entries from memory"),
+                  "Filled 1 entry from memory", translations.size()),
+      kNoticeMs);
 }
 
 void Tfrm_main::LearnFromSave(const std::string& path) {

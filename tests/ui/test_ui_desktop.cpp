@@ -1,13 +1,10 @@
 // The editor as a desktop program: recent files, files dropped on the window, zoom and the
 // window's first size.
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
@@ -44,24 +41,6 @@ QStringList Entries(const QMenu* menu) {
 
 QStringList StoredRecent() {
   return QSettings().value(QStringLiteral("RecentFiles/Files")).toStringList();
-}
-
-// What a drop of `urls` on `target` does: whether the drag is accepted on entering, and whether
-// the drop is.
-struct DropResult {
-  bool enterAccepted;
-  bool dropAccepted;
-};
-
-DropResult Drop(QWidget* target, const QList<QUrl>& urls) {
-  QMimeData data;
-  data.setUrls(urls);
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return {enter.isAccepted(), drop.isAccepted()};
 }
 
 QUrl File(const QString& path) {

@@ -9,8 +9,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -263,16 +260,6 @@ std::vector<std::pair<QString, QString>> VisibleTexts(QWidget* window, const QSt
 
 QUrl FileUrl(const QString& path) {
   return QUrl::fromLocalFile(path);
-}
-
-void Drop(QWidget* target, const QList<QUrl>& urls) {
-  QMimeData data;
-  data.setUrls(urls);
-  const QPoint at = target->rect().center();
-  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
 }
 
 std::string XmlFor(int id, const char* original, const char* translation) {

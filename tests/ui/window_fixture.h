@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -65,6 +67,14 @@ class Editor {
 };
 
 std::string ReadFile(const QString& path);
+
+// What a drop of `urls` on `target` does: whether the drag is accepted on entering, and whether
+// the drop is.
+struct DropResult {
+  bool enterAccepted;
+  bool dropAccepted;
+};
+DropResult Drop(QWidget* target, const QList<QUrl>& urls);
 
 // The base of the test programs that give every test function a fresh sandbox and editor:
 // their init() calls StartEditor() and their cleanup() FinishEditor().
