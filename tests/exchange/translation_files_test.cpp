@@ -15,6 +15,7 @@
 namespace quorvel {
 namespace {
 
+using test::TableBuilder;
 using test::TableOf;
 using test::TempDir;
 
@@ -304,6 +305,64 @@ TEST(XliffExport, RefusesACharacterXmlCannotCarry) {
   const std::string written = test::ReadAll(dir.File("t.xlf"));
   EXPECT_NE(written.find("<source>a</source>"), std::string::npos);
   EXPECT_EQ(written.substr(written.size() - 9), "</xliff>\n");
+}
+
+// Every character the escaping decides on, in the table's name, the language, the originals
+// and the translations, written byte for byte as the export has always written them.
+TEST(XliffExport, AwkwardCharactersByteForByte) {
+  const std::string bytes =
+      TableBuilder()
+          .Text("&<>\"' ]]>")
+          .Text("tab\there\r\nCR LF\nLF\rCR\r\r\nend")
+          .Text("\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x98\x85 \xF0\x9F\x98\x80 \x7F\xC2\x80")
+          .Text("<BR> <BRR>")
+          .Build();
+  TMainFile table = TMainFile::FromBytes(bytes, "dir/a&b<\"c'\t>.std");
+  table.SetString(0, "\"quoted\" & <tag/> 'apostrophe' > ]]>");
+  table.SetString(1, "\r\n\n\r\t");
+  table.SetString(2, "\xEF\xBF\xBD \xE6\x97\xA5\xE6\x9C\xAC");
+  XliffExportOptions options;
+  options.all = true;
+  options.language = "pt_BR\t&<>\"";
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
+      "  <file original=\"a&amp;b&lt;&quot;c'?>.std\" source-language=\"en\" "
+      "target-language=\"pt-BR&#9;&amp;&lt;>&quot;\" datatype=\"messagefile\">\n"
+      "    <body>\n"
+      "      <trans-unit id=\"0\" resname=\"0\" xml:space=\"preserve\">\n"
+      "        <source>&amp;&lt;&gt;\"' ]]&gt;</source>\n"
+      "        <target state=\"translated\">\"quoted\" &amp; &lt;tag/&gt; 'apostrophe' &gt; ]]&gt;</target>\n"
+      "        <note from=\"developer\">type: 0</note>\n"
+      "      </trans-unit>\n"
+      "      <trans-unit id=\"1\" resname=\"1\" xml:space=\"preserve\">\n"
+      "        <source>tab\there\n"
+      "CR LF\n"
+      "LF\n"
+      "CR\n"
+      "\n"
+      "end</source>\n"
+      "        <target state=\"translated\">\n"
+      "\n"
+      "\n"
+      "\t</target>\n"
+      "        <note from=\"developer\">type: 0</note>\n"
+      "      </trans-unit>\n"
+      "      <trans-unit id=\"2\" resname=\"2\" xml:space=\"preserve\">\n"
+      "        <source>\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x98\x85 \xF0\x9F\x98\x80 "
+      "\x7F\xC2\x80</source>\n"
+      "        <target state=\"translated\">\xEF\xBF\xBD \xE6\x97\xA5\xE6\x9C\xAC</target>\n"
+      "        <note from=\"developer\">type: 0</note>\n"
+      "      </trans-unit>\n"
+      "      <trans-unit id=\"3\" resname=\"3\" xml:space=\"preserve\">\n"
+      "        <source>&lt;BR&gt; &lt;BRR&gt;</source>\n"
+      "        <target state=\"needs-translation\"/>\n"
+      "        <note from=\"developer\">type: 0</note>\n"
+      "      </trans-unit>\n"
+      "    </body>\n"
+      "  </file>\n"
+      "</xliff>\n";
+  EXPECT_EQ(PatchesXLIFFBytes(table, options), expected);
 }
 
 TEST(TranslationFormat, SniffedByContent) {

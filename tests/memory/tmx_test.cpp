@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/xml_exchange.h"
+#include "quorvel_version.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +131,62 @@ TEST(Tmx, WritesValidTmxThatReadsBackAsTheSamePairs) {
 
   // Only the languages asked for.
   EXPECT_EQ(WriteTmx(store, out, {"en", "de"}).written, 1u);
+}
+
+// Every character the escaping decides on, in texts, origins and languages, written byte for
+// byte as the memory's TMX has always been written.
+TEST(Tmx, AwkwardCharactersByteForByte) {
+  test::TempDir dir;
+  MemoryStore store(dir.File("memory.sqlite"));
+  {
+    MemoryStore::Writer w(store);
+    MemoryPair pair;
+    pair.sourceLang = "en";
+    pair.targetLang = "cs";
+    pair.original = "&<>\"' ]]> tab\there\r\nCR LF\nLF\rCR";
+    pair.translation =
+        "\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x98\x85 \xF0\x9F\x98\x80 \x7F\xC2\x80 \xEF\xBF\xBD";
+    pair.originFile = "dir/a&b<\"c'\t\r\n>.std";
+    pair.originId = 7;
+    pair.time = 1700000000000;
+    w.Add(pair);
+    pair.sourceLang = "x-a&b<\"c>";
+    pair.originFile = "";
+    pair.originId = -1;
+    w.Add(pair);
+    w.Commit();
+  }
+  const std::string out = dir.File("out.tmx");
+  EXPECT_EQ(WriteTmx(store, out, {}).written, 2u);
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n"
+      "<tmx version=\"1.4\">\n"
+      "  <header creationtool=\"Quorvel\" creationtoolversion=\"" QUORVEL_VERSION
+      "\" segtype=\"sentence\" o-tmf=\"Quorvel\" adminlang=\"en\" srclang=\"*all*\" "
+      "datatype=\"plaintext\"/>\n"
+      "  <body>\n"
+      "    <tu srclang=\"en\" creationdate=\"20231114T221320Z\" changedate=\"20231114T221320Z\">\n"
+      "      <prop type=\"x-quorvel-origin\">dir/a&amp;b&lt;\"c'\t&#13;\n"
+      "&gt;.std:7</prop>\n"
+      "      <tuv xml:lang=\"en\"><seg>&amp;&lt;&gt;\"' ]]&gt; tab\there&#13;\n"
+      "CR LF\n"
+      "LF&#13;CR</seg></tuv>\n"
+      "      <tuv xml:lang=\"cs\"><seg>\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x98\x85 \xF0\x9F\x98\x80 "
+      "\x7F\xC2\x80 \xEF\xBF\xBD</seg></tuv>\n"
+      "    </tu>\n"
+      "    <tu srclang=\"x-a&amp;b&lt;&quot;c&gt;\" creationdate=\"20231114T221320Z\" "
+      "changedate=\"20231114T221320Z\">\n"
+      "      <prop type=\"x-quorvel-origin\"></prop>\n"
+      "      <tuv xml:lang=\"x-a&amp;b&lt;&quot;c&gt;\"><seg>&amp;&lt;&gt;\"' ]]&gt; tab\there&#13;\n"
+      "CR LF\n"
+      "LF&#13;CR</seg></tuv>\n"
+      "      <tuv xml:lang=\"cs\"><seg>\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD \xE2\x98\x85 \xF0\x9F\x98\x80 "
+      "\x7F\xC2\x80 \xEF\xBF\xBD</seg></tuv>\n"
+      "    </tu>\n"
+      "  </body>\n"
+      "</tmx>\n";
+  EXPECT_EQ(test::ReadAll(out), expected);
 }
 
 TEST(Tmx, DatesRoundTrip) {

@@ -144,6 +144,72 @@ TEST(Recovery, AStandInComesBackAsAStandIn) {
   EXPECT_EQ(fresh.TranslatedCount(), 1u);
 }
 
+// Every character the escaping decides on, in the root's attributes and the translations
+// (those no XML file can carry included), written byte for byte as recovery files always were.
+TEST(Recovery, AwkwardCharactersByteForByte) {
+  TempDir dir;
+  TMainFile edited = EditedTable();
+  edited.SetStandInString(3, "original 3");
+  edited.SetString(5, "&<>\"' ]]> \x7F\xC2\x80 \xF0\x9F\x98\x80 <BR>");
+  recovery::Snapshot snapshot;
+  snapshot.CopyAll(edited);
+  const std::string file = dir.File("r.xml");
+  const std::string table = "/t/a&b<\"c'>\t\r\n\x7F \xC5\xBD\xE2\x98\x85.std";
+  recovery::Write(snapshot, {table, 12, 34}, {42, 99, "boot-id"}, file, 1'700'000'000);
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n"
+      "<strings table=\"/t/a&#38;b&#60;&#34;c'&#62;&#9;&#13;&#10;&#127; &#381;&#9733;.std\" "
+      "table-size=\"12\" table-mtime-ns=\"34\" written=\"2023-11-14T22:13:20Z\" entries=\"11\" pid=\"42\" "
+      "process-start=\"99\" boot=\"boot-id\">\r\n"
+      "  <block ID=\"0\" original=\"3212138d973f0f52\">\r\n"
+      "    <ItemID>1000</ItemID>\r\n"
+      "    <Translation>Me\xE8</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"1\" original=\"3212148d973f1105\">\r\n"
+      "    <ItemID>1001</ItemID>\r\n"
+      "    <Translation>&#9733; &#26085;&#26412;</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"2\" original=\"3212118d973f0bec\">\r\n"
+      "    <ItemID>1002</ItemID>\r\n"
+      "    <Translation>a&lt;BRR&gt;b&lt;BRR&gt;c &lt;B&gt; &amp; &quot;q&quot; &#13; x\ty</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"3\" original=\"3212128d973f0d9f\" stand-in=\"1\">\r\n"
+      "    <ItemID>1003</ItemID>\r\n"
+      "    <Translation>original 3</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"4\" original=\"32120f8d973f0886\">\r\n"
+      "    <ItemID>1004</ItemID>\r\n"
+      "    <Translation/>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"5\" original=\"3212108d973f0a39\">\r\n"
+      "    <ItemID>1005</ItemID>\r\n"
+      "    <Translation>&amp;&lt;&gt;&quot;' ]]&gt; \x7F&#128; &#128512; &lt;BR&gt;</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"6\" original=\"32120d8d973f0520\">\r\n"
+      "    <ItemID>1006</ItemID>\r\n"
+      "    <Translation><c n=\"1\"/></Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"7\" original=\"32120e8d973f06d3\">\r\n"
+      "    <ItemID>1007</ItemID>\r\n"
+      "    <Translation>bold <c n=\"2\"/>on<c n=\"2\"/>, <c n=\"27\"/>[0m<c n=\"31\"/><c n=\"8\"/> and "
+      "&#13;<c n=\"11\"/>&lt;BRR&gt;</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"8\" original=\"32121b8d973f1cea\">\r\n"
+      "    <ItemID>1008</ItemID>\r\n"
+      "    <Translation><c n=\"65534\"/><c n=\"65535\"/> end</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"9\" original=\"32121c8d973f1e9d\">\r\n"
+      "    <ItemID>1009</ItemID>\r\n"
+      "    <Translation><c n=\"12\"/>&lt;B&gt;</Translation>\r\n"
+      "  </block>\r\n"
+      "  <block ID=\"11\" original=\"53ca2098002a3b5c\">\r\n"
+      "    <ItemID>1011</ItemID>\r\n"
+      "    <Translation>after the control characters</Translation>\r\n"
+      "  </block>\r\n"
+      "</strings>\r\n";
+  EXPECT_EQ(ReadAll(file), expected);
+}
+
 TEST(Recovery, SlicedCopyEqualsWholeCopy) {
   const TMainFile edited = EditedTable();
   recovery::Snapshot whole, sliced;
