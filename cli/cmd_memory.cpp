@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iostream>
+#include <optional>
 
 #include "cli/cli_common.h"
 #include "exchange/xml_exchange.h"
@@ -67,7 +68,7 @@ int MemoryExport(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("memory export takes no FILE; name the output with -o");
   const std::string out = args.Value("-o");
   if (out.empty()) throw UsageError("memory export needs -o OUT.tmx");
-  memory::MemoryStore store(MemoryPath(args));
+  const memory::MemoryStore store(MemoryPath(args), memory::MemoryAccess::ReadOnly);
   const memory::TmxExport result = memory::WriteTmx(store, out, FilterOf(args));
   if (result.unwritable)
     std::cerr << result.unwritable
@@ -78,7 +79,7 @@ int MemoryExport(const Args& args) {
 
 int MemoryStatsCommand(const Args& args) {
   if (args.positional.size() != 1) throw UsageError("memory stats takes no FILE");
-  memory::MemoryStore store(MemoryPath(args));
+  const memory::MemoryStore store(MemoryPath(args), memory::MemoryAccess::ReadOnly);
   const memory::MemoryStats stats = store.Stats();
   std::string out = "memory: " + store.Path() + "\npairs: " + std::to_string(stats.pairs) + "\nlanguages:\n";
   for (const auto& [name, count] : stats.languages) out += "  " + name + ": " + std::to_string(count) + "\n";
@@ -92,16 +93,32 @@ int MemoryStatsCommand(const Args& args) {
   return kOk;
 }
 
+int MemoryForget(const Args& args) {
+  if (args.positional.size() != 2) throw UsageError("memory forget needs exactly one ORIGINAL");
+  if (args.Has("--source-lang") || args.Has("--target-lang"))
+    throw UsageError("memory forget takes no languages: it forgets the pairs in every language");
+  memory::MemoryStore store(MemoryPath(args));
+  const std::optional<std::string> translation =
+      args.Has("--translation") ? std::optional<std::string>(args.Value("--translation")) : std::nullopt;
+  const std::size_t removed = store.Forget(args.positional[1], translation ? &*translation : nullptr);
+  WriteOut(std::to_string(removed) + (removed == 1 ? " pair forgotten\n" : " pairs forgotten\n"));
+  return kOk;
+}
+
 }  // namespace
 
 int RunMemory(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {kMemoryOption, kSourceLang, kTargetLang, {"-o", true}});
+  const Args args =
+      ParseArgs(raw, {kMemoryOption, kSourceLang, kTargetLang, {"-o", true}, {"--translation", true}});
   const std::string action = args.positional.empty() ? "" : args.positional[0];
+  if (args.Has("--translation") && action != "forget")
+    throw UsageError("--translation belongs to memory forget");
   if (action == "add") return MemoryAdd(args);
   if (args.Has("-o") && action != "export") throw UsageError("-o belongs to memory export");
   if (action == "export") return MemoryExport(args);
   if (action == "stats") return MemoryStatsCommand(args);
-  throw UsageError(action.empty() ? "memory needs add, export or stats"
+  if (action == "forget") return MemoryForget(args);
+  throw UsageError(action.empty() ? "memory needs add, export, stats or forget"
                                   : "unknown memory command '" + action + "'");
 }
 
@@ -117,7 +134,7 @@ int RunSuggest(const std::vector<std::string>& raw) {
   return WithFailureAsTwo([&] {
     const TMainFile table = LoadWithXml(args, 2);
     const std::string_view original = table.EntryAt(id).ItemText;
-    const memory::MemoryStore store(MemoryPath(args));
+    const memory::MemoryStore store(MemoryPath(args), memory::MemoryAccess::ReadOnly);
     const memory::MemoryIndex index = memory::MemoryIndex::Build(store, FilterOf(args));
     std::string out;
     const std::vector<memory::Suggestion> suggestions = index.Suggest(original);
@@ -142,14 +159,19 @@ int RunFill(const std::vector<std::string>& raw) {
   const std::string out = args.Value("-o");
   if (out.empty()) throw UsageError("fill needs -o OUT.xml");
   const TMainFile table = LoadWithXml(args, 1);
-  const memory::MemoryStore store(MemoryPath(args));
+  const memory::MemoryStore store(MemoryPath(args), memory::MemoryAccess::ReadOnly);
   const memory::MemoryIndex index = memory::MemoryIndex::Build(store, FilterOf(args));
   // A table of its own holds only what the memory fills, so the file has exactly those
   // entries, each with its original for the review.
   TMainFile filled = LoadTable(args.positional[0]);
-  const std::vector<memory::Fill> fills = memory::FillsInTable(table, index);
+  std::vector<memory::Fill> fills = memory::FillsInTable(table, index);
+  const std::size_t unwritable = memory::DropFillsXmlCannotCarry(fills);
   for (const memory::Fill& fill : fills) filled.SetString(fill.id, fill.translation);
   const std::size_t count = fills.size();
+  if (unwritable)
+    std::cerr << unwritable << (unwritable == 1 ? " entry" : " entries")
+              << " left out: the memory's translation holds control characters, which an XML file cannot "
+                 "carry\n";
   Progress progress(args, "Writing");
   SavePatchesXML(filled, out, false, progress.Callback());
   progress.Clear();

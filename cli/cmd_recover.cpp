@@ -1,26 +1,12 @@
 // recover: the editor's recovery files of a table, listed, or put back into the table.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <iostream>
 
 #include "cli/cli_common.h"
 #include "cli/loss_guard.h"
+#include "model/canonical_path.h"
 #include "recovery/recovery.h"
 
 namespace quorvel::cli {
-
-namespace {
-
-std::string AbsolutePathOf(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char* cwd = ::getcwd(nullptr, 0);
-  std::string absolute = cwd ? std::string(cwd) + "/" + path : path;
-  std::free(cwd);
-  return absolute;
-}
-
-}  // namespace
 
 int RunRecover(const std::vector<std::string>& raw) {
   Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}});
@@ -28,11 +14,14 @@ int RunRecover(const std::vector<std::string>& raw) {
     throw UsageError("recover needs a TABLE and at most one recovery file");
   const std::string& tablePath = args.positional[0];
   if (args.positional.size() == 1) {
-    const std::string table = AbsolutePathOf(tablePath);
+    // Any name of the table finds its files: the editor wrote the name it had opened.
+    const std::string table = NormalAbsolutePath(tablePath);
     const recovery::Stamp now = recovery::StampOf(table);
-    for (const recovery::FileInfo& info : recovery::FindEverywhere(table))
+    for (const recovery::FileInfo& info : recovery::FindEverywhere(table)) {
+      const bool unchanged = info.stamp.size == now.size && info.stamp.mtimeNs == now.mtimeNs;
       std::cout << info.file << '\t' << info.writtenAt << '\t' << info.entries << '\t'
-                << (info.stamp == now ? "unchanged" : "changed") << '\n';
+                << (unchanged ? "unchanged" : "changed") << '\n';
+    }
     return kOk;
   }
 

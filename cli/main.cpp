@@ -140,14 +140,20 @@ constexpr CommandEntry kCommands[] = {
      "  --strict         write nothing when the save would lose characters\n",
      kExitStatus},
     {"memory", quorvel::cli::RunMemory,
-     "memory add FILE... | memory export -o OUT.tmx | memory stats   [--memory FILE]",
+     "memory add FILE... | memory export -o OUT.tmx | memory stats | memory forget ORIGINAL\n"
+     "       [--translation T]   [--memory FILE]",
      "The translation memory. add learns the pairs of original and translation that the files\n"
      "hold: XML, PO and XLIFF translation files, tables (TABLE.std with TABLE.xml beside it) and\n"
      "TMX files, and prints how many pairs were new; when a file fails nothing is learnt.\n"
+     "Translations that need review (fuzzy, or made for another original) are not learnt.\n"
      "export writes the memory as a TMX 1.4b file; stats prints its pairs, languages and origins.\n"
+     "forget removes the pairs of ORIGINAL (exactly as written), in every language, or only\n"
+     "those translated as T, and prints how many. export, stats, suggest and fill only read the\n"
+     "memory: a read-only one will do.\n"
      "The memory is $XDG_DATA_HOME/quorvel/memory.sqlite (~/.local/share/quorvel/...).\n",
      "  --memory FILE       use this memory instead\n"
      "  -o OUT.tmx          (export) the file to write\n"
+     "  --translation T     (forget) only the pairs translated as T\n"
      "  --source-lang LANG  add: the original's language of files that name none (default en);\n"
      "                      export: only pairs from this language\n"
      "  --target-lang LANG  add: the translation's language of files that name none (default cs);\n"
@@ -164,7 +170,8 @@ constexpr CommandEntry kCommands[] = {
      "Exit status: 0 a suggestion, 1 none, 2 a failure or a usage error.\n"},
     {"fill", quorvel::cli::RunFill, "fill TABLE [FILE...] -o OUT.xml [--memory FILE]",
      "Write an XML translation file with every untranslated entry whose original the memory holds\n"
-     "exactly, with its newest translation, for review and import; print how many.\n",
+     "exactly, with its newest translation, for review and import; print how many. A translation\n"
+     "holding control characters, which XML cannot carry, is left out and counted on stderr.\n",
      "  -o OUT.xml          the file to write\n"
      "  --memory FILE       use this memory instead\n"
      "  --source-lang LANG  only pairs from this language\n"

@@ -1,5 +1,7 @@
 #include "cli/messages.h"
 
+#include "spelling/dictionaries.h"
+
 namespace quorvel::cli {
 
 namespace {
@@ -91,6 +93,9 @@ std::string SaveErrorText(const MyException& error) {
 std::string ErrorText(const std::exception& error) {
   if (const auto* file = dynamic_cast<const FileError*>(&error)) return FileErrorText(*file);
   if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
+  if (const auto* dictionary = dynamic_cast<const spelling::UnusableDictionary*>(&error))
+    return "The spelling dictionary " + dictionary->Name() + " cannot be used: \"" + dictionary->Path() +
+           "\" is not a Hunspell dictionary";
   return error.what();
 }
 

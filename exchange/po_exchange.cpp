@@ -65,7 +65,6 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
   writer.Write(entry);
 
   const std::string name = rules::TableName(file);
-  entry.comments.assign(name.empty() ? 1 : 2, std::string());
   entry.msgctxt.emplace();
   const std::int64_t count = file.Count();
   const std::int64_t held = static_cast<std::int64_t>(file.EntriesHeld());
@@ -75,11 +74,11 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
     const TMainEntry& e = file.EntryAt(i);
     const std::string_view translation = file.TranslationOf(e.ID);
     if (!rules::Writes(e.ItemText, translation, options.all)) continue;
-    entry.comments[0].assign("#. type: ");
-    AppendNumber(entry.comments[0], e.ItemType);
+    entry.comments.assign("#. type: ");
+    AppendNumber(entry.comments, e.ItemType);
     if (!name.empty()) {
-      entry.comments[1].assign("#: ").append(name).push_back(':');
-      AppendNumber(entry.comments[1], e.ID);
+      entry.comments.append("\n#: ").append(name).push_back(':');
+      AppendNumber(entry.comments, e.ID);
     }
     SetFormatFlags(e.ItemText, entry.flags);
     entry.msgctxt->clear();

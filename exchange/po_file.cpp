@@ -9,6 +9,7 @@
 #include <unicode/ustring.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -84,6 +85,24 @@ void PoEntry::Clear() {
   line = 0;
 }
 
+void PoEntry::AddComment(std::string_view text) {
+  if (!comments.empty()) comments.push_back('\n');
+  comments.append(text);
+}
+
+std::vector<std::string> PoEntry::CommentLines() const {
+  std::vector<std::string> lines;
+  std::string_view rest = comments;
+  while (!rest.empty()) {
+    const std::size_t lf = rest.find('\n');
+    lines.emplace_back(rest.substr(0, lf));
+    if (lf == std::string_view::npos) break;
+    rest.remove_prefix(lf + 1);
+    if (rest.empty()) lines.emplace_back();
+  }
+  return lines;
+}
+
 struct PoParser::Impl {
   std::string fileName;
   EntryFn onEntry;
@@ -146,12 +165,14 @@ struct PoParser::Impl {
     ExpectNoOpenKeyword();
     target = nullptr;
     if (s.size() >= 2 && s[1] == '~') {
-      // An obsolete entry; the comments before it are its own.
+      // An obsolete entry; the comments before it are its own. Clearing them frees the "#|"
+      // strings, so nothing may go on pointing into them.
       if (!inObsolete) {
         entry.Clear();
         hasContent = false;
       }
       inObsolete = true;
+      lastPrevious = nullptr;
       return;
     }
     inObsolete = false;
@@ -161,10 +182,14 @@ struct PoParser::Impl {
       while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view flag = Trim(rest.substr(0, comma));
-        if (flag == "fuzzy")
+        if (flag == "fuzzy") {
           entry.fuzzy = true;
-        else if (!flag.empty())
+        } else if (!flag.empty() &&
+                   std::find(entry.flags.begin(), entry.flags.end(), flag) == entry.flags.end()) {
+          if (entry.flags.size() == kMostPoFlags)
+            Fail("more than " + std::to_string(kMostPoFlags) + " different flags for one entry");
           entry.flags.emplace_back(flag);
+        }
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
       }
@@ -196,7 +221,7 @@ struct PoParser::Impl {
     lastPrevious = nullptr;
     std::string_view text = s;
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    entry.comments.emplace_back(text);
+    entry.AddComment(text);
   }
 
   void Keyword(std::string_view s) {
@@ -367,7 +392,7 @@ struct PoParser::Impl {
       if (entry.previousMsgctxt) fn(*entry.previousMsgctxt);
       if (entry.previousMsgid) fn(*entry.previousMsgid);
       for (std::string& s : entry.flags) fn(s);
-      for (std::string& s : entry.comments) fn(s);
+      fn(entry.comments);
     };
     if (converter) each([&](std::string& s) { Convert(s, line); });
     each([&](std::string& s) {
@@ -568,14 +593,18 @@ void PoWriter::Keyword(std::string_view prefix, std::string_view keyword, std::s
 void PoWriter::Write(const PoEntry& entry) {
   if (!first_) buffer_.push_back('\n');
   first_ = false;
-  for (const std::string& comment : entry.comments) {
+  for (std::string_view comments = entry.comments; !entry.comments.empty();) {
+    const std::size_t lf = comments.find('\n');
+    const std::string_view comment = comments.substr(0, lf);
     // A comment is one line whatever it holds.
     const std::size_t at = buffer_.size();
     Raw(comment.empty() || comment[0] != '#' ? "# " : "");
     Raw(comment);
     for (std::size_t i = at; i < buffer_.size(); ++i)
-      if (buffer_[i] == '\n' || buffer_[i] == '\r') buffer_[i] = ' ';
+      if (buffer_[i] == '\r') buffer_[i] = ' ';
     buffer_.push_back('\n');
+    if (lf == std::string_view::npos) break;
+    comments.remove_prefix(lf + 1);
   }
   if (entry.fuzzy || !entry.flags.empty()) {
     Raw("#,");

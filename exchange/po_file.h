@@ -3,8 +3,9 @@
 //
 // The API, kept stable because other parts of the program build on it:
 //   PoEntry        one entry: msgctxt, msgid, msgstr, `fuzzy`, the previous msgctxt and msgid
-//                  ("#|" lines), its other flags ("#,"), its comments ("#", "#.", "#:") and the
-//                  line it starts on. The header is the entry without msgctxt whose msgid is "".
+//                  ("#|" lines), its other flags ("#,"), its comments ("#", "#.", "#:", in one
+//                  string) and the line it starts on. The header is the entry without msgctxt
+//                  whose msgid is "".
 //   PoParser       a push parser: Feed() chunks of any size, then Finish(); each complete entry
 //                  goes to a callback in file order. Obsolete ("#~") entries are skipped.
 //   ReadPoFile     a whole file through PoParser, into a vector or entry by entry (FeedPoFile
@@ -13,7 +14,8 @@
 //   PoHeaderField  a field of the header's msgstr ("Language", "Content-Type", ...).
 // Every text is UTF-8: a file whose header declares another charset is converted as it is
 // read. Errors are PoError, "FILE:LINE: what was expected"; a plural entry is one of them, since
-// a string table has no plural forms.
+// a string table has no plural forms, and so is an entry with more distinct flags than any tool
+// writes (kMostPoFlags).
 #pragma once
 
 #include <cstddef>
@@ -34,6 +36,9 @@ class PoError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// gettext knows a few dozen flags; a file that gives one entry more is not a PO file anyone wrote.
+inline constexpr std::size_t kMostPoFlags = 256;
+
 struct PoEntry {
   std::optional<std::string> msgctxt;
   std::string msgid;
@@ -41,14 +46,17 @@ struct PoEntry {
   bool fuzzy = false;
   std::optional<std::string> previousMsgctxt;  // "#| msgctxt"
   std::optional<std::string> previousMsgid;    // "#| msgid"
-  std::vector<std::string> flags;              // from "#," lines, "fuzzy" not among them
-  // The other comment lines as written, without their line end: "# translator's note",
-  // "#. type: 0", "#: en.std:12".
-  std::vector<std::string> comments;
+  std::vector<std::string> flags;              // from "#," lines, each once, "fuzzy" not among them
+  // The other comment lines as written, without their line ends, joined by "\n":
+  // "# translator's note\n#. type: 0\n#: en.std:12". One string for all of them, so that an entry
+  // of a million comment lines costs about the bytes it was read from, not a string each.
+  std::string comments;
   int line = 0;  // the line of its msgctxt, else of its msgid
 
   bool IsHeader() const { return !msgctxt && msgid.empty(); }
   void Clear();
+  void AddComment(std::string_view line);
+  std::vector<std::string> CommentLines() const;
 };
 
 class PoParser {

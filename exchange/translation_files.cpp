@@ -209,7 +209,18 @@ TranslationFormat SniffTranslationFormat(std::string_view start, const std::stri
     start.remove_prefix(at == std::string_view::npos ? start.size() : at + end.size());
   };
   skipBlanks();
-  if (start.empty() || start[0] != '<') return TranslationFormat::Po;
+  if (start.empty()) return TranslationFormat::Po;
+  if (start[0] != '<') {
+    // A PO file is text that opens with a comment or a keyword; anything else (a zero byte, a
+    // binary file, a table given in place of its translations) is neither of the formats, and
+    // saying so beats quoting its first line as a PO syntax error.
+    const bool poStart = start[0] == '#' || start.substr(0, 3) == "msg";
+    if (!poStart || start.find('\0') != std::string_view::npos)
+      throw TranslationFormatError(path +
+                                   ": not a translation file: neither XML (it does not start with \"<\") "
+                                   "nor PO (it does not start with a comment or msgid)");
+    return TranslationFormat::Po;
+  }
   while (!start.empty()) {
     skipBlanks();
     if (start.substr(0, 2) == "<?") {

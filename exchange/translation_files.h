@@ -105,8 +105,9 @@ TranslationImportResult LoadPatchesXLIFFFromMemory(TMainFile& file, std::string_
                                                    const TranslationImportOptions& options = {});
 
 // The format of a translation file by its content: XML whose root is `strings`, XML whose root is
-// `xliff`, else PO. Throws FileError when it cannot be read, TranslationFormatError for an XML
-// document with another root.
+// `xliff`, text that opens as PO does (a comment or a keyword), or an empty file (PO). Throws
+// FileError when it cannot be read, TranslationFormatError for an XML document with another root
+// or for bytes that are neither XML nor PO (binary junk).
 class TranslationFormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

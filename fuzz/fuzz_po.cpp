@@ -61,11 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (again.size() != entries.size()) std::abort();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].IsHeader()) continue;
-      // A comment's line breaks become spaces; everything else must survive.
+      // A carriage return inside a comment becomes a space; everything else must survive.
       quorvel::PoEntry expected = entries[i];
-      for (std::string& c : expected.comments)
-        for (char& ch : c)
-          if (ch == '\n' || ch == '\r') ch = ' ';
+      for (char& ch : expected.comments)
+        if (ch == '\r') ch = ' ';
       if (!SameMeaning(expected, again[i])) std::abort();
     }
   }

@@ -88,26 +88,38 @@ void Glossary::AddText(std::string_view text, const std::string& name) {
     if (term.target.empty()) fail("the term '" + term.source + "' has no translation");
     read.push_back(std::move(term));
   }
-  for (Term& term : read) Add(std::move(term));
+  Scratch scratch;
+  for (Term& term : read) Add(std::move(term), scratch);
 }
 
 void Glossary::Add(Term term) {
   Scratch scratch;
+  Add(std::move(term), scratch);
+}
+
+void Glossary::Add(Term term, Scratch& scratch) {
   FoldWords(term.source, scratch);
-  std::vector<std::u32string> folded;
-  for (std::size_t i = 0; i < scratch.spans.size(); ++i) folded.emplace_back(FoldedWord(scratch, i));
   const std::size_t index = terms_.size();
   terms_.push_back(std::move(term));
-  if (folded.empty()) return;
-  std::vector<std::size_t>& sameFirstWord = byFirstWord_[folded.front()];
-  for (std::size_t s : sameFirstWord) {
-    if (sources_[s].words == folded) {
-      sources_[s].terms.push_back(index);
-      return;
-    }
+  if (scratch.spans.empty()) return;
+  std::uint32_t node = 0;
+  for (std::size_t i = 0; i < scratch.spans.size(); ++i) {
+    const std::u32string_view word = FoldedWord(scratch, i);
+    auto known = wordIds_.find(word);
+    if (known == wordIds_.end())
+      known = wordIds_.emplace(std::u32string(word), static_cast<std::uint32_t>(wordIds_.size())).first;
+    const auto [child, made] =
+        children_.try_emplace(ChildKey(node, known->second), static_cast<std::uint32_t>(nodeSources_.size()));
+    if (made) nodeSources_.push_back(-1);
+    node = child->second;
   }
-  sameFirstWord.push_back(sources_.size());
-  sources_.push_back({std::move(folded), {index}});
+  std::int32_t& source = nodeSources_[node];
+  if (source >= 0) {
+    sources_[static_cast<std::size_t>(source)].terms.push_back(index);
+    return;
+  }
+  source = static_cast<std::int32_t>(sources_.size());
+  sources_.push_back({scratch.spans.size(), {index}});
 }
 
 void Glossary::FindTerms(std::string_view text, Scratch& scratch, std::vector<TermMatch>& out) const {
@@ -115,20 +127,34 @@ void Glossary::FindTerms(std::string_view text, Scratch& scratch, std::vector<Te
   if (sources_.empty()) return;
   FoldWords(text, scratch);
   const std::size_t count = scratch.spans.size();
-  std::vector<std::size_t> found;
+  scratch.wordIds.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
-    auto it = byFirstWord_.find(FoldedWord(scratch, i));
-    if (it == byFirstWord_.end()) continue;
-    for (std::size_t s : it->second) {
-      const Source& source = sources_[s];
-      bool all = i + source.words.size() <= count;
-      for (std::size_t k = 1; all && k < source.words.size(); ++k)
-        all = FoldedWord(scratch, i + k) == source.words[k];
-      if (!all || std::find(found.begin(), found.end(), s) != found.end()) continue;
-      found.push_back(s);
+    const auto known = wordIds_.find(FoldedWord(scratch, i));
+    scratch.wordIds[i] = known == wordIds_.end() ? -1 : known->second;
+  }
+  if (scratch.seen.size() < sources_.size()) scratch.seen.resize(sources_.size());
+  if (++scratch.call == 0) {
+    std::fill(scratch.seen.begin(), scratch.seen.end(), 0);
+    scratch.call = 1;
+  }
+  std::vector<std::size_t> here;  // the sources that start at one word, new to this text
+  for (std::size_t i = 0; i < count; ++i) {
+    here.clear();
+    std::uint32_t node = 0;
+    for (std::size_t k = i; k < count && scratch.wordIds[k] >= 0; ++k) {
+      const auto child = children_.find(ChildKey(node, static_cast<std::uint32_t>(scratch.wordIds[k])));
+      if (child == children_.end()) break;
+      node = child->second;
+      const std::int32_t source = nodeSources_[node];
+      if (source < 0 || scratch.seen[static_cast<std::size_t>(source)] == scratch.call) continue;
+      scratch.seen[static_cast<std::size_t>(source)] = scratch.call;
+      here.push_back(static_cast<std::size_t>(source));
+    }
+    std::sort(here.begin(), here.end());
+    for (const std::size_t s : here) {
       const search::Word& first = scratch.words[i];
-      const search::Word& last = scratch.words[i + source.words.size() - 1];
-      out.push_back({first.offset, last.offset + last.length - first.offset, source.terms});
+      const search::Word& last = scratch.words[i + sources_[s].words - 1];
+      out.push_back({first.offset, last.offset + last.length - first.offset, sources_[s].terms});
     }
   }
 }

@@ -60,25 +60,38 @@ class Glossary {
     std::vector<search::Word> words;
     std::u32string folded;                                   // every word, folded, one after the other
     std::vector<std::pair<std::size_t, std::size_t>> spans;  // of each word in `folded`
+    std::vector<std::int64_t> wordIds;                       // each word's number in the glossary, or -1
+    std::vector<std::uint32_t> seen;                         // per source: the call that found it
+    std::uint32_t call = 0;
   };
+  // Add with a scratch of the caller's, for many terms.
+  void Add(Term term, Scratch& scratch);
 
   // The terms whose source stands in `text` as whole words, ignoring case; each source once,
-  // in the order it first appears.
+  // in the order it first appears (sources that start at the same word in the glossary's order).
+  // The work per word of the text is the length of the longest source that starts there, however
+  // many sources share its first words.
   void FindTerms(std::string_view text, Scratch& scratch, std::vector<TermMatch>& out) const;
 
  private:
+  // The sources are a trie over their folded words, each word numbered once: a node is a
+  // sequence of words, and the sources that end there are one Source.
   struct Source {
-    std::vector<std::u32string> words;  // case-folded
+    std::size_t words = 0;
     std::vector<std::size_t> terms;
   };
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::u32string_view s) const { return std::hash<std::u32string_view>()(s); }
   };
+  static std::uint64_t ChildKey(std::uint32_t node, std::uint32_t word) {
+    return static_cast<std::uint64_t>(node) << 32 | word;
+  }
   std::vector<Term> terms_;
   std::vector<Source> sources_;
-  std::unordered_map<std::u32string, std::vector<std::size_t>, Hash, std::equal_to<>>
-      byFirstWord_;  // into sources_
+  std::unordered_map<std::u32string, std::uint32_t, Hash, std::equal_to<>> wordIds_;
+  std::unordered_map<std::uint64_t, std::uint32_t> children_;  // (node, word) to node
+  std::vector<std::int32_t> nodeSources_{-1};                  // per node: into sources_, or -1
 };
 
 // Case folding of a word, one code point at a time.

@@ -1,6 +1,9 @@
 #include "memory/fill.h"
 
+#include <algorithm>
 #include <optional>
+
+#include "exchange/xml_exchange.h"
 
 namespace quorvel::memory {
 
@@ -30,6 +33,15 @@ std::vector<Fill> FillsInTable(const TMainFile& table, const MemoryIndex& index)
   const auto entries = static_cast<std::int64_t>(table.EntriesHeld());
   for (std::int64_t id = 0; id < entries; ++id) FillOne(table, index, table.EntryAt(id), fills);
   return fills;
+}
+
+std::size_t DropFillsXmlCannotCarry(std::vector<Fill>& fills) {
+  const auto kept = std::remove_if(fills.begin(), fills.end(), [](const Fill& fill) {
+    return ForbiddenXmlCharacter(fill.translation) != 0;
+  });
+  const auto dropped = static_cast<std::size_t>(fills.end() - kept);
+  fills.erase(kept, fills.end());
+  return dropped;
 }
 
 }  // namespace quorvel::memory

@@ -3,6 +3,7 @@
 // whole table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,5 +23,9 @@ struct Fill {
 std::vector<Fill> FillsInView(const TMainFile& table, const MemoryIndex& index);
 // The same over every entry of the table, in ID order.
 std::vector<Fill> FillsInTable(const TMainFile& table, const MemoryIndex& index);
+// Takes out the fills whose translation holds a character no XML file can carry (a control
+// character a pair brought from a table), so that the others can still be written to one;
+// returns how many were taken out.
+std::size_t DropFillsXmlCannotCarry(std::vector<Fill>& fills);
 
 }  // namespace quorvel::memory

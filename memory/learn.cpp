@@ -143,7 +143,9 @@ void TablePairs(const TMainFile& table, std::string_view originFile, const Defau
   pair.originFile = originFile;
   const auto count = static_cast<std::int32_t>(table.EntriesHeld());
   for (std::int32_t id = 0; id < count; ++id) {
-    if (!table.IsTranslated(id)) continue;
+    // A translation still to be reviewed (made for another English, or marked) is not yet
+    // something to suggest.
+    if (!table.IsTranslated(id) || table.NeedsReview(id)) continue;
     pair.original = table.EntryAt(id).ItemText;
     pair.translation = table.GetFakeString(id);
     pair.originId = id;

@@ -22,7 +22,8 @@ std::string BaseName(const std::string& path);
 // Hands on every pair `path` holds, by its kind (told by the extension):
 //   .xml  an XML translation file: each block with an original and a translation;
 //   .std  a table with the XML translation file of the same name beside it: each translated
-//         entry's original as loaded and its translation;
+//         entry's original as loaded and its translation, but not those the XML file marks to
+//         review (made for another original);
 //   .po   a PO file: each entry with a translation that is not fuzzy, into the header's Language;
 //   .xlf, .xliff  an XLIFF 1.2 document: each unit whose target is translated;
 //   .tmx  a TMX document, with the languages it names.
@@ -31,7 +32,7 @@ std::string BaseName(const std::string& path);
 void ReadPairs(const std::string& path, const DefaultLanguages& languages,
                const std::function<void(const MemoryPair&)>& onPair, const ProgressFn& progress = {});
 
-// The translated entries of a table, as pairs from `originFile`.
+// The translated entries of a table that need no review, as pairs from `originFile`.
 void TablePairs(const TMainFile& table, std::string_view originFile, const DefaultLanguages& languages,
                 const std::function<void(const MemoryPair&)>& onPair);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 namespace quorvel::memory {
 
@@ -138,18 +139,116 @@ std::string MemoryStore::DefaultPath() {
   return base + "/quorvel/memory.sqlite";
 }
 
-MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_unique<Db>()) {
-  db_->path = path;
-  MakeFolders(path);
-  // One connection per thread, so the library's own locking is not needed.
-  const int rc = sqlite3_open_v2(path.c_str(), &db_->handle,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) {
-    if (!db_->handle) throw MemoryError("Cannot open the translation memory \"" + path + "\": out of memory");
-    db_->Fail("open");
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE pairs ("
+    " id INTEGER PRIMARY KEY,"
+    " pair_key INTEGER NOT NULL,"  // FNV-1a of the languages, original and translation
+    " source_lang TEXT NOT NULL,"
+    " target_lang TEXT NOT NULL,"
+    " original TEXT NOT NULL,"
+    " translation TEXT NOT NULL,"
+    " origin_file TEXT NOT NULL,"
+    " origin_id INTEGER NOT NULL,"  // the entry's ID, -1 for an imported pair
+    " changed INTEGER NOT NULL"     // milliseconds since 1970, UTC
+    ");"
+    "CREATE INDEX pairs_by_key ON pairs(pair_key);"
+    "PRAGMA user_version=1;";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A path as an SQLite URI ("file:" and the path with the characters a URI gives a meaning to
+// escaped), for the query parameters that only a URI can carry.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '%' || c == '?' || c == '#' || byte < 0x21 || byte >= 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    } else {
+      uri += c;
+    }
   }
-  sqlite3_extended_result_codes(db_->handle, 1);
-  sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
+  return uri;
+}
+
+}  // namespace
+
+MemoryStore::MemoryStore(const std::string& path, MemoryAccess access)
+    : path_(path), db_(std::make_unique<Db>()) {
+  db_->path = path;
+  const bool reading = access == MemoryAccess::ReadOnly;
+  readOnly_ = reading;
+  const auto open = [&](const std::string& name, int flags) {
+    if (db_->handle) sqlite3_close(db_->handle);
+    db_->handle = nullptr;
+    // One connection per thread, so the library's own locking is not needed.
+    const int rc = sqlite3_open_v2(name.c_str(), &db_->handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      if (!db_->handle)
+        throw MemoryError("Cannot open the translation memory \"" + path + "\": out of memory");
+      db_->Fail("open");
+    }
+    sqlite3_extended_result_codes(db_->handle, 1);
+    sqlite3_busy_timeout(db_->handle, kBusyTimeoutMs);
+  };
+  // No memory yet reads as an empty one, made in memory: nothing is made on disk by a look.
+  const auto openEmpty = [&] {
+    open(":memory:", SQLITE_OPEN_READWRITE);
+    db_->Exec(kSchema, "create");
+  };
+
+  std::int64_t version = 0, tables = 0;
+  const auto look = [&] {
+    version = db_->QueryInt("PRAGMA user_version", "read");
+    tables = db_->QueryInt("SELECT count(*) FROM sqlite_master", "read");
+  };
+  if (reading) {
+    if (!Exists(path)) {
+      openEmpty();
+      return;
+    }
+    open(path, SQLITE_OPEN_READONLY);
+    try {
+      look();
+    } catch (const MemoryError&) {
+      // A memory in WAL mode needs its shared-memory file, which a read-only folder or a full
+      // disk may not let the library make. Nobody can write such a memory meanwhile, so it is
+      // read as it stands on disk; a file that is no database fails again and says so.
+      const int code = sqlite3_errcode(db_->handle) & 0xFF;
+      if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw;
+      std::exception_ptr first = std::current_exception();
+      try {
+        open(FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        look();
+      } catch (const MemoryError&) {
+        std::rethrow_exception(first);
+      }
+    }
+  } else {
+    MakeFolders(path);
+    open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    look();
+  }
+  // Checked before anything is changed: another program's database keeps its journal mode.
+  if (version > kSchemaVersion)
+    throw MemoryError("The translation memory \"" + path +
+                      "\" was written by a newer version of Quorvel (schema " + std::to_string(version) +
+                      "; this version reads " + std::to_string(kSchemaVersion) + ")");
+  if (version == 0 && tables != 0)
+    throw MemoryError("The file \"" + path + "\" is a database, but not a translation memory of Quorvel");
+  if (reading) {
+    if (version == 0) openEmpty();  // an empty file: no memory yet
+    return;
+  }
+
   // Pages of 16 KiB for a memory made now (a database already written keeps its own): a
   // million pairs take a quarter of the pages to write, to index and to copy from the log, and
   // learning a large file gets about a tenth faster. It must be set before the log is.
@@ -157,11 +256,6 @@ MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_u
   db_->Exec("PRAGMA journal_mode=WAL", "open");
   db_->Exec("PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536; PRAGMA foreign_keys=ON", "open");
 
-  const std::int64_t version = db_->QueryInt("PRAGMA user_version", "read");
-  if (version > kSchemaVersion)
-    throw MemoryError("The translation memory \"" + path +
-                      "\" was written by a newer version of Quorvel (schema " + std::to_string(version) +
-                      "; this version reads " + std::to_string(kSchemaVersion) + ")");
   if (version < kSchemaVersion) {
     // Made under the write lock, and checked again there: another program may be making it too.
     db_->Exec("BEGIN IMMEDIATE", "create");
@@ -170,21 +264,7 @@ MemoryStore::MemoryStore(const std::string& path) : path_(path), db_(std::make_u
         if (db_->QueryInt("SELECT count(*) FROM sqlite_master", "read") != 0)
           throw MemoryError("The file \"" + path +
                             "\" is a database, but not a translation memory of Quorvel");
-        db_->Exec(
-            "CREATE TABLE pairs ("
-            " id INTEGER PRIMARY KEY,"
-            " pair_key INTEGER NOT NULL,"  // FNV-1a of the languages, original and translation
-            " source_lang TEXT NOT NULL,"
-            " target_lang TEXT NOT NULL,"
-            " original TEXT NOT NULL,"
-            " translation TEXT NOT NULL,"
-            " origin_file TEXT NOT NULL,"
-            " origin_id INTEGER NOT NULL,"  // the entry's ID, -1 for an imported pair
-            " changed INTEGER NOT NULL"     // milliseconds since 1970, UTC
-            ");"
-            "CREATE INDEX pairs_by_key ON pairs(pair_key);"
-            "PRAGMA user_version=1;",
-            "create");
+        db_->Exec(kSchema, "create");
       }
       db_->Exec("COMMIT", "create");
     } catch (...) {
@@ -240,7 +320,12 @@ struct MemoryStore::Writer::Fresh {
   }
 };
 
+void MemoryStore::RequireWriting() const {
+  if (readOnly_) throw MemoryError("The translation memory \"" + path_ + "\" was opened for reading only");
+}
+
 MemoryStore::Writer::Writer(MemoryStore& store) : store_(store) {
+  store_.RequireWriting();
   // IMMEDIATE takes the write lock now, so two writers queue up instead of one failing when it
   // would turn its read into a write.
   store_.db_->Exec("BEGIN IMMEDIATE", "write to");
@@ -336,6 +421,29 @@ void MemoryStore::Writer::Commit() {
   store_.db_->Exec("COMMIT", "write to");
   open_ = false;
   fresh_.reset();
+}
+
+std::size_t MemoryStore::Forget(std::string_view original, const std::string* translation) {
+  RequireWriting();
+  Db& db = *db_;
+  db.Exec("BEGIN IMMEDIATE", "write to");
+  try {
+    sqlite3_stmt* statement =
+        db.Prepare("DELETE FROM pairs WHERE original=?1 AND (?2 IS NULL OR translation=?2)", "write to");
+    struct Finalize {
+      sqlite3_stmt* s;
+      ~Finalize() { sqlite3_finalize(s); }
+    } finalize{statement};
+    db.BindText(statement, 1, original);
+    if (translation) db.BindText(statement, 2, *translation);
+    if (sqlite3_step(statement) != SQLITE_DONE) db.Fail("write to");
+    const auto removed = static_cast<std::size_t>(sqlite3_changes64(db.handle));
+    db.Exec("COMMIT", "write to");
+    return removed;
+  } catch (...) {
+    sqlite3_exec(db.handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void MemoryStore::ForEach(const std::function<void(const StoredPair&)>& fn) const {

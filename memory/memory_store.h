@@ -58,13 +58,20 @@ std::string NormalizeLanguage(std::string_view tag);
 // Whether `tag` is `wanted` or a variant of it ("cs-CZ" is a "cs"); an empty `wanted` takes all.
 bool LanguageMatches(std::string_view tag, std::string_view wanted);
 
+// How a memory is opened. Reading changes nothing on disk: no file or folder is made, the
+// journal is left in the mode it has, and a memory on a read-only medium or a full disk can be
+// read; a missing memory reads as an empty one.
+enum class MemoryAccess { ReadWrite, ReadOnly };
+
 class MemoryStore {
  public:
   // $XDG_DATA_HOME/quorvel/memory.sqlite, $HOME/.local/share/... when XDG_DATA_HOME is unset.
   static std::string DefaultPath();
 
-  // Opens the database, making it (and its folder) when missing. Throws MemoryError.
-  explicit MemoryStore(const std::string& path);
+  // Opens the database. For writing it is made (with its folder) when missing and switched to
+  // the write-ahead log, but only once it has proved to be a memory of ours: a database of
+  // another program, or one of a newer schema, is refused as it is. Throws MemoryError.
+  explicit MemoryStore(const std::string& path, MemoryAccess access = MemoryAccess::ReadWrite);
   ~MemoryStore();
   MemoryStore(const MemoryStore&) = delete;
   MemoryStore& operator=(const MemoryStore&) = delete;
@@ -95,6 +102,12 @@ class MemoryStore {
     std::unique_ptr<Fresh> fresh_;  // set while writing into an empty memory
   };
 
+  // Removes every pair whose original is `original` (byte for byte) and, when `translation` is
+  // given, whose translation is `*translation`, whatever its languages: the memory keys a pair by
+  // its languages too, but a wrong translation is wrong in each pair of languages it was learnt
+  // under. One write of its own. Returns how many pairs were removed. Throws MemoryError.
+  std::size_t Forget(std::string_view original, const std::string* translation);
+
   // Every pair, oldest row first. Throws MemoryError; what `fn` throws passes through.
   void ForEach(const std::function<void(const StoredPair&)>& fn) const;
   std::int64_t Count() const;
@@ -105,8 +118,10 @@ class MemoryStore {
 
  private:
   struct Db;
+  void RequireWriting() const;
   std::string path_;
   std::unique_ptr<Db> db_;
+  bool readOnly_ = false;
 };
 
 }  // namespace quorvel::memory

@@ -30,42 +30,108 @@ std::size_t MaxDistanceFor(std::size_t longest, int minimum) {
   return numerator <= 0 ? 0 : static_cast<std::size_t>(numerator / 200);
 }
 
+namespace {
+
+// The most cells one comparison may fill (about a tenth of a second): two texts of a hundred
+// thousand words that differ in a few words still settle at once, but a comparison of two
+// long texts that wander far apart stops at the widest band this allows.
+constexpr std::size_t kMostCells = std::size_t{1} << 24;
+
+// The edit distance over the paths that keep within `below` diagonals under the main one and
+// `above` over it (`a` the longer text, both bands reaching its end), or `cap` + 1 once every
+// such path is sure to cost more than `cap`. Every cell outside the band counts as `cap` + 1.
+std::size_t BandDistance(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                         std::size_t below, std::size_t above, std::size_t cap) {
+  const std::size_t m = a.size(), n = b.size();
+  const std::size_t beyond = cap + 1;
+  thread_local std::vector<std::size_t> row;
+  row.assign(n + 1, beyond);
+  for (std::size_t j = 0; j <= std::min(n, above); ++j) row[j] = std::min(j, beyond);
+  for (std::size_t i = 1; i <= m; ++i) {
+    const std::size_t first = i > below ? i - below : 0;
+    const std::size_t last = std::min(n, i + above);
+    std::size_t diagonal = first > 0 ? row[first - 1] : row[0];
+    std::size_t left = beyond;  // the cell left of the band
+    std::size_t smallest = beyond;
+    std::size_t j = first;
+    if (j == 0) {
+      row[0] = left = smallest = std::min(i, beyond);
+      j = 1;
+    }
+    const std::uint32_t word = a[i - 1];
+    for (; j <= last; ++j) {
+      const std::size_t up = row[j];
+      const std::size_t value = std::min({diagonal + (word == b[j - 1] ? 0 : 1), up + 1, left + 1, beyond});
+      diagonal = up;
+      row[j] = left = value;
+      smallest = std::min(smallest, value);
+    }
+    // Costs never fall along a path: a row beyond the cap ends the walk.
+    if (smallest > cap) return beyond;
+  }
+  return row[n];
+}
+
+// The cost of the better of two plain alignments of `b` (the shorter) against `a`: word for word
+// from the start and the rest of `a` deleted, or the same from the end. A real alignment, so
+// never less than the distance, and linear: the answer for texts too far apart in length for
+// any band.
+std::size_t StraightAlignment(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
+                              std::size_t limit) {
+  const std::size_t shift = a.size() - b.size();
+  std::size_t fromStart = shift, fromEnd = shift;
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    fromStart += a[j] != b[j];
+    fromEnd += a[shift + j] != b[j];
+  }
+  const std::size_t best = std::min(fromStart, fromEnd);
+  return best > limit ? limit + 1 : best;
+}
+
+}  // namespace
+
 std::size_t WordEditDistance(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
                              std::size_t limit) {
   if (a.size() < b.size()) std::swap(a, b);
-  const std::size_t m = a.size(), n = b.size();
-  if (m - n > limit) return limit + 1;
-  if (n == 0) return m;
-  // Only the cells within `band` of the diagonal can lie on a path that costs `band` or less, so
-  // each row is computed there alone and every cell outside counts as `band` + 1. A row whose
-  // smallest cell is beyond the limit ends the walk: no later row can come back under it.
-  const std::size_t band = std::min(limit, m);
-  const std::size_t beyond = band + 1;
-  thread_local std::vector<std::size_t> row;
-  row.resize(n + 1);
-  for (std::size_t j = 0; j <= n; ++j) row[j] = j <= band ? j : beyond;
-  for (std::size_t i = 1; i <= m; ++i) {
-    const std::size_t first = i > band ? i - band : 1;
-    const std::size_t last = std::min(n, i + band);
-    if (first > last) return limit + 1;
-    std::size_t diagonal = row[first - 1];
-    // The cell left of the band: the first column while it is in reach, else out of it.
-    std::size_t left = first == 1 && i <= band ? i : beyond;
-    row[first - 1] = left;
-    std::size_t smallest = left;
-    const std::uint32_t word = a[i - 1];
-    for (std::size_t j = first; j <= last; ++j) {
-      const std::size_t above = row[j];
-      const std::size_t value =
-          std::min({diagonal + (word == b[j - 1] ? 0 : 1), above + 1, left + 1, beyond});
-      diagonal = above;
-      row[j] = value;
-      left = value;
-      smallest = std::min(smallest, value);
-    }
-    if (smallest > limit) return limit + 1;
+  // Words both texts start or end with cost nothing: what is left between them is all that
+  // needs comparing, so a long text with a few edits costs about its length.
+  while (!b.empty() && a.front() == b.front()) {
+    a = a.subspan(1);
+    b = b.subspan(1);
   }
-  return row[n] > limit ? limit + 1 : row[n];
+  while (!b.empty() && a.back() == b.back()) {
+    a = a.first(a.size() - 1);
+    b = b.first(b.size() - 1);
+  }
+  const std::size_t m = a.size(), n = b.size(), shift = m - n;
+  if (shift > limit) return limit + 1;
+  if (n == 0) return m;
+  // A path that costs t at most never strays more than (t + shift) / 2 diagonals under the main
+  // one nor (t - shift) / 2 over it, since it must come back to the end's diagonal. So a band
+  // of about t diagonals settles every distance up to t, and t doubles until it does or the
+  // limit is reached: the work is about the length times the distance, not the length squared.
+  const auto bandFor = [shift](std::size_t t, std::size_t& below, std::size_t& above) {
+    below = (t + shift + 1) / 2;
+    above = (t - shift + 1) / 2;
+  };
+  for (std::size_t t = std::max<std::size_t>(shift, 8);; t *= 2) {
+    t = std::min(t, limit);
+    std::size_t below = 0, above = 0;
+    bandFor(t, below, above);
+    if (m * (below + above + 1) > kMostCells) {
+      // Past what one comparison may cost: the best path within the widest band the budget
+      // allows (never narrower than the ends need) is a real alignment, so its cost is an
+      // upper bound, and the true distance where no path strays further.
+      const std::size_t width = kMostCells / m;
+      if (width <= shift) return StraightAlignment(a, b, limit);
+      below = std::max(shift, (width + shift) / 2);
+      above = width > below + 1 ? width - below - 1 : 0;
+      return BandDistance(a, b, below, above, limit);
+    }
+    const std::size_t distance = BandDistance(a, b, below, above, t);
+    if (distance <= t) return distance;
+    if (t == limit) return limit + 1;
+  }
 }
 
 void FoldedWords(std::string_view text, search::TextFolder& folder, std::string& folded,

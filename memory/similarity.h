@@ -27,7 +27,10 @@ int ScoreOf(std::size_t distance, std::size_t m, std::size_t n, bool identical);
 std::size_t MaxDistanceFor(std::size_t longest, int minimum = kMinimumScore);
 
 // The edit distance between two word sequences (insert, delete or replace one word), or any
-// value above `limit` once it is sure to exceed it.
+// value above `limit` once it is sure to exceed it. The work is about the texts' length times
+// their distance; two very long texts that differ a great deal are compared within a bounded
+// band around their alignment, where the answer is the cost of the best alignment inside it
+// (never less than the true distance, so a score is never overstated).
 std::size_t WordEditDistance(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b,
                              std::size_t limit);
 

@@ -21,6 +21,7 @@
 #include "exchange/line_break_tags.h"
 #include "exchange/xml_reader.h"
 #include "model/atomic_file.h"
+#include "model/canonical_path.h"
 #include "model/model_errors.h"
 #include "model/unique_fd.h"
 #include "model/utf8.h"
@@ -611,50 +612,75 @@ FileInfo ReadInfo(const std::string& file) {
   return info;
 }
 
-std::vector<FileInfo> Find(const std::string& directory, const std::string& absolutePath) {
+namespace {
+
+// Whether a recovery file's table is the table asked about, by their canonical paths: the
+// editor writes the path it opened, which may be another name of the same file.
+bool ForTable(const FileInfo& info, const std::string& absolutePath, const std::string& canonical) {
+  return info.stamp.table == absolutePath || CanonicalPath(info.stamp.table) == canonical;
+}
+
+void SortNewestFirst(std::vector<FileInfo>& found) {
+  std::sort(found.begin(), found.end(), [](const FileInfo& a, const FileInfo& b) {
+    return a.writtenAt != b.writtenAt ? a.writtenAt > b.writtenAt : a.file > b.file;
+  });
+}
+
+std::vector<FileInfo> FindIn(const std::string& directory, const std::string& absolutePath,
+                             const std::string& canonical) {
   std::vector<FileInfo> found;
-  const std::string prefix = NamePrefix(absolutePath);
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
   if (!dir) return found;
   while (const dirent* item = ::readdir(dir.get())) {
     const std::string_view name = item->d_name;
-    // Hidden names are the temporary files of writes still running (or killed).
-    if (name.substr(0, prefix.size()) != prefix || name.size() < 4 || name.substr(name.size() - 4) != ".xml")
-      continue;
+    // Hidden names are the temporary files of writes still running (or killed). Every other
+    // file is asked which table it is of: its name holds a hash of the path the editor had,
+    // which another name of the same table does not share.
+    if (name.empty() || name[0] == '.' || name.size() < 4 || name.substr(name.size() - 4) != ".xml") continue;
     const std::string path = directory + "/" + std::string(name);
     if (!IsOwnFile(path)) continue;
     try {
       FileInfo info = ReadInfo(path);
-      if (info.stamp.table == absolutePath && !RunsElsewhere(info.owner)) found.push_back(std::move(info));
+      if (ForTable(info, absolutePath, canonical) && !RunsElsewhere(info.owner))
+        found.push_back(std::move(info));
     } catch (const std::exception&) {
       // Not one of ours after all, or unreadable: not offered, not touched.
     }
   }
-  std::sort(found.begin(), found.end(), [](const FileInfo& a, const FileInfo& b) {
-    return a.writtenAt != b.writtenAt ? a.writtenAt > b.writtenAt : a.file > b.file;
-  });
+  return found;
+}
+
+}  // namespace
+
+std::vector<FileInfo> Find(const std::string& directory, const std::string& absolutePath) {
+  std::vector<FileInfo> found = FindIn(directory, absolutePath, CanonicalPath(absolutePath));
+  SortNewestFirst(found);
   return found;
 }
 
 std::vector<FileInfo> FindEverywhere(const std::string& absolutePath) {
+  const std::string canonical = CanonicalPath(absolutePath);
   std::vector<FileInfo> found;
-  std::set<std::string> folders;
-  for (const Place& place : PlacesOf(absolutePath, "-")) {
-    if (place.ownFolder) {
-      const std::string folder = FolderOf(place.file);
-      if (!folders.insert(folder).second) continue;
-      for (FileInfo& info : Find(folder, absolutePath)) found.push_back(std::move(info));
-    } else if (IsOwnFile(place.file)) {
-      try {
-        FileInfo info = ReadInfo(place.file);
-        if (info.stamp.table == absolutePath && !RunsElsewhere(info.owner)) found.push_back(std::move(info));
-      } catch (const std::exception&) {
+  std::set<std::string> folders, besides;
+  // The places of the path as given and of the file it names: the file beside the table
+  // stands beside the name the editor had.
+  for (const std::string& table : {absolutePath, canonical}) {
+    for (const Place& place : PlacesOf(table, "-")) {
+      if (place.ownFolder) {
+        const std::string folder = FolderOf(place.file);
+        if (!folders.insert(folder).second) continue;
+        for (FileInfo& info : FindIn(folder, absolutePath, canonical)) found.push_back(std::move(info));
+      } else if (besides.insert(place.file).second && IsOwnFile(place.file)) {
+        try {
+          FileInfo info = ReadInfo(place.file);
+          if (ForTable(info, absolutePath, canonical) && !RunsElsewhere(info.owner))
+            found.push_back(std::move(info));
+        } catch (const std::exception&) {
+        }
       }
     }
   }
-  std::sort(found.begin(), found.end(), [](const FileInfo& a, const FileInfo& b) {
-    return a.writtenAt != b.writtenAt ? a.writtenAt > b.writtenAt : a.file > b.file;
-  });
+  SortNewestFirst(found);
   return found;
 }
 

@@ -154,9 +154,10 @@ Written WriteFirstPossible(const Snapshot& snapshot, const Stamp& stamp, const O
 // XmlError when it cannot be read or is not a recovery file.
 FileInfo ReadInfo(const std::string& file);
 
-// The recovery files in `directory` of the table at `absolutePath`, newest first. Files that
-// cannot be read, are not the user's own, or belong to another editor that still runs are left
-// out (and left alone).
+// The recovery files in `directory` of the table at `absolutePath`, newest first: those whose
+// table is the same file by its canonical path (CanonicalPath), so "./t/demo.std", "t//demo.std"
+// and a link to it find the files written for "t/demo.std". Files that cannot be read, are not
+// the user's own, or belong to another editor that still runs are left out (and left alone).
 std::vector<FileInfo> Find(const std::string& directory, const std::string& absolutePath);
 // The same over every place of Places, newest first.
 std::vector<FileInfo> FindEverywhere(const std::string& absolutePath);

@@ -20,6 +20,12 @@ bool IsRegularFile(const std::string& path) {
 
 }  // namespace
 
+UnusableDictionary::UnusableDictionary(const std::string& name, const std::string& path)
+    : std::runtime_error("The spelling dictionary " + name + " cannot be used: \"" + path +
+                         "\" is not a Hunspell dictionary"),
+      name_(name),
+      path_(path) {}
+
 MissingDictionary::MissingDictionary(const std::string& name)
     : std::runtime_error("No Hunspell dictionary '" + name + "' is installed (Debian package " +
                          PackageForDictionary(name) + ")"),

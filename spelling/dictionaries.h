@@ -28,6 +28,19 @@ class MissingDictionary : public std::runtime_error {
   std::string name_;
 };
 
+// A dictionary's files are there but are no Hunspell dictionary (damaged, truncated or another
+// file under its name): with it every word would be unknown. Names the dictionary and the file.
+class UnusableDictionary : public std::runtime_error {
+ public:
+  UnusableDictionary(const std::string& name, const std::string& path);
+  const std::string& Name() const { return name_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string name_;
+  std::string path_;
+};
+
 // The folders searched, in order.
 std::vector<std::string> DictionaryFolders();
 

@@ -3,9 +3,13 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <fstream>
 #include <hunspell.hxx>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "model/ascii.h"
 #include "model/icu_converter.h"
@@ -22,6 +26,30 @@ std::mutex& LoadMutex() {
 // Hunspell stops looking at words longer than this, and its suggestions grow with the length.
 constexpr std::size_t kLongestWord = 100;
 
+// The words a word list starts with, as the dictionary writes them (its own encoding, without
+// flags or morphology), after the count that opens it; nothing when it does not open with one.
+// Hunspell loads a damaged list without a word, so these tell whether it loaded anything.
+std::optional<std::vector<std::string>> FirstWords(const std::string& dicPath, std::size_t most) {
+  std::ifstream in(dicPath, std::ios::binary);
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  if (line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+  std::size_t digits = 0;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+  if (digits == 0 || line.find_first_not_of(" \t\r", digits) != std::string::npos) return std::nullopt;
+  std::vector<std::string> words;
+  while (words.size() < most && std::getline(in, line)) {
+    // "word/FLAGS<TAB>morphology"; a slash may be escaped as "\/".
+    std::size_t end = 0;
+    while (end < line.size() && line[end] != '\t' && line[end] != '\r' &&
+           !(line[end] == '/' && (end == 0 || line[end - 1] != '\\')))
+      ++end;
+    while (end > 0 && line[end - 1] == ' ') --end;
+    if (end > 0 && end <= kLongestWord) words.push_back(line.substr(0, end));
+  }
+  return words;
+}
+
 }  // namespace
 
 struct Speller::Converter {
@@ -33,6 +61,16 @@ Speller::Speller(const DictionaryFiles& files) {
   {
     std::lock_guard<std::mutex> lock(LoadMutex());
     hunspell_ = std::make_unique<Hunspell>(files.aff.c_str(), files.dic.c_str());
+  }
+  // A dictionary that knows none of the words its own list starts with would call every word
+  // of a translation unknown: it is refused rather than used.
+  constexpr std::size_t kWordsTried = 64;
+  const std::optional<std::vector<std::string>> first = FirstWords(files.dic, kWordsTried);
+  if (!first || std::none_of(first->begin(), first->end(),
+                             [&](const std::string& word) { return hunspell_->spell(word); })) {
+    std::lock_guard<std::mutex> lock(LoadMutex());
+    hunspell_.reset();
+    throw UnusableDictionary(files.name, files.dic);
   }
   const std::string& encoding = hunspell_->get_dict_encoding();
   const std::string upper = ascii::ToUpper(encoding);

@@ -91,6 +91,41 @@ TEST_F(CliLanguage, GlossaryFlagsExactlyTheEntriesWithoutAFormOfTheTerm) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
+// A dictionary whose files are damaged would call every word unknown: it is refused, named,
+// and nothing is checked with it. A sound one beside it still serves.
+TEST_F(CliLanguage, ADamagedDictionaryIsRefused) {
+  const std::string folder = dir_.File("dictionaries");
+  const std::string aff = test::ReadAll(std::string(QUORVEL_TEST_DICTIONARIES) + "/xx_TEST.aff");
+  const std::string dic = test::ReadAll(std::string(QUORVEL_TEST_DICTIONARIES) + "/xx_TEST.dic");
+  struct Case {
+    const char* name;
+    std::string dic;
+  } cases[] = {
+      {"binary junk", std::string("\x7F"
+                                  "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                                  16) +
+                          "\x03\0>\0"},
+      {"no count", "horse\nbridge\n"},
+      {"a count and nothing after it", "20\n"},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("dictionaries/xx_BAD.aff", aff);
+    const std::string path = dir_.Write("dictionaries/xx_BAD.dic", c.dic);
+    const test::EnvGuard dicpath("DICPATH", folder);
+    const test::ProcessResult r = Check({"--spelling", "xx_BAD"});
+    EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_NE(r.err.find("The spelling dictionary xx_BAD cannot be used: \"" + path +
+                         "\" is not a Hunspell dictionary\n"),
+              std::string::npos)
+        << c.name << ": " << r.err;
+  }
+  dir_.Write("dictionaries/xx_GOOD.aff", aff);
+  dir_.Write("dictionaries/xx_GOOD.dic", dic);
+  const test::EnvGuard dicpath("DICPATH", folder);
+  EXPECT_EQ(Check({"--spelling", "xx_GOOD"}).exitCode, 1);
+}
+
 // "$D" stands for the test's folder.
 TEST_F(CliLanguage, FailuresExitWithTwo) {
   struct Case {

@@ -83,6 +83,44 @@ TEST(CliMemory, LearnsATableThenSuggestsAndFills) {
   EXPECT_EQ(check.GetFakeString(1), "Nová hra");
 }
 
+TEST(CliMemory, ForgetRemovesPairsAndSaysHowMany) {
+  Game game;
+  ASSERT_EQ(game.Run({"memory", "add", game.learnt}).exitCode, 0);
+  auto r = game.Run({"memory", "forget", "New game", "--translation", "Nová"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "0 pairs forgotten\n");
+  r = game.Run({"memory", "forget", "New game", "--translation", "Nová hra"});
+  EXPECT_EQ(r.out, "1 pair forgotten\n");
+  EXPECT_EQ(game.Run({"suggest", game.fresh, "1"}).exitCode, 1);
+  r = game.Run({"memory", "forget", "Sell the rusty\tsword"});
+  EXPECT_EQ(r.out, "1 pair forgotten\n");
+  EXPECT_NE(game.Run({"memory", "stats"}).out.find("pairs: 1\n"), std::string::npos);
+  EXPECT_EQ(game.Run({"memory", "forget", "x", "--source-lang", "en"}).exitCode, 2);
+  EXPECT_EQ(game.Run({"memory", "stats", "--translation", "x"}).exitCode, 2);
+}
+
+// One pair the XML file cannot carry leaves the others to be written, and is counted.
+TEST(CliMemory, FillLeavesOutWhatXmlCannotCarry) {
+  Game game;
+  const std::string po =
+      game.dir.Write("bells.po",
+                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                     "msgid \"New game\"\nmsgstr \"Nová hra\\a\"\n\n"
+                     "msgid \"Nothing like it at all\"\nmsgstr \"Nic\"\n");
+  ASSERT_EQ(game.Run({"memory", "add", po}).exitCode, 0);
+  const std::string out = game.dir.File("filled.xml");
+  const auto r = game.Run({"fill", game.fresh, "-o", out});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "Filled 1 entry\n");
+  EXPECT_EQ(r.err,
+            "1 entry left out: the memory's translation holds control characters, which an XML file cannot "
+            "carry\n");
+  TMainFile check(game.fresh);
+  LoadPatchesXML(check, out);
+  EXPECT_EQ(check.GetFakeString(3), "Nic");
+  EXPECT_FALSE(check.IsTranslated(1));
+}
+
 TEST(CliMemory, ExportsTmxAndLearnsTmxFromTranslateToolkit) {
   Game game;
   ASSERT_EQ(game.Run({"memory", "add", game.learnt}).exitCode, 0);

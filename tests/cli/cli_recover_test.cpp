@@ -1,5 +1,6 @@
 // quorvel-cli recover: the editor's recovery files, listed and put back into a changed table.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -46,6 +47,39 @@ TEST(CliRecover, ListsThenRestoresOntoAPatchedTable) {
   const auto missing = test::RunProcess(QUORVEL_CLI, {"recover", table, dir.File("none.xml"), "-o", saved});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("none.xml"), std::string::npos) << missing.err;
+  ::unsetenv("XDG_STATE_HOME");
+}
+
+// A table named any other way ("./", "//", "..", a symbolic link) is the same table: its
+// recovery files are listed, rather than nothing, which would read as "nothing to recover".
+TEST(CliRecover, AnyNameOfTheTableListsItsFiles) {
+  TempDir dir;
+  ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+  const std::string table = dir.Write("x/t/demo.std", TableBuilder().Text("Sword", 10).Build());
+  ASSERT_EQ(::symlink(table.c_str(), dir.File("link.std").c_str()), 0);
+  TMainFile edited(table);
+  edited.SetString(0, "Me\xC4\x8D");
+  recovery::Snapshot snapshot;
+  snapshot.CopyAll(edited);
+  const std::string file = recovery::Directory() + "/" + recovery::FileNameFor(table, 1'000'000, 7);
+  recovery::Write(snapshot, recovery::StampOf(table), {}, file, 1'700'000'000);
+  const std::string listing = file + "\t1700000000\t1\tunchanged\n";
+
+  test::ProcessOptions inX;
+  inX.cwd = dir.File("x");
+  for (const std::string& name :
+       {std::string("t/demo.std"), std::string("./t/demo.std"), std::string("t//demo.std"),
+        std::string("../x/t/demo.std"), std::string("t/../t/./demo.std"), dir.File("link.std")}) {
+    const auto listed = test::RunProcess(QUORVEL_CLI, {"recover", name}, inX);
+    EXPECT_EQ(listed.exitCode, 0) << name << ": " << listed.err;
+    EXPECT_EQ(listed.out, listing) << name;
+  }
+  // The editor may have opened the table through the link: its file is found by the table's name.
+  const std::string throughLink =
+      recovery::Directory() + "/" + recovery::FileNameFor(dir.File("link.std"), 2'000'000, 8);
+  recovery::Write(snapshot, recovery::StampOf(dir.File("link.std")), {}, throughLink, 1'700'000'100);
+  const auto both = test::RunProcess(QUORVEL_CLI, {"recover", "t/demo.std"}, inX);
+  EXPECT_EQ(both.out, throughLink + "\t1700000100\t1\tunchanged\n" + listing);
   ::unsetenv("XDG_STATE_HOME");
 }
 

@@ -1,6 +1,10 @@
 #include "exchange/po_file.h"
 
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the bytes the heap holds (its header is not shipped with g++).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cctype>
 #include <optional>
@@ -128,6 +132,18 @@ const std::vector<ReadCase>& ReadCases() {
        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=KLINGON\\n\"\n",
        {},
        "po:1: the header declares charset \"KLINGON\""},
+      // The obsolete line ends what the previous msgid belonged to: the string after it
+      // continues nothing.
+      {"previous string after an obsolete line",
+       kUtf8Header + "#| msgid \"an old text long enough to live on the heap\"\n#~ msgid \"gone\"\n#| "
+                     "\"more\"\nmsgctxt \"1\"\nmsgid \"a\"\nmsgstr \"b\"\n",
+       {},
+       "po:8: a \"#|\" string with no \"#| msgid\" before it"},
+      {"previous msgid after an obsolete entry",
+       kUtf8Header +
+           "#~ msgid \"gone\"\n#| msgid \"old\"\n#| \"er\"\nmsgctxt \"1\"\nmsgid \"a\"\nmsgstr \"b\"\n",
+       {{"1", "a", "b", false, "older"}},
+       ""},
   };
   return cases;
 }
@@ -175,14 +191,57 @@ TEST(PoRead, KeepsCommentsFlagsAndLines) {
   EXPECT_TRUE(entries[0].IsHeader());
   EXPECT_EQ(PoHeaderField(entries[0].msgstr, "content-type"), "text/plain; charset=UTF-8");
   const PoEntry& e = entries[1];
-  EXPECT_EQ(e.comments, (std::vector<std::string>{"# note", "#. type: 3", "#: t.std:7"}));
+  EXPECT_EQ(e.CommentLines(), (std::vector<std::string>{"# note", "#. type: 3", "#: t.std:7"}));
   EXPECT_EQ(e.flags, std::vector<std::string>{"c-format"});
   EXPECT_EQ(e.line, 10);
 }
 
+TEST(PoRead, KeepsEachFlagOnceAndRefusesAFloodOfThem) {
+  const std::vector<PoEntry> entries = ParsePo(
+      kUtf8Header + "#, c-format, no-wrap\n#, c-format\n#,fuzzy,no-wrap\nmsgid \"a\"\nmsgstr \"b\"\n", "po");
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].flags, (std::vector<std::string>{"c-format", "no-wrap"}));
+  EXPECT_TRUE(entries[1].fuzzy);
+
+  std::string flood = kUtf8Header;
+  for (std::size_t i = 0; i <= kMostPoFlags; ++i) flood += "#, flag-" + std::to_string(i) + "\n";
+  flood += "msgid \"a\"\nmsgstr \"b\"\n";
+  try {
+    ParsePo(flood, "po");
+    ADD_FAILURE() << "no error";
+  } catch (const PoError& e) {
+    EXPECT_NE(std::string(e.what()).find("different flags for one entry"), std::string::npos) << e.what();
+  }
+}
+
+// Memory per entry: an entry's comment lines are kept together, at about the bytes they were
+// read from, however many there are. Measured through the sanitizer's own count of the heap.
+TEST(PoRead, CommentLinesCostAboutTheirOwnSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  std::string po = kUtf8Header;
+  constexpr std::size_t kLines = 200000;
+  for (std::size_t i = 0; i < kLines; ++i) po += "# c\n";
+  po += "msgid \"a\"\nmsgstr \"b\"\n";
+  const std::size_t before = __sanitizer_get_current_allocated_bytes();
+  std::size_t during = 0, lines = 0;
+  PoParser parser("po", [&](const PoEntry& entry) {
+    if (entry.IsHeader()) return;
+    during = __sanitizer_get_current_allocated_bytes();
+    lines = entry.CommentLines().size();
+  });
+  parser.Feed(po);
+  parser.Finish();
+  EXPECT_EQ(lines, kLines);
+  // The comments' own bytes are 4 a line; a string a line cost ten times that.
+  EXPECT_LT(during - before, 4 * kLines * 4) << "bytes held for " << kLines << " comment lines";
+#else
+  GTEST_SKIP() << "needs the sanitizer build's count of the heap";
+#endif
+}
+
 TEST(PoWrite, WhatItWritesReadsBackTheSame) {
   PoEntry e;
-  e.comments = {"#. type: 0", "#: a.std:1"};
+  e.comments = "#. type: 0\n#: a.std:1";
   e.flags = {"c-format"};
   e.fuzzy = true;
   e.previousMsgid = "old\nline";

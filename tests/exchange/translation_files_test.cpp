@@ -62,7 +62,7 @@ TEST(PoExport, WritesHeaderFlagsAndOneUniqueEntryPerId) {
   EXPECT_EQ(gold.msgctxt, "1");
   EXPECT_EQ(gold.msgid, "Gold: %d");
   EXPECT_EQ(gold.msgstr, "");
-  EXPECT_EQ(gold.comments, (std::vector<std::string>{"#. type: 0", "#: table.std:1"}));
+  EXPECT_EQ(gold.CommentLines(), (std::vector<std::string>{"#. type: 0", "#: table.std:1"}));
   EXPECT_EQ(gold.flags, std::vector<std::string>{"c-format"});
   EXPECT_EQ(entries[3].flags, std::vector<std::string>{"python-brace-format"});
   EXPECT_EQ(entries[10].flags, std::vector<std::string>{"csharp-format"});
@@ -385,6 +385,37 @@ TEST(TranslationFormat, SniffedByContent) {
         }
       },
       TranslationFormatError);
+}
+
+// Bytes that open neither as XML nor as PO are named for what they are not, rather than quoted
+// as a PO syntax error; what opens as PO still reaches the PO reader.
+TEST(TranslationFormat, BinaryJunkIsNeitherXmlNorPo) {
+  const std::vector<std::string> junk = {
+      std::string("\x03\x00\x00\x00\x00\x00\x02\x00\x00\x00", 10),  // a table's header
+      "\x89PNG\r\n\x1a\n",
+      std::string("# comment\0", 10),
+      "Legion\tLegie\n",
+  };
+  for (const std::string& start : junk) {
+    try {
+      SniffTranslationFormat(start, "NAME.xml");
+      ADD_FAILURE() << "taken for a translation file: " << start;
+    } catch (const TranslationFormatError& e) {
+      EXPECT_NE(std::string(e.what()).find("NAME.xml: not a translation file: neither XML"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  for (const std::string_view start :
+       {"\r\n\nmsgctxt \"1\"\n", "#, fuzzy\n", "\xEF\xBB\xBFmsgid \"\"\n", "msgid\"\""})
+    EXPECT_EQ(SniffTranslationFormat(start, "f"), TranslationFormat::Po) << start;
+
+  // An import says the same, and stores nothing.
+  TempDir dir;
+  TMainFile table = TableOf({"a"});
+  const std::string path = dir.Write("NAME.xml", junk[0]);
+  EXPECT_THROW(LoadTranslations(table, path), TranslationFormatError);
+  EXPECT_FALSE(table.Modified());
 }
 
 TEST(TranslationFormat, NamesExtensionsAndLanguages) {

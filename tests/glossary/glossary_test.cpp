@@ -71,6 +71,47 @@ TEST(Glossary, FindsTermsAsWholeWordsIgnoringCase) {
   EXPECT_EQ(found[1].terms, std::vector<std::size_t>{1});
 }
 
+// Sources that share their first words are one path in the glossary: each is found where it
+// stands, the shorter inside the longer too, and a source several texts start with costs no
+// more to look for than its own words.
+TEST(Glossary, SourcesSharingTheirFirstWordsAreEachFound) {
+  const Glossary g =
+      Of("Order of the Legion\tŘád Legie\n"
+         "Order\tŘád\n"
+         "Order of\tnic\n"
+         "Order of the Stone\tŘád kamene\n"
+         "the Legion\tLegie\n");
+  Glossary::Scratch scratch;
+  std::vector<TermMatch> found;
+  const std::string text = "The Order of the Stone met the Order of the Legion; order, order.";
+  g.FindTerms(text, scratch, found);
+  std::vector<std::string> seen;
+  for (const TermMatch& m : found) seen.push_back(text.substr(m.offset, m.length));
+  // In the order they first appear; those starting at one word in the glossary's order.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Order", "Order of", "Order of the Stone", "Order of the Legion",
+                                            "the Legion"}));
+  // The scratch serves the next text as if new.
+  g.FindTerms("order of the", scratch, found);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].terms, std::vector<std::size_t>{1});
+  EXPECT_EQ(found[1].terms, std::vector<std::size_t>{2});
+}
+
+TEST(Glossary, ManyTermsSharingAFirstWordAreReadAndFoundByTheirOwnWords) {
+  std::string text;
+  constexpr int kTerms = 40000;
+  for (int i = 0; i < kTerms; ++i)
+    text += "Sword of " + std::to_string(i) + "\tMeč " + std::to_string(i) + "\n";
+  const Glossary g = Of(text);
+  ASSERT_EQ(g.Terms().size(), std::size_t{kTerms});
+  Glossary::Scratch scratch;
+  std::vector<TermMatch> found;
+  g.FindTerms("A sword of 39999, a sword of 7, a sword of 7 and a sword.", scratch, found);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].terms, std::vector<std::size_t>{39999});
+  EXPECT_EQ(found[1].terms, std::vector<std::size_t>{7});
+}
+
 TEST(Glossary, AFormStartsWithTheTargetsStem) {
   struct Case {
     const char* word;

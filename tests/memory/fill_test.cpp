@@ -46,6 +46,16 @@ TEST(Fill, OnlyUntranslatedEntriesWithAnExactMatchTakeTheNewestTranslation) {
             (std::vector<std::pair<int, std::string>>{{0, "Nová hra"}, {4, "Nová hra"}, {5, "Ukončit"}}));
 }
 
+TEST(Fill, TranslationsNoXmlFileCanCarryAreTakenOutAndCounted) {
+  const TMainFile table = test::TableOf({"Bell", "Gong", "Quit", "Tab"});
+  const MemoryIndex index =
+      IndexOf({{"Bell", "Zvon\x07"}, {"Gong", "Gong\xEF\xBF\xBF"}, {"Quit", "Konec"}, {"Tab", "a\tb\r\n"}});
+  std::vector<Fill> fills = FillsInTable(table, index);
+  ASSERT_EQ(fills.size(), 4u);
+  EXPECT_EQ(DropFillsXmlCannotCarry(fills), 2u);
+  EXPECT_EQ(Listed(fills), (std::vector<std::pair<int, std::string>>{{2, "Konec"}, {3, "a\tb\r\n"}}));
+}
+
 TEST(Fill, InViewTakesOnlyTheRowsOfTheView) {
   TMainFile table = test::TableOf({"Quit", "Options", "Quit", "Options"});
   const MemoryIndex index = IndexOf({{"Quit", "Konec"}, {"Options", "Možnosti"}});

@@ -48,6 +48,31 @@ TEST(LearnFiles, LearnsTablesWithTheirXmlAndTranslationFiles) {
   EXPECT_EQ(LearnFiles(store, {xml}, {"en", "cs-CZ"}), 0u);
 }
 
+TEST(LearnFiles, TranslationsToReviewAreNotLearnt) {
+  TMainFile table = test::TableOf({"New game", "Load game", "Quit"});
+  table.SetString(0, "Nová hra");
+  table.SetString(1, "Nahrát hru");
+  table.SetString(2, "Konec");
+  table.MarkForReview(1, "Load the game");  // made for another English
+  table.MarkForReview(2, "");               // marked, the English it was made for unknown
+  std::vector<std::string> learnt;
+  TablePairs(table, "menus.std", {}, [&](const MemoryPair& pair) {
+    learnt.push_back(std::string(pair.original) + " = " + std::string(pair.translation));
+  });
+  EXPECT_EQ(learnt, std::vector<std::string>{"New game = Nová hra"});
+
+  // A table whose XML file was made for other originals: those blocks are to review.
+  test::TempDir dir;
+  const std::string path = dir.Write("menus.std", test::TableBuilder().Text("New game").Text("Quit").Build());
+  dir.Write("menus.xml", test::Document("<block ID=\"0\"><Original>New game</Original>"
+                                        "<Translation>Nov\xE1 hra</Translation></block>"
+                                        "<block ID=\"1\"><Original>Exit</Original>"
+                                        "<Translation>Odejit</Translation></block>"));
+  MemoryStore store(dir.File("memory.sqlite"));
+  EXPECT_EQ(LearnFiles(store, {path}, {}), 1u);
+  EXPECT_EQ(Rows(store), std::vector<std::string>{"en>cs New game = Nová hra @menus.std:0"});
+}
+
 TEST(LearnFiles, LearnsPoAndXliffWithTheLanguagesTheyName) {
   test::TempDir dir;
   const std::string po = dir.Write("quests.po",

@@ -1,10 +1,16 @@
 #include "memory/memory_store.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "support/temp_dir.h"
 
@@ -172,6 +178,140 @@ TEST(MemoryStore, RefusesWhatIsNotItsOwnMemory) {
     EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
   }
   EXPECT_EQ(test::ReadAll(text), std::string(4096, 'x'));  // untouched
+}
+
+// The journal mode SQLite keeps in a database's header: 1 a rollback journal, 2 the write-ahead log.
+int JournalByte(const std::string& path) {
+  return static_cast<unsigned char>(test::ReadAll(path).at(18));
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+TEST(MemoryStore, ADatabaseOfAnotherProgramIsRefusedAsItIs) {
+  test::TempDir dir;
+  const std::string foreign = dir.File("foreign.sqlite");
+  RunSql(foreign, "CREATE TABLE t(x); INSERT INTO t VALUES (1)");
+  const std::string before = test::ReadAll(foreign);
+  ASSERT_EQ(JournalByte(foreign), 1);
+  for (const MemoryAccess access : {MemoryAccess::ReadWrite, MemoryAccess::ReadOnly}) {
+    try {
+      MemoryStore store(foreign, access);
+      ADD_FAILURE() << "another program's database was opened";
+    } catch (const MemoryError& e) {
+      EXPECT_NE(std::string(e.what()).find("not a translation memory"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::ReadAll(foreign), before);  // still in its own journal mode, not a byte changed
+    EXPECT_FALSE(Exists(foreign + "-wal"));
+  }
+}
+
+TEST(MemoryStore, ReadingChangesNothingOnDisk) {
+  test::TempDir dir;
+  // No memory yet: an empty one, and no file or folder made for it.
+  const std::string missing = dir.File("none/memory.sqlite");
+  {
+    const MemoryStore store(missing, MemoryAccess::ReadOnly);
+    EXPECT_EQ(store.Count(), 0);
+    EXPECT_TRUE(Rows(store).empty());
+  }
+  EXPECT_FALSE(Exists(dir.File("none")));
+
+  const std::string path = dir.File("memory.sqlite");
+  {
+    MemoryStore made(path);
+    MemoryStore::Writer w(made);
+    w.Add(PairOf("Legion", "Legie"));
+    w.Commit();
+  }
+  const std::string before = test::ReadAll(path);
+  {
+    MemoryStore store(path, MemoryAccess::ReadOnly);
+    EXPECT_EQ(Rows(store), (std::vector<std::string>{"Legion|Legie|a.std:1@1000"}));
+    EXPECT_THROW(MemoryStore::Writer{store}, MemoryError);
+    const std::string legie = "Legie";
+    EXPECT_THROW(store.Forget("Legion", &legie), MemoryError);
+  }
+  EXPECT_EQ(test::ReadAll(path), before);
+}
+
+// Opens `path` for reading in a child process that sees `folder` mounted read-only (as root, in
+// a mount namespace of its own; otherwise through the folder's mode), and returns what the
+// child said: the number of pairs read, -1 for a MemoryError, or -2 when no read-only folder
+// could be made.
+int CountInReadOnlyFolder(const std::string& folder, const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0) {
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+          ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        ::_exit(100);
+    } else if (::chmod(folder.c_str(), 0555) != 0 || ::chmod(path.c_str(), 0444) != 0) {
+      ::_exit(100);
+    }
+    int status = 101;
+    try {
+      const MemoryStore store(path, MemoryAccess::ReadOnly);
+      status = static_cast<int>(store.Count());
+    } catch (const MemoryError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      status = 99;
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (::geteuid() != 0) {
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(path.c_str(), 0644);
+  }
+  if (!WIFEXITED(status)) return -3;
+  return WEXITSTATUS(status) == 100 ? -2 : WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+TEST(MemoryStore, AMemoryOnAReadOnlyMediumCanBeRead) {
+  test::TempDir dir;
+  const std::string folder = dir.File("memory");
+  const std::string path = folder + "/memory.sqlite";
+  {
+    MemoryStore made(path);
+    MemoryStore::Writer w(made);
+    w.Add(PairOf("Legion", "Legie"));
+    w.Add(PairOf("Rook", "Věž"));
+    w.Commit();
+  }
+  // Closed cleanly: the log and its shared memory are gone, and cannot be made again there.
+  ASSERT_FALSE(Exists(path + "-wal"));
+  const int count = CountInReadOnlyFolder(folder, path);
+  if (count == -2) GTEST_SKIP() << "no read-only folder could be made here";
+  EXPECT_EQ(count, 2);
+}
+
+TEST(MemoryStore, ForgetRemovesAnOriginalsPairsOrOneTranslation) {
+  test::TempDir dir;
+  MemoryStore store(dir.File("memory.sqlite"));
+  {
+    MemoryStore::Writer w(store);
+    w.Add(PairOf("Legion", "Legie"));
+    w.Add(PairOf("Legion", "Legion"));
+    MemoryPair german = PairOf("Legion", "Legie");
+    german.targetLang = "de";
+    w.Add(german);
+    w.Add(PairOf("Legion!", "Legie!"));
+    w.Add(PairOf("Rook", "Věž"));
+    w.Commit();
+  }
+  const std::string wrong = "Legion";
+  EXPECT_EQ(store.Forget("Legion", &wrong), 1u);
+  EXPECT_EQ(store.Forget("Legion", &wrong), 0u);
+  // Every pair of the original, in every pair of languages; a longer original is another one.
+  EXPECT_EQ(store.Forget("Legion", nullptr), 2u);
+  EXPECT_EQ(Rows(store), (std::vector<std::string>{"Legion!|Legie!|a.std:1@1000", "Rook|Věž|a.std:1@1000"}));
+  // Another program sees it gone.
+  EXPECT_EQ(MemoryStore(store.Path(), MemoryAccess::ReadOnly).Count(), 2);
 }
 
 TEST(MemoryStore, DefaultPathFollowsXdgDataHome) {

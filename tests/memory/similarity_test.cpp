@@ -114,5 +114,68 @@ TEST(WordEditDistance, AgreesWithThePlainTableOnRandomSequences) {
   }
 }
 
+// The plain table in two rows, for sequences too long for a whole table.
+std::size_t PlainDistance(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  std::vector<std::size_t> previous(b.size() + 1), row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) previous[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j)
+      row[j] = std::min({previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), previous[j] + 1, row[j - 1] + 1});
+    std::swap(previous, row);
+  }
+  return previous[b.size()];
+}
+
+std::vector<std::uint32_t> RandomWords(std::size_t count, std::mt19937& random) {
+  std::vector<std::uint32_t> words(count);
+  for (std::uint32_t& word : words) word = random() % 5000;
+  return words;
+}
+
+// Long texts: a few edits in a text of hundreds of thousands of words settle at once, and texts
+// that differ more than one comparison may afford get the cost of a real alignment, never less
+// than the distance.
+TEST(WordEditDistance, LongTextsAreComparedWithinBoundedWork) {
+  std::mt19937 random(5);
+  const std::vector<std::uint32_t> a = RandomWords(300000, random);
+  std::vector<std::uint32_t> b = a;
+  b[10] = 9999;
+  b.erase(b.begin() + 150000);
+  b.insert(b.begin() + 200000, 9998);
+  b[b.size() - 3] = 9997;
+  EXPECT_EQ(WordEditDistance(a, b, MaxDistanceFor(a.size())), 4u);
+  EXPECT_GT(WordEditDistance(b, a, 3), 3u);
+
+  struct Case {
+    const char* name;
+    std::size_t words;
+    std::size_t replaced, inserted, deleted;
+  } cases[] = {
+      // Replacements keep the alignment on its diagonal: the band finds the exact distance.
+      {"scattered replacements", 12000, 2500, 0, 0},
+      // Insertions and deletions make it wander off it.
+      {"insertions and deletions", 12000, 500, 900, 900},
+      // So far apart in length that no band fits the budget.
+      {"lengths far apart", 6000, 50, 0, 2800},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint32_t> x = RandomWords(c.words, random);
+    std::vector<std::uint32_t> y = x;
+    for (std::size_t n = 0; n < c.replaced; ++n) y[random() % y.size()] = 6000 + random() % 100;
+    for (std::size_t n = 0; n < c.inserted; ++n)
+      y.insert(y.begin() + static_cast<std::ptrdiff_t>(random() % y.size()), 7000 + random() % 100);
+    for (std::size_t n = 0; n < c.deleted; ++n)
+      y.erase(y.begin() + static_cast<std::ptrdiff_t>(random() % y.size()));
+    const std::size_t expected = PlainDistance(x, y);
+    const std::size_t limit = MaxDistanceFor(std::max(x.size(), y.size()), 1);
+    const std::size_t got = WordEditDistance(x, y, limit);
+    EXPECT_GE(got, expected) << c.name;
+    if (c.inserted == 0 && c.deleted == 0) {
+      EXPECT_EQ(got, expected) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel::memory
