@@ -19,13 +19,16 @@ namespace rules = exchange_rules;
 
 namespace {
 
-std::string Header(const TMainFile& file, const std::string& language) {
+std::string Header(const TMainFile& file, const PoExportOptions& options) {
+  const std::string& language = options.language;
   std::string header = "Project-Id-Version: " + rules::TableName(file) + "\nLanguage: " + language +
                        "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
                        "Content-Transfer-Encoding: 8bit\n";
   if (const std::string plural = PluralFormsFor(language); !plural.empty())
     header += "Plural-Forms: " + plural + "\n";
   header += "X-Generator: Quorvel " QUORVEL_VERSION "\n";
+  for (const auto& [name, value] : options.headerFields)
+    header.append(name).append(": ").append(value) += '\n';
   return header;
 }
 
@@ -61,7 +64,7 @@ void AppendNumber(std::string& out, std::int64_t value) {
 void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& sink) {
   PoWriter writer(sink);
   PoEntry entry;
-  entry.msgstr = Header(file, options.language);
+  entry.msgstr = Header(file, options);
   writer.Write(entry);
 
   const std::string name = rules::TableName(file);
@@ -163,6 +166,10 @@ void SavePatchesPO(const TMainFile& file, const std::string& fileName, const PoE
   } catch (const std::system_error& e) {
     throw FileError::CannotWrite(fileName, e.code().value());
   }
+}
+
+void WritePatchesPO(const TMainFile& file, ByteSink& sink, const PoExportOptions& options) {
+  WritePo(file, options, sink);
 }
 
 std::string PatchesPOBytes(const TMainFile& file, const PoExportOptions& options) {

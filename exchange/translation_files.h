@@ -20,8 +20,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "model/byte_sink.h"
 #include "model/unt_translation.h"
 
 namespace quorvel {
@@ -56,11 +58,15 @@ struct PoExportOptions {
   // Asked for each entry written; unset: nothing is fuzzy.
   std::function<EntryReview(const TMainEntry& entry)> review;
   ProgressFn progress;  // (entries written, file.Count())
+  // Header fields written after the usual ones, each "Name: value".
+  std::vector<std::pair<std::string, std::string>> headerFields;
 };
 
 // Writes `file` as a PO file (atomically). Throws FileError when the target cannot be written.
 void SavePatchesPO(const TMainFile& file, const std::string& fileName, const PoExportOptions& options);
 std::string PatchesPOBytes(const TMainFile& file, const PoExportOptions& options);
+// The same into `sink`; throws what the sink throws.
+void WritePatchesPO(const TMainFile& file, ByteSink& sink, const PoExportOptions& options);
 
 struct XliffExportOptions {
   bool all = false;

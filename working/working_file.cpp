@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 #include <vector>
 
 #include "checks/placeholders.h"
@@ -11,6 +12,7 @@
 #include "exchange/translation_files.h"
 #include "exchange/translation_rules.h"
 #include "exchange/xml_exchange.h"
+#include "model/atomic_file.h"
 #include "model/text_arena.h"
 
 namespace quorvel::working {
@@ -204,7 +206,15 @@ std::string WorkingFileMessage(const WorkingFileCounts& counts) {
 }
 
 void WriteWorkingFile(const TMainFile& file, const std::string& poPath, const WriteOptions& options) {
-  SavePatchesPO(file, poPath, ExportOptions(file, options));
+  // A link standing where the working file goes is replaced: writing through it would change a
+  // file elsewhere that may belong to another table or to nobody's save.
+  AtomicFile target(poPath, FileAccess::ReplaceLink);
+  try {
+    WritePatchesPO(file, target, ExportOptions(file, options));
+    target.Commit();
+  } catch (const std::system_error& e) {
+    throw FileError::CannotWrite(poPath, e.code().value());
+  }
 }
 
 std::string WorkingFileBytes(const TMainFile& file, const WriteOptions& options) {
