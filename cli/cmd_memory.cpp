@@ -106,7 +106,7 @@ int RunMemory(const std::vector<std::string>& raw) {
 }
 
 int RunSuggest(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {kMemoryOption, kSourceLang, kTargetLang});
+  const Args args = ParseArgs(raw, WithWorkingFileOptions({kMemoryOption, kSourceLang, kTargetLang}));
   if (args.positional.size() < 2) throw UsageError("suggest needs a TABLE and an ID");
   const std::string& idText = args.positional[1];
   std::int32_t id = -1;
@@ -137,7 +137,8 @@ int RunSuggest(const std::vector<std::string>& raw) {
 }
 
 int RunFill(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {kMemoryOption, kSourceLang, kTargetLang, {"-o", true}});
+  const Args args =
+      ParseArgs(raw, WithWorkingFileOptions({kMemoryOption, kSourceLang, kTargetLang, {"-o", true}}));
   if (args.positional.empty()) throw UsageError("fill needs a TABLE");
   const std::string out = args.Value("-o");
   if (out.empty()) throw UsageError("fill needs -o OUT.xml");
@@ -148,7 +149,14 @@ int RunFill(const std::vector<std::string>& raw) {
   // entries, each with its original for the review.
   TMainFile filled = LoadTable(args.positional[0]);
   const std::vector<memory::Fill> fills = memory::FillsInTable(table, index);
-  for (const memory::Fill& fill : fills) filled.SetString(fill.id, fill.translation);
+  for (const memory::Fill& fill : fills) {
+    // A saved table holds translations where its working file holds the English: the file
+    // carries the English the fill was found for.
+    if (const std::string_view english = table.EntryAt(fill.id).ItemText;
+        filled.EntryAt(fill.id).ItemText != english)
+      filled.SetOriginal(fill.id, english);
+    filled.SetString(fill.id, fill.translation);
+  }
   const std::size_t count = fills.size();
   Progress progress(args, "Writing");
   SavePatchesXML(filled, out, false, progress.Callback());

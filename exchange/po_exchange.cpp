@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "checks/placeholders.h"
+#include "exchange/entry_keys.h"
 #include "exchange/po_file.h"
 #include "exchange/review_marks.h"
 #include "exchange/staged_blocks.h"
@@ -27,6 +28,7 @@ std::string Header(const TMainFile& file, const PoExportOptions& options) {
   if (const std::string plural = PluralFormsFor(language); !plural.empty())
     header += "Plural-Forms: " + plural + "\n";
   header += "X-Generator: Quorvel " QUORVEL_VERSION "\n";
+  header.append(kKeyHeaderField).append(": ").append(kKeyByItemId) += '\n';
   for (const auto& [name, value] : options.headerFields)
     header.append(name).append(": ").append(value) += '\n';
   return header;
@@ -68,7 +70,9 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
   writer.Write(entry);
 
   const std::string name = rules::TableName(file);
-  entry.comments.assign(name.empty() ? 1 : 2, std::string());
+  const EntryKeys keys(file);
+  const std::size_t usualComments = name.empty() ? 1 : 2;
+  entry.comments.assign(usualComments, std::string());
   entry.msgctxt.emplace();
   const std::int64_t count = file.Count();
   const std::int64_t held = static_cast<std::int64_t>(file.EntriesHeld());
@@ -86,18 +90,20 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
     }
     SetFormatFlags(e.ItemText, entry.flags);
     entry.msgctxt->clear();
-    AppendNumber(*entry.msgctxt, e.ID);
+    keys.AppendKey(e.ID, *entry.msgctxt);
     entry.msgid.clear();
     rules::AppendWithLfBreaks(e.ItemText, entry.msgid);
     entry.msgstr.clear();
     rules::AppendWithLfBreaks(translation, entry.msgstr);
     entry.fuzzy = false;
     entry.previousMsgid.reset();
+    entry.comments.resize(usualComments);
     if (options.review) {
       EntryReview review = options.review(e);
       entry.fuzzy = review.fuzzy;
       if (review.previousOriginal)
         rules::AppendWithLfBreaks(*review.previousOriginal, entry.previousMsgid.emplace());
+      if (!review.comment.empty()) entry.comments.push_back(std::move(review.comment));
     }
     writer.Write(entry);
     ++written;
@@ -123,14 +129,39 @@ TranslationImportResult ImportPo(TMainFile& file, const std::string& fileName,
   auto fail = [&](const PoEntry& entry, const std::string& what) {
     throw PoError(fileName + ":" + std::to_string(entry.line) + ": " + what);
   };
+  std::optional<EntryKeys> keys;
+  std::vector<bool> claimed;
   PoParser parser(fileName, [&](const PoEntry& entry) {
-    if (entry.IsHeader()) return;
+    if (entry.IsHeader()) {
+      if (KeyedByItemId(entry.msgstr) && !keys) {
+        keys.emplace(file);
+        claimed.assign(held, false);
+      }
+      return;
+    }
     if (!entry.msgctxt) fail(entry, "the entry has no msgctxt, which holds the entry's ID in the table");
-    const std::optional<std::int32_t> id = rules::ParseEntryId(*entry.msgctxt);
-    if (!id) fail(entry, "msgctxt \"" + *entry.msgctxt + "\" is not an entry ID (a number)");
-    if (*id < 0 || static_cast<std::size_t>(*id) >= held)
-      fail(entry, "the table has no entry with ID " + NumberText(*id) + " (it has " +
-                      NumberText(static_cast<std::int64_t>(held)) + " entries)");
+    std::optional<std::int32_t> id;
+    if (keys) {
+      bool malformed = false;
+      id = keys->Find(
+          *entry.msgctxt,
+          [&](std::int32_t candidate) {
+            const std::string_view text = file.EntryAt(candidate).ItemText;
+            return rules::SameAsOriginal(entry.msgid, text) || rules::SameAsOriginal(entry.msgstr, text);
+          },
+          [&](std::int32_t candidate) { return claimed[static_cast<std::size_t>(candidate)]; }, malformed);
+      if (malformed)
+        fail(entry,
+             "msgctxt \"" + *entry.msgctxt + "\" is not an ItemID (a number, #2 for its second entry)");
+      if (!id) fail(entry, "the table has no entry with ItemID " + *entry.msgctxt);
+      claimed[static_cast<std::size_t>(*id)] = true;
+    } else {
+      id = rules::ParseEntryId(*entry.msgctxt);
+      if (!id) fail(entry, "msgctxt \"" + *entry.msgctxt + "\" is not an entry ID (a number)");
+      if (*id < 0 || static_cast<std::size_t>(*id) >= held)
+        fail(entry, "the table has no entry with ID " + NumberText(*id) + " (it has " +
+                        NumberText(static_cast<std::int64_t>(held)) + " entries)");
+    }
     if (entry.msgstr.empty()) return;
     if (entry.fuzzy && !options.fuzzy) {
       ++result.skippedFuzzy;

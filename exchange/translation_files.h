@@ -38,6 +38,9 @@ TranslationFormat FormatFromExtension(const std::string& path);
 std::string_view FormatExtension(TranslationFormat format);
 // The table's path with its extension replaced by the format's.
 std::string PairedPath(const std::string& tablePath, TranslationFormat format);
+// Where an export of the table goes unless told otherwise: the paired path, except for PO,
+// which goes to NAME.export.po, since NAME.po is the table's working file.
+std::string ExportedPath(const std::string& tablePath, TranslationFormat format);
 
 // Whether `tag` has the form of a BCP 47 language tag ("cs", "pt-BR", "zh-Hant-TW"); also
 // accepts gettext's "pt_BR". The tag goes into file headers, so nothing else is let through.
@@ -50,6 +53,8 @@ std::string PluralFormsFor(std::string_view language);
 struct EntryReview {
   bool fuzzy = false;
   std::optional<std::string> previousOriginal;
+  // An extracted comment line ("#. …") written after the entry's others; empty: none.
+  std::string comment;
 };
 
 struct PoExportOptions {

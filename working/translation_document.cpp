@@ -114,6 +114,7 @@ TranslationDocument TranslationDocument::Adopt(std::unique_ptr<TMainFile> table,
       if (std::optional<WorkingFileCounts> counts = ApplyWorkingFileBeside(*table, open)) {
         state.status = WorkingFileStatus::Applied;
         state.counts = *counts;
+        state.tableUnchanged = counts->tableUnchanged;
       }
     } catch (const FileError&) {
       state.status = WorkingFileStatus::Unreadable;
@@ -127,28 +128,37 @@ TranslationDocument TranslationDocument::Adopt(std::unique_ptr<TMainFile> table,
 }
 
 void TranslationDocument::Save(const std::string& target, const DocumentSaveOptions& options) const {
-  const bool withWorkingFile = options.workingFile && !options.tableOnly;
   if (state_.status == WorkingFileStatus::Unreadable && options.workingFile && !options.tableOnly)
     throw WorkingFileUnreadable(state_.path, state_.error);
-  if (!withWorkingFile) {
+  if (!options.workingFile || options.tableOnly) {
     table_->SaveFile(target, options.toASCII, options.save);
     return;
   }
-  // The table is written to its temporary file first, then the working file is replaced, and
-  // only then the table: what can fail mostly fails before either file changes, and a table
-  // that fails at the last step gets the previous working file back.
+  WriteOptions write;
+  write.language = options.language;
+  write.progress = options.workingFileProgress;
+  SaveWithWorkingFile(*table_, target, options.toASCII, options.save, write);
+}
+
+void SaveWithWorkingFile(const TMainFile& file, const std::string& target, bool toASCII,
+                         const TSaveOptions& save, const WriteOptions& options) {
+  // The table is laid out first, since the working file records its fingerprint, and written to
+  // its temporary file; then the working file is replaced, and only then the table. What can
+  // fail mostly fails before either file changes, and a table that fails at the last step gets
+  // the previous working file back. A table that never arrives (a kill in between) differs from
+  // the fingerprint, which the next open sees.
   AtomicFile tableFile(target);
   std::string bytes;
   AsTableSave(target, [&] {
-    bytes = table_->SaveToBytes(options.toASCII, options.save);
+    bytes = file.SaveToBytes(toASCII, save);
     tableFile.Write(bytes);
   });
   const std::string poPath = WorkingFilePath(target);
   PreviousFile previous(poPath);
-  WriteOptions write;
-  write.language = options.language;
-  write.progress = options.workingFileProgress;
-  WriteWorkingFile(*table_, poPath, write);
+  WriteOptions write = options;
+  write.tableFingerprint = TableFingerprint(bytes);
+  std::string().swap(bytes);
+  WriteWorkingFile(file, poPath, write);
   try {
     AsTableSave(target, [&] { tableFile.Commit(); });
   } catch (...) {
