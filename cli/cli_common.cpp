@@ -132,8 +132,11 @@ void PutEscaped(std::string& out, std::string_view text) {
 }
 
 TMainFile LoadWithXml(const Args& args, std::size_t firstXml) {
-  TMainFile table = LoadTable(args.positional[0]);
   Progress progress(args, "Importing");
+  std::shared_ptr<const CodePage> codePage;
+  if (args.Has("--codepage")) codePage = CodePageOption(args);
+  TMainFile table = std::move(*OpenDocument(args, args.positional[0], codePage, progress).Release());
+  progress.SetLabel("Importing");
   ImportAll(table,
             std::vector<std::string>(args.positional.begin() + static_cast<std::ptrdiff_t>(firstXml),
                                      args.positional.end()),

@@ -11,6 +11,7 @@
 
 #include "exchange/translation_files.h"
 #include "model/unt_translation.h"
+#include "working/translation_document.h"
 
 namespace quorvel::search {
 struct TableStats;
@@ -83,14 +84,26 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
 // original that has changed since (their IDs with --verbose) and the fuzzy ones skipped.
 void ReportImport(const TranslationImportResult& result, const Args& args, const std::string& prefix = {});
 
-// With --po: applies the working file beside the table just loaded, when there is one.
-void ApplyWorkingFileIfAny(TMainFile& table, const std::shared_ptr<const CodePage>& codePage,
-                           Progress& progress);
-// With --po: writes the working file beside `target`, before the table is saved there.
-void WriteWorkingFileFor(const TMainFile& table, const std::string& target, Progress& progress);
+// --po and --no-po, which every command that reads a table accepts, added to `accepted`.
+std::vector<AcceptedOption> WithWorkingFileOptions(std::vector<AcceptedOption> accepted);
 
-// The table named first among the positional arguments, with the XML files from position
-// `firstXml` on applied in memory, as import would apply them.
+// Opens a table as every command does: through its document, with the working file beside it
+// applied (the English and the review marks come back) unless --no-po. A working file that
+// cannot be read stops the command (WorkingFileUnreadable), before anything is written. Entries
+// the working file holds and the table does not are told on stderr.
+working::TranslationDocument OpenDocument(const Args& args, const std::string& path,
+                                          const std::shared_ptr<const CodePage>& codePage,
+                                          Progress& progress);
+// How a command that writes the table saves it: the working file too when one was read or --po
+// asks for it, never with --no-po.
+working::DocumentSaveOptions SaveOptionsFor(const Args& args, const working::TranslationDocument& document,
+                                            const TSaveOptions& save, Progress& progress);
+// Saves the document to `target` with what `options` say, labelling the progress line.
+void SaveDocument(const working::TranslationDocument& document, const std::string& target,
+                  working::DocumentSaveOptions options, Progress& progress);
+
+// The table named first among the positional arguments, opened through its document, with the
+// translation files from position `firstXml` on applied in memory, as import would apply them.
 TMainFile LoadWithXml(const Args& args, std::size_t firstXml);
 
 // Appends `text` with backslash, tab, CR and LF written as \\, \t, \r and \n, so that one

@@ -22,7 +22,7 @@ std::size_t PeekEntries(const std::string& path) {
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& raw) {
-  std::vector<AcceptedOption> accepted = {{"--ascii", false}, {"--codepage", true}};
+  std::vector<AcceptedOption> accepted = WithWorkingFileOptions({{"--ascii", false}, {"--codepage", true}});
   AddLanguageOptions(accepted);
   Args args = ParseArgs(WithSpellingValues(raw), accepted);
   if (args.positional.empty()) throw UsageError("check needs a TABLE");
@@ -32,12 +32,10 @@ int RunCheck(const std::vector<std::string>& raw) {
   // A linter's convention: 1 means "warnings", so a failure to check at all is 2.
   try {
     LanguageCheck language(languageOptions, PeekEntries(tablePath));
-    TMainFile table = LoadTable(tablePath);
-    {
-      Progress progress(args, "Importing");
-      ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()),
-                progress);
-      if (language.Enabled()) language.Run(table, progress);
+    TMainFile table = LoadWithXml(args, 1);
+    if (language.Enabled()) {
+      Progress progress(args, "Checking");
+      language.Run(table, progress);
     }
     std::string out;
     std::size_t entries = 0, warnings = 0;

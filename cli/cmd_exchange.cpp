@@ -8,6 +8,7 @@
 #include "cli/messages.h"
 #include "exchange/batch.h"
 #include "exchange/xml_exchange.h"
+#include "working/translation_document.h"
 
 namespace quorvel::cli {
 
@@ -36,7 +37,7 @@ void ReportImport(const TranslationImportResult& result, const Args& args, const
       for (std::int32_t id : result.changedOriginals) ids.append(" ").append(std::to_string(id));
       std::cerr << prefix << ids << '\n';
     }
-    std::cerr << prefix << NeedsReviewMessage(result.changedOriginals.size()) << '\n';
+    std::cerr << prefix << NeedsReviewText(result.changedOriginals.size()) << '\n';
   }
   if (result.skippedFuzzy > 0)
     std::cerr << prefix << result.skippedFuzzy
@@ -75,13 +76,27 @@ int FinishRun(const BatchResult& result) {
   return kFailure;
 }
 
+// The document a batch run has open: each table is opened through it, so that its working
+// file is read, and saved through it, so that the working file is written with it.
 struct TableSlot {
-  std::optional<TMainFile> table;
+  const Args& args;
+  std::shared_ptr<const CodePage> codePage;
+  std::optional<working::TranslationDocument> document;
+
   BatchHooks Hooks(Progress& progress) {
     BatchHooks hooks;
-    hooks.open = [this](const std::string& path) -> TMainFile& { return table.emplace(LoadTable(path)); };
-    hooks.close = [this] { table.reset(); };
+    hooks.open = [this, &progress](const std::string& path) -> TMainFile& {
+      document.emplace(OpenDocument(args, path, codePage, progress));
+      return document->Table();
+    };
+    hooks.close = [this] { document.reset(); };
     hooks.progress = progress.Callback();
+    hooks.write = [this, &progress](const TMainFile&, const std::string& path, bool toASCII,
+                                    const TSaveOptions& save) {
+      working::DocumentSaveOptions options = SaveOptionsFor(args, *document, save, progress);
+      options.toASCII = toASCII;
+      document->Save(path, options);
+    };
     hooks.table = [&progress](std::size_t index, std::size_t total, const std::string& path) {
       // Built by appending rather than as "[" + a + "/" + b + "] " + path: with -O2 and
       // -Werror, GCC 12 reports that chain of temporaries as an overlapping copy (a false
@@ -98,16 +113,24 @@ struct TableSlot {
   }
 };
 
+// A file an export is about to write, refused when it is the table's working file: an export
+// there would replace the English and the review marks with what the export holds.
+void RefuseWorkingFile(const std::string& tablePath, const std::string& output) {
+  if (working::NamesWorkingFile(tablePath, output))
+    throw UsageError("'" + output + "' is the working file of " + tablePath +
+                     " (it holds the English and the review marks); name another file with -o");
+}
+
 }  // namespace
 
 int RunExport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true},
-                              {"--all", false},
-                              {"--from", true},
-                              {"--format", true},
-                              {"--language", true},
-                              {"--fuzzy", false},
-                              {"--verbose", false}});
+  Args args = ParseArgs(raw, WithWorkingFileOptions({{"-o", true},
+                                                     {"--all", false},
+                                                     {"--from", true},
+                                                     {"--format", true},
+                                                     {"--language", true},
+                                                     {"--fuzzy", false},
+                                                     {"--verbose", false}}));
   if (args.positional.size() != 1) throw UsageError("export needs exactly one TABLE");
   const std::string& tablePath = args.positional[0];
   TranslationExportOptions options;
@@ -117,35 +140,36 @@ int RunExport(const std::vector<std::string>& raw) {
                                     : TranslationFormat::Xml;
   options.language = LanguageOption(args);
   options.all = args.Has("--all");
-  TMainFile table = LoadTable(tablePath);
+  const std::string output = args.Value("-o", ExportedPath(tablePath, options.format));
+  RefuseWorkingFile(tablePath, output);
   Progress progress(args, "Exporting");
+  working::TranslationDocument document = OpenDocument(args, tablePath, nullptr, progress);
+  TMainFile& table = document.Table();
   const TranslationImportResult imported =
       ImportAll(table, args.Values("--from"), progress, args.Has("--fuzzy"));
   progress.SetLabel("Exporting");
   options.progress = progress.Callback();
-  SaveTranslations(table, args.Value("-o", PairedPath(tablePath, options.format)), options);
+  SaveTranslations(table, output, options);
   progress.Clear();
   ReportImport(imported, args);
   return kOk;
 }
 
 int RunImport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true},
-                              {"--ascii", false},
-                              {"--codepage", true},
-                              {"--strict", false},
-                              {"--fuzzy", false},
-                              {"--verbose", false},
-                              {"--po", false}});
+  Args args = ParseArgs(raw, WithWorkingFileOptions({{"-o", true},
+                                                     {"--ascii", false},
+                                                     {"--codepage", true},
+                                                     {"--strict", false},
+                                                     {"--fuzzy", false},
+                                                     {"--verbose", false}}));
   if (args.positional.size() < 2) throw UsageError("import needs a TABLE and at least one XML file");
   TSaveOptions options;
   options.codePage = CodePageOption(args);
   const std::string& tablePath = args.positional[0];
-  TMainFile table = LoadTable(tablePath);
   Progress progress(args, "Importing");
-  const bool workingFile = args.Has("--po");
   // The English comes back first, so that the imports compare their originals with it.
-  if (workingFile) ApplyWorkingFileIfAny(table, options.codePage, progress);
+  working::TranslationDocument document = OpenDocument(args, tablePath, options.codePage, progress);
+  TMainFile& table = document.Table();
   // An import that fails throws before anything is saved.
   const TranslationImportResult imported =
       ImportAll(table, std::vector<std::string>(args.positional.begin() + 1, args.positional.end()), progress,
@@ -154,10 +178,7 @@ int RunImport(const std::vector<std::string>& raw) {
   LossGuard guard(args, options);
   guard.Before(table, target);
   guard.Attach(options);
-  if (workingFile) WriteWorkingFileFor(table, target, progress);
-  progress.SetLabel("Saving");
-  options.progress = progress.Callback();
-  table.SaveFile(target, args.Has("--ascii"), options);
+  SaveDocument(document, target, SaveOptionsFor(args, document, options, progress), progress);
   progress.Clear();
   guard.After();
   ReportImport(imported, args);
@@ -165,7 +186,7 @@ int RunImport(const std::vector<std::string>& raw) {
 }
 
 int RunBatchExport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"--format", true}, {"--language", true}});
+  Args args = ParseArgs(raw, WithWorkingFileOptions({{"--format", true}, {"--language", true}}));
   if (args.positional.size() != 1) throw UsageError("batch-export needs exactly one FOLDER");
   BatchFormat format;
   format.format = FormatOption(args);
@@ -174,44 +195,34 @@ int RunBatchExport(const std::vector<std::string>& raw) {
   {
     // The progress line is gone before the count is printed.
     Progress progress(args, "Exporting");
-    TableSlot slot;
+    TableSlot slot{args, nullptr, std::nullopt};
     result = BatchExport(args.positional[0], slot.Hooks(progress), format);
   }
   return FinishRun(result);
 }
 
 int RunBatchImport(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"--ascii", false},
-                              {"--codepage", true},
-                              {"--strict", false},
-                              {"--format", true},
-                              {"--fuzzy", false},
-                              {"--verbose", false},
-                              {"--po", false}});
+  Args args = ParseArgs(raw, WithWorkingFileOptions({{"--ascii", false},
+                                                     {"--codepage", true},
+                                                     {"--strict", false},
+                                                     {"--format", true},
+                                                     {"--fuzzy", false},
+                                                     {"--verbose", false}}));
   if (args.positional.size() != 1) throw UsageError("batch-import needs exactly one FOLDER");
   const std::shared_ptr<const CodePage> codePage = CodePageOption(args);
   BatchFormat format;
   format.format = FormatOption(args);
   format.fuzzy = args.Has("--fuzzy");
-  const bool workingFile = args.Has("--po");
   BatchResult result;
   {
     Progress progress(args, "Importing");
-    TableSlot slot;
+    TableSlot slot{args, codePage, std::nullopt};
     BatchHooks hooks = slot.Hooks(progress);
     hooks.save.codePage = codePage;
     LossGuard guard(args, hooks.save);
     guard.Attach(hooks.save);
-    if (workingFile) {
-      hooks.open = [&progress, &codePage, open = hooks.open](const std::string& path) -> TMainFile& {
-        TMainFile& table = open(path);
-        ApplyWorkingFileIfAny(table, codePage, progress);
-        return table;
-      };
-    }
-    hooks.beforeSave = [&guard, &progress, workingFile](const TMainFile& table, const std::string& path) {
+    hooks.beforeSave = [&guard](const TMainFile& table, const std::string& path) {
       guard.Before(table, path);
-      if (workingFile) WriteWorkingFileFor(table, path, progress);
     };
     // What each file brought is told once its table is done, with the file's name first.
     TranslationImportResult last;

@@ -123,7 +123,7 @@ int RunMemory(const std::vector<std::string>& raw) {
 }
 
 int RunSuggest(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {kMemoryOption, kSourceLang, kTargetLang});
+  const Args args = ParseArgs(raw, WithWorkingFileOptions({kMemoryOption, kSourceLang, kTargetLang}));
   if (args.positional.size() < 2) throw UsageError("suggest needs a TABLE and an ID");
   const std::string& idText = args.positional[1];
   std::int32_t id = -1;
@@ -154,7 +154,8 @@ int RunSuggest(const std::vector<std::string>& raw) {
 }
 
 int RunFill(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {kMemoryOption, kSourceLang, kTargetLang, {"-o", true}});
+  const Args args =
+      ParseArgs(raw, WithWorkingFileOptions({kMemoryOption, kSourceLang, kTargetLang, {"-o", true}}));
   if (args.positional.empty()) throw UsageError("fill needs a TABLE");
   const std::string out = args.Value("-o");
   if (out.empty()) throw UsageError("fill needs -o OUT.xml");
@@ -166,7 +167,14 @@ int RunFill(const std::vector<std::string>& raw) {
   TMainFile filled = LoadTable(args.positional[0]);
   std::vector<memory::Fill> fills = memory::FillsInTable(table, index);
   const std::size_t unwritable = memory::DropFillsXmlCannotCarry(fills);
-  for (const memory::Fill& fill : fills) filled.SetString(fill.id, fill.translation);
+  for (const memory::Fill& fill : fills) {
+    // A saved table holds translations where its working file holds the English: the file
+    // carries the English the fill was found for.
+    if (const std::string_view english = table.EntryAt(fill.id).ItemText;
+        filled.EntryAt(fill.id).ItemText != english)
+      filled.SetOriginal(fill.id, english);
+    filled.SetString(fill.id, fill.translation);
+  }
   const std::size_t count = fills.size();
   if (unwritable)
     std::cerr << unwritable << (unwritable == 1 ? " entry" : " entries")

@@ -9,7 +9,9 @@
 namespace quorvel::cli {
 
 int RunRecover(const std::vector<std::string>& raw) {
-  Args args = ParseArgs(raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}});
+  Args args = ParseArgs(
+      raw,
+      WithWorkingFileOptions({{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}}));
   if (args.positional.empty() || args.positional.size() > 2)
     throw UsageError("recover needs a TABLE and at most one recovery file");
   const std::string& tablePath = args.positional[0];
@@ -28,16 +30,17 @@ int RunRecover(const std::vector<std::string>& raw) {
   TSaveOptions options;
   options.codePage = CodePageOption(args);
   const std::string& recoveryFile = args.positional[1];
-  TMainFile table = LoadTable(tablePath);
   Progress progress(args, "Restoring");
+  // The editor's translations were made over the English its working file brought back.
+  working::TranslationDocument document = OpenDocument(args, tablePath, options.codePage, progress);
+  TMainFile& table = document.Table();
+  progress.SetLabel("Restoring");
   const recovery::RestoreResult result = recovery::Restore(table, recoveryFile, progress.Callback());
   const std::string target = args.Value("-o", tablePath);
   LossGuard guard(args, options);
   guard.Before(table, target);
   guard.Attach(options);
-  progress.SetLabel("Saving");
-  options.progress = progress.Callback();
-  table.SaveFile(target, args.Has("--ascii"), options);
+  SaveDocument(document, target, SaveOptionsFor(args, document, options, progress), progress);
   progress.Clear();
   guard.After();
   // Saved: the recovery file keeps only what fit nowhere.

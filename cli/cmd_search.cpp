@@ -10,7 +10,7 @@
 namespace quorvel::cli {
 
 int RunFind(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {{"--in", true}, {"--match-case", false}});
+  const Args args = ParseArgs(raw, WithWorkingFileOptions({{"--in", true}, {"--match-case", false}}));
   if (args.positional.size() < 2) throw UsageError("find needs a TABLE and a TEXT");
   search::Query query;
   query.text = args.positional[1];
@@ -57,7 +57,7 @@ void PrintStats(const search::TableStats& stats) {
 }
 
 int RunStats(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, {});
+  const Args args = ParseArgs(raw, WithWorkingFileOptions({}));
   if (args.positional.empty()) throw UsageError("stats needs a TABLE");
   const TMainFile table = LoadWithXml(args, 1);
   PrintStats(search::CountTable(table));

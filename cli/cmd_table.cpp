@@ -8,28 +8,20 @@ namespace quorvel::cli {
 
 int RunSave(const std::vector<std::string>& raw) {
   Args args = ParseArgs(
-      raw, {{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}, {"--po", false}});
+      raw,
+      WithWorkingFileOptions({{"-o", true}, {"--ascii", false}, {"--codepage", true}, {"--strict", false}}));
   if (args.positional.size() != 1) throw UsageError("save needs exactly one TABLE");
   const std::string& table = args.positional[0];
   TSaveOptions options;
   options.codePage = CodePageOption(args);
-  TMainFile file = LoadTable(table);
+  Progress progress(args, "Reading the working file");
+  const working::TranslationDocument document = OpenDocument(args, table, options.codePage, progress);
   const std::string target = args.Value("-o", table);
-  const bool workingFile = args.Has("--po");
-  if (workingFile) {
-    Progress progress(args, "Reading the working file");
-    ApplyWorkingFileIfAny(file, options.codePage, progress);
-  }
   LossGuard guard(args, options);
-  guard.Before(file, target);
+  guard.Before(document.Table(), target);
   guard.Attach(options);
-  {
-    Progress progress(args, "Saving");
-    if (workingFile) WriteWorkingFileFor(file, target, progress);
-    progress.SetLabel("Saving");
-    options.progress = progress.Callback();
-    file.SaveFile(target, args.Has("--ascii"), options);
-  }
+  SaveDocument(document, target, SaveOptionsFor(args, document, options, progress), progress);
+  progress.Clear();
   guard.After();
   return kOk;
 }

@@ -35,9 +35,13 @@ constexpr const char* kSaveOptions =
     "                   or write translations whose placeholders differ from the original's,\n"
     "                   write nothing for that table and fail (without it: a warning line\n"
     "                   on stderr, and the table is written)\n"
-    "  --po             keep the working file: read NAME.po beside the table first (the\n"
-    "                   English and the entries to review come back), and write the\n"
-    "                   working file beside the table saved (OUT.po with -o), before it\n";
+    "  --po             write the working file beside the table saved (OUT.po with -o) even\n"
+    "                   when the table had none; one that stood beside it is always kept\n";
+// Every command that reads a table reads the working file NAME.po beside it first.
+constexpr const char* kWorkingFileOptions =
+    "  --no-po          leave the working file out: without it, the working file beside the\n"
+    "                   table (NAME.po: the English, the translations and the entries to review)\n"
+    "                   is read first, and a command that writes the table writes it too\n";
 constexpr const char* kImportOptions =
     "  --fuzzy          also take translations marked fuzzy (PO) or needs-review (XLIFF)\n"
     "  --verbose        list the IDs of the translations made for an original that has changed\n";
@@ -49,21 +53,24 @@ constexpr const char* kExitStatus =
     "Exit status: 0 on success, 1 when the command failed, 2 on a usage error.\n";
 
 constexpr CommandEntry kCommands[] = {
-    {"save", quorvel::cli::RunSave, "save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict] [--po]",
+    {"save", quorvel::cli::RunSave,
+     "save TABLE [-o OUT] [--ascii] [--codepage NAME] [--strict] [--po|--no-po]",
      "Load TABLE and write it back in the game's layout, to OUT or over TABLE.\n", kSaveOptions, kExitStatus},
     {"info", quorvel::cli::RunInfo, "info TABLE",
      "Print the header fields, the number of entries and the file size.\n", "", kExitStatus},
     {"export", quorvel::cli::RunExport,
      "export TABLE [-o OUT] [--all] [--format xml|po|xliff] [--language LANG] [--from FILE]...",
      "Write the translations (every entry with --all) to an XML, PO or XLIFF file, by default\n"
-     "the table's own name with the format's extension (.xml, .po, .xlf); each --from file is\n"
-     "imported first, in order.\n",
+     "the table's own name with the format's extension (.xml, .export.po, .xlf; NAME.po is the\n"
+     "table's working file, which no export writes); each --from file is imported first, in\n"
+     "order.\n",
      "  -o OUT           the file to write\n"
      "  --all            every entry, translated or not\n"
      "  --from FILE      a translation file (XML, PO or XLIFF) to import first; may be repeated\n",
      kExitStatus},
     {"import", quorvel::cli::RunImport,
-     "import TABLE FILE... [-o OUT] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] [--strict] [--po]",
+     "import TABLE FILE... [-o OUT] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] [--strict] "
+     "[--po|--no-po]",
      "Import the translation files in order and save the table, to OUT or over TABLE. Each file\n"
      "is XML, PO or XLIFF, told apart by its content. Nothing is written when an import fails.\n"
      "A translation made for another original than the table's is imported and its entry\n"
@@ -72,13 +79,13 @@ constexpr CommandEntry kCommands[] = {
     {"batch-export", quorvel::cli::RunBatchExport,
      "batch-export FOLDER [--format xml|po|xliff] [--language LANG]",
      "Write a translation file with every entry beside each table under FOLDER (XML unless\n"
-     "--format says otherwise).\n",
+     "--format says otherwise; PO goes to NAME.export.po).\n",
      "", kExitStatus},
     {"batch-import", quorvel::cli::RunBatchImport,
      "batch-import FOLDER [--format xml|po|xliff] [--fuzzy] [--verbose] [--ascii] [--codepage NAME] "
-     "[--strict] [--po]",
-     "Patch each table under FOLDER from the first of NAME.xml, NAME.po, NAME.xlf and\n"
-     "NAME.xliff beside it (--format: only that kind).\n",
+     "[--strict] [--po|--no-po]",
+     "Patch each table under FOLDER from the first of NAME.xml, NAME.export.po, NAME.po,\n"
+     "NAME.xlf and NAME.xliff beside it (--format: only that kind).\n",
      "  --format FORMAT  pair each table only with files of this kind: xml, po or xliff\n", kExitStatus},
     {"find", quorvel::cli::RunFind,
      "find TABLE TEXT [FILE...] [--in original|translation|both] [--match-case]",
@@ -192,6 +199,8 @@ std::string CommandOptions(const CommandEntry& command) {
   if (name == "import" || name == "batch-import") options += kImportOptions;
   if (name == "save" || name == "import" || name == "batch-import") options += kSaveOptions;
   if (name == "export") options += kImportOptions;
+  if (name != "info" && name != "status" && name != "memory" && name != "consistency")
+    options += kWorkingFileOptions;
   options += "  -q, --quiet      no progress line\n  -h, --help       show this help\n";
   return options;
 }
@@ -218,6 +227,7 @@ std::string Usage() {
   usage += kSaveOptions;
   usage += kExportOptions;
   usage += kImportOptions;
+  usage += kWorkingFileOptions;
   usage +=
       "  -q, --quiet      no progress line\n"
       "  -h, --help       show this help\n"

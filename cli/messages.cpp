@@ -90,8 +90,35 @@ std::string SaveErrorText(const MyException& error) {
   return "Unable to save file \"" + error.Path() + "\": " + error.Reason();
 }
 
+std::string NeedsReviewText(std::size_t count) {
+  return std::to_string(count) + " entries need review: their original differs from the table's";
+}
+
+std::string WorkingFileText(const working::WorkingFileCounts& counts) {
+  return "Working file: " + std::to_string(counts.translations) + " translations, " +
+         std::to_string(counts.toReview) + " to review";
+}
+
+std::string WorkingFileLeftOutText(const std::string& path, std::size_t count) {
+  return path + ": " + std::to_string(count) + " entries are not in the table and were left out";
+}
+
+std::string WorkingFileUnreadableText(const working::WorkingFileUnreadable& error) {
+  std::string why = "unknown error";
+  try {
+    if (error.Cause()) std::rethrow_exception(error.Cause());
+  } catch (const std::exception& cause) {
+    why = ErrorText(cause);
+  } catch (...) {
+  }
+  return "Cannot read the working file \"" + error.Path() + "\": " + why +
+         "\nNothing was written; --no-po leaves the working file out (a save then writes the table alone).";
+}
+
 std::string ErrorText(const std::exception& error) {
   if (const auto* file = dynamic_cast<const FileError*>(&error)) return FileErrorText(*file);
+  if (const auto* unreadable = dynamic_cast<const working::WorkingFileUnreadable*>(&error))
+    return WorkingFileUnreadableText(*unreadable);
   if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
   if (const auto* dictionary = dynamic_cast<const spelling::UnusableDictionary*>(&error))
     return "The spelling dictionary " + dictionary->Name() + " cannot be used: \"" + dictionary->Path() +

@@ -1,11 +1,13 @@
 // The tool's English words for what the core reports as data: one function per kind of value.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
 #include "checks/checks.h"
 #include "model/model_errors.h"
+#include "working/translation_document.h"
 
 namespace quorvel::cli {
 
@@ -21,6 +23,18 @@ std::string FileErrorText(const FileError& error);
 
 // "Unable to save file "X": File too large"
 std::string SaveErrorText(const MyException& error);
+
+// "N entries need review: their original differs from the table's"
+std::string NeedsReviewText(std::size_t count);
+
+// "Working file: N translations, M to review"
+std::string WorkingFileText(const working::WorkingFileCounts& counts);
+
+// "FILE: N entries are not in the table and were left out"
+std::string WorkingFileLeftOutText(const std::string& path, std::size_t count);
+
+// "Cannot read the working file "X": <why>. Nothing was written; --no-po leaves it out."
+std::string WorkingFileUnreadableText(const working::WorkingFileUnreadable& error);
 
 // Any error the tool reports: the core's own worded as above, any other by its what().
 std::string ErrorText(const std::exception& error);

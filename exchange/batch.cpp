@@ -77,7 +77,7 @@ BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks, cons
   options.language = format.language;
   options.progress = hooks.progress;
   return Run(folder, hooks, [&](TMainFile& table, const std::string& path) {
-    SaveTranslations(table, PairedPath(path, options.format), options);
+    SaveTranslations(table, ExportedPath(path, options.format), options);
   });
 }
 
@@ -88,6 +88,7 @@ std::string PairedTranslationFile(const std::string& tablePath,
     TranslationFormat format;
     const char* extension;
   } kPairs[] = {{TranslationFormat::Xml, ".xml"},
+                {TranslationFormat::Po, ".export.po"},
                 {TranslationFormat::Po, ".po"},
                 {TranslationFormat::Xliff, ".xlf"},
                 {TranslationFormat::Xliff, ".xliff"}};
@@ -134,7 +135,10 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
     }
     if (format.imported) format.imported(file, result);
     if (hooks.beforeSave) hooks.beforeSave(table, path);
-    table.SaveFile(table.FileName(), toASCII, save);
+    if (hooks.write)
+      hooks.write(table, table.FileName(), toASCII, save);
+    else
+      table.SaveFile(table.FileName(), toASCII, save);
   });
 }
 

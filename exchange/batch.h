@@ -55,6 +55,11 @@ struct BatchHooks {
   // what it throws stops the run there, with that table not written.
   std::function<void(const TMainFile& table, const std::string& path)> beforeSave;
   TSaveOptions save;  // code page for the batch import's saves; its progress defaults to `progress`
+  // Writes the table opened last over its file, in place of TMainFile::SaveFile: the front ends
+  // save it as a document, so that the working file beside it stays in step. Unset: the table
+  // alone.
+  std::function<void(const TMainFile& table, const std::string& path, bool toASCII, const TSaveOptions& save)>
+      write;
 };
 
 // An error in the XML file a batch import read; the message starts with that file's path, so
@@ -83,7 +88,7 @@ struct BatchResult {
 // error, with no table found; a subfolder that cannot be is that error once every table found
 // has been processed.
 
-// Writes every table's paired XML file with all entries.
+// Writes every table's translation file with all entries (ExportedPath names it).
 BatchResult BatchExport(const std::string& folder, const BatchHooks& hooks);
 // For every table with a paired XML file (a regular file): imports it and saves the table in
 // place. A table without one is opened and closed unchanged.
@@ -91,9 +96,10 @@ BatchResult BatchImport(const std::string& folder, bool toASCII, const BatchHook
 
 // Which translation files a run writes or reads.
 struct BatchFormat {
-  // Export: the format written beside each table (XML when unset). Import: the one kind of file
-  // paired with each table (PO: NAME.po; XLIFF: NAME.xlf, else NAME.xliff); when unset, the first
-  // of NAME.xml, NAME.po, NAME.xlf, NAME.xliff that stands beside it. An import reads each file
+  // Export: the format written beside each table (XML when unset), to ExportedPath. Import: the
+  // one kind of file paired with each table (PO: NAME.export.po, else NAME.po; XLIFF: NAME.xlf,
+  // else NAME.xliff); when unset, the first of NAME.xml, NAME.export.po, NAME.po, NAME.xlf,
+  // NAME.xliff that stands beside it. An import reads each file
   // in the format its content shows.
   std::optional<TranslationFormat> format;
   std::string language = "cs";  // the language an export declares

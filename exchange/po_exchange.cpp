@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "checks/placeholders.h"
+#include "exchange/entry_keys.h"
 #include "exchange/po_file.h"
 #include "exchange/review_marks.h"
 #include "exchange/staged_blocks.h"
@@ -19,13 +20,17 @@ namespace rules = exchange_rules;
 
 namespace {
 
-std::string Header(const TMainFile& file, const std::string& language) {
+std::string Header(const TMainFile& file, const PoExportOptions& options) {
+  const std::string& language = options.language;
   std::string header = "Project-Id-Version: " + rules::TableName(file) + "\nLanguage: " + language +
                        "\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
                        "Content-Transfer-Encoding: 8bit\n";
   if (const std::string plural = PluralFormsFor(language); !plural.empty())
     header += "Plural-Forms: " + plural + "\n";
   header += "X-Generator: Quorvel " QUORVEL_VERSION "\n";
+  header.append(kKeyHeaderField).append(": ").append(kKeyByItemId) += '\n';
+  for (const auto& [name, value] : options.headerFields)
+    header.append(name).append(": ").append(value) += '\n';
   return header;
 }
 
@@ -61,10 +66,11 @@ void AppendNumber(std::string& out, std::int64_t value) {
 void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& sink) {
   PoWriter writer(sink);
   PoEntry entry;
-  entry.msgstr = Header(file, options.language);
+  entry.msgstr = Header(file, options);
   writer.Write(entry);
 
   const std::string name = rules::TableName(file);
+  const EntryKeys keys(file);
   entry.msgctxt.emplace();
   const std::int64_t count = file.Count();
   const std::int64_t held = static_cast<std::int64_t>(file.EntriesHeld());
@@ -82,7 +88,7 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
     }
     SetFormatFlags(e.ItemText, entry.flags);
     entry.msgctxt->clear();
-    AppendNumber(*entry.msgctxt, e.ID);
+    keys.AppendKey(e.ID, *entry.msgctxt);
     entry.msgid.clear();
     rules::AppendWithLfBreaks(e.ItemText, entry.msgid);
     entry.msgstr.clear();
@@ -94,6 +100,7 @@ void WritePo(const TMainFile& file, const PoExportOptions& options, ByteSink& si
       entry.fuzzy = review.fuzzy;
       if (review.previousOriginal)
         rules::AppendWithLfBreaks(*review.previousOriginal, entry.previousMsgid.emplace());
+      if (!review.comment.empty()) entry.AddComment(review.comment);
     }
     writer.Write(entry);
     ++written;
@@ -119,14 +126,39 @@ TranslationImportResult ImportPo(TMainFile& file, const std::string& fileName,
   auto fail = [&](const PoEntry& entry, const std::string& what) {
     throw PoError(fileName + ":" + std::to_string(entry.line) + ": " + what);
   };
+  std::optional<EntryKeys> keys;
+  std::vector<bool> claimed;
   PoParser parser(fileName, [&](const PoEntry& entry) {
-    if (entry.IsHeader()) return;
+    if (entry.IsHeader()) {
+      if (KeyedByItemId(entry.msgstr) && !keys) {
+        keys.emplace(file);
+        claimed.assign(held, false);
+      }
+      return;
+    }
     if (!entry.msgctxt) fail(entry, "the entry has no msgctxt, which holds the entry's ID in the table");
-    const std::optional<std::int32_t> id = rules::ParseEntryId(*entry.msgctxt);
-    if (!id) fail(entry, "msgctxt \"" + *entry.msgctxt + "\" is not an entry ID (a number)");
-    if (*id < 0 || static_cast<std::size_t>(*id) >= held)
-      fail(entry, "the table has no entry with ID " + NumberText(*id) + " (it has " +
-                      NumberText(static_cast<std::int64_t>(held)) + " entries)");
+    std::optional<std::int32_t> id;
+    if (keys) {
+      bool malformed = false;
+      id = keys->Find(
+          *entry.msgctxt,
+          [&](std::int32_t candidate) {
+            const std::string_view text = file.EntryAt(candidate).ItemText;
+            return rules::SameAsOriginal(entry.msgid, text) || rules::SameAsOriginal(entry.msgstr, text);
+          },
+          [&](std::int32_t candidate) { return claimed[static_cast<std::size_t>(candidate)]; }, malformed);
+      if (malformed)
+        fail(entry,
+             "msgctxt \"" + *entry.msgctxt + "\" is not an ItemID (a number, #2 for its second entry)");
+      if (!id) fail(entry, "the table has no entry with ItemID " + *entry.msgctxt);
+      claimed[static_cast<std::size_t>(*id)] = true;
+    } else {
+      id = rules::ParseEntryId(*entry.msgctxt);
+      if (!id) fail(entry, "msgctxt \"" + *entry.msgctxt + "\" is not an entry ID (a number)");
+      if (*id < 0 || static_cast<std::size_t>(*id) >= held)
+        fail(entry, "the table has no entry with ID " + NumberText(*id) + " (it has " +
+                        NumberText(static_cast<std::int64_t>(held)) + " entries)");
+    }
     if (entry.msgstr.empty()) return;
     if (entry.fuzzy && !options.fuzzy) {
       ++result.skippedFuzzy;
@@ -162,6 +194,10 @@ void SavePatchesPO(const TMainFile& file, const std::string& fileName, const PoE
   } catch (const std::system_error& e) {
     throw FileError::CannotWrite(fileName, e.code().value());
   }
+}
+
+void WritePatchesPO(const TMainFile& file, ByteSink& sink, const PoExportOptions& options) {
+  WritePo(file, options, sink);
 }
 
 std::string PatchesPOBytes(const TMainFile& file, const PoExportOptions& options) {

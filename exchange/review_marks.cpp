@@ -54,8 +54,4 @@ void ReviewMarks::Report(const TMainFile& file, ImportReport& report) {
   report.toReview = report.ids.size();
 }
 
-std::string NeedsReviewMessage(std::size_t count) {
-  return std::to_string(count) + " entries need review: their original differs from the table's";
-}
-
 }  // namespace quorvel

@@ -55,7 +55,4 @@ class ReviewMarks {
   std::vector<std::int32_t> ids_;
 };
 
-// "N entries need review: their original differs from the table's"
-std::string NeedsReviewMessage(std::size_t count);
-
 }  // namespace quorvel

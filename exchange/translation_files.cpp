@@ -132,6 +132,11 @@ std::string PairedPath(const std::string& tablePath, TranslationFormat format) {
   return PathWithoutExtension(tablePath) + std::string(FormatExtension(format));
 }
 
+std::string ExportedPath(const std::string& tablePath, TranslationFormat format) {
+  if (format == TranslationFormat::Po) return PathWithoutExtension(tablePath) + ".export.po";
+  return PairedPath(tablePath, format);
+}
+
 bool IsLanguageTag(std::string_view tag) {
   // A primary subtag of 2 to 8 letters, then subtags of 1 to 8 letters and digits.
   std::size_t i = 0;

@@ -20,8 +20,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "model/byte_sink.h"
 #include "model/unt_translation.h"
 
 namespace quorvel {
@@ -36,6 +38,9 @@ TranslationFormat FormatFromExtension(const std::string& path);
 std::string_view FormatExtension(TranslationFormat format);
 // The table's path with its extension replaced by the format's.
 std::string PairedPath(const std::string& tablePath, TranslationFormat format);
+// Where an export of the table goes unless told otherwise: the paired path, except for PO,
+// which goes to NAME.export.po, since NAME.po is the table's working file.
+std::string ExportedPath(const std::string& tablePath, TranslationFormat format);
 
 // Whether `tag` has the form of a BCP 47 language tag ("cs", "pt-BR", "zh-Hant-TW"); also
 // accepts gettext's "pt_BR". The tag goes into file headers, so nothing else is let through.
@@ -48,6 +53,8 @@ std::string PluralFormsFor(std::string_view language);
 struct EntryReview {
   bool fuzzy = false;
   std::optional<std::string> previousOriginal;
+  // An extracted comment line ("#. …") written after the entry's others; empty: none.
+  std::string comment;
 };
 
 struct PoExportOptions {
@@ -56,11 +63,15 @@ struct PoExportOptions {
   // Asked for each entry written; unset: nothing is fuzzy.
   std::function<EntryReview(const TMainEntry& entry)> review;
   ProgressFn progress;  // (entries written, file.Count())
+  // Header fields written after the usual ones, each "Name: value".
+  std::vector<std::pair<std::string, std::string>> headerFields;
 };
 
 // Writes `file` as a PO file (atomically). Throws FileError when the target cannot be written.
 void SavePatchesPO(const TMainFile& file, const std::string& fileName, const PoExportOptions& options);
 std::string PatchesPOBytes(const TMainFile& file, const PoExportOptions& options);
+// The same into `sink`; throws what the sink throws.
+void WritePatchesPO(const TMainFile& file, ByteSink& sink, const PoExportOptions& options);
 
 struct XliffExportOptions {
   bool all = false;

@@ -132,16 +132,17 @@ unsigned ProcessUmask() {
 }
 
 AtomicFile::AtomicFile(const std::string& target, FileAccess access)
-    : target_(access == FileAccess::Private ? target : EndOfLinks(target, target)) {
+    : target_(access == FileAccess::Usual ? EndOfLinks(target, target) : target) {
   struct stat st {};
-  const bool exists =
-      access == FileAccess::Private ? ::lstat(target_.c_str(), &st) == 0 : ::stat(target_.c_str(), &st) == 0;
+  const bool followsLinks = access == FileAccess::Usual;
+  const bool exists = followsLinks ? ::stat(target_.c_str(), &st) == 0 : ::lstat(target_.c_str(), &st) == 0;
   if (exists) {
-    const bool replaceable = S_ISREG(st.st_mode) || (access == FileAccess::Private && S_ISLNK(st.st_mode));
+    const bool replaceable = S_ISREG(st.st_mode) || (!followsLinks && S_ISLNK(st.st_mode));
     if (!replaceable) throw FileError::CannotCreate(target, FileReason::NotRegularFile);
     if (S_ISREG(st.st_mode))
       if (const int refusal = WriteRefusal(target_, st)) throw FileError::CannotCreate(target, refusal);
-    mode_ = st.st_mode & 07777;
+    // A link's own bits say nothing; the file that replaces it is made as a new one is.
+    mode_ = S_ISLNK(st.st_mode) ? 0666u & ~ProcessUmask() : st.st_mode & 07777;
   } else if (errno != ENOENT) {
     throw FileError::CannotCreate(target, errno);
   } else {

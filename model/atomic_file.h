@@ -26,6 +26,9 @@ enum class FileAccess {
   // The user alone (mode 0600), whatever the umask or the old file's bits; a symbolic link at
   // the target is replaced itself, never followed.
   Private,
+  // As Usual, but a symbolic link at the target is replaced itself, never followed: a file the
+  // program owns beside another (a table's working file) is never written through a link.
+  ReplaceLink,
 };
 
 class AtomicFile final : public ByteSink {

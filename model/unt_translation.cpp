@@ -388,9 +388,48 @@ void TMainFile::MarkForReview(std::int32_t id, std::string_view previousOriginal
 
 void TMainFile::ClearReview(std::int32_t id) {
   CheckId(id);
+  DropTableText(id);
   if (!NeedsReview(id)) return;
   DropReview(id);
   FModified = true;
+}
+
+bool TMainFile::HasTableText(std::int32_t id) const {
+  return !FTableTexts.empty() && FTableTexts.count(id) > 0;
+}
+
+std::string_view TMainFile::TableText(std::int32_t id) const {
+  if (FTableTexts.empty()) return {};
+  const auto it = FTableTexts.find(id);
+  return it == FTableTexts.end() ? std::string_view() : it->second;
+}
+
+void TMainFile::SetTableText(std::int32_t id, std::string_view text) {
+  CheckId(id);
+  std::string repaired;
+  if (!utf8::IsValidFast(text)) {
+    utf8::AppendRepaired(text, repaired);
+    text = repaired;
+  }
+  FTableTexts[id] = FTableTextArena.Store(text);
+}
+
+void TMainFile::TakeTableText(std::int32_t id) {
+  CheckId(id);
+  const auto it = FTableTexts.find(id);
+  if (it == FTableTexts.end())
+    throw std::logic_error("Entry " + std::to_string(id) + " keeps no text of the table's to take");
+  TMainEntry& entry = FEntries[static_cast<std::size_t>(id)];
+  // The translation was made for the English the entry had, unless a review already says for
+  // which one.
+  if (HasFakeString(id) && !NeedsReview(id)) MarkForReview(id, entry.ItemText);
+  entry.ItemText = it->second;
+  FTableTexts.erase(it);
+  FModified = true;
+}
+
+void TMainFile::DropTableText(std::int32_t id) {
+  if (FTableTexts.erase(id) > 0) FModified = true;
 }
 
 void TMainFile::DropReview(std::int32_t id) {

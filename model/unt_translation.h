@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/code_page.h"
@@ -201,8 +202,33 @@ class TMainFile {
   // Throws ListIndexError for an unknown id.
   void MarkForReview(std::int32_t id, std::string_view previousOriginal);
   // Takes the mark away once the translator has looked at the entry; that changes what the
-  // working file will say, so the model is then modified. Throws ListIndexError for an unknown id.
+  // working file will say, so the model is then modified. The table's text kept beside the
+  // English (TableText) goes with it: the translator kept the English. Throws ListIndexError for
+  // an unknown id.
   void ClearReview(std::int32_t id);
+
+  // The table's text: what the table's file holds for an entry whose working file keeps another
+  // English (the table changed since the working file was written, and its text is neither that
+  // English nor the translation: the game's new English, or a translation another program
+  // saved). Kept beside the entry until the translator takes it or keeps the English, so that
+  // neither text is lost and a text that may be a translation never becomes the English unasked.
+  bool HasTableText(std::int32_t id) const;
+  // Empty when none is kept.
+  std::string_view TableText(std::int32_t id) const;
+  // The entries that keep a table's text; asking is free.
+  std::size_t TableTextCount() const { return FTableTexts.size(); }
+  // Keeps `text` as the table's text of `id` (line breaks as they are). Leaves the modified flag
+  // alone: it belongs to the table as it is opened. Throws ListIndexError for an unknown id.
+  void SetTableText(std::int32_t id, std::string_view text);
+  // The translator takes the table's text as the entry's English: it becomes the original, and
+  // the translation stays, to review against the English it was made for. Modifies the model.
+  // Throws ListIndexError for an unknown id, std::logic_error when no table's text is kept.
+  void TakeTableText(std::int32_t id);
+  // Forgets the table's text of `id`; modifies the model when one was kept.
+  void DropTableText(std::int32_t id);
+
+  // The file's bytes as they were read (empty for an empty model).
+  std::string_view FileBytes() const { return FBytes.view(); }
 
   // Writes the table to `fileName` atomically. Throws FileError when the target cannot be
   // created and MyException (the file and the reason) for any later failure; the target is
@@ -249,6 +275,8 @@ class TMainFile {
   std::vector<ReviewSlot, LargeAllocator<ReviewSlot>> FReview;  // one slot per entry, made on the first mark
   TextArena FReviewTexts;
   std::size_t FReviewCount = 0;
+  std::unordered_map<std::int32_t, std::string_view> FTableTexts;  // few: kept beside the English
+  TextArena FTableTextArena;
 };
 
 }  // namespace quorvel

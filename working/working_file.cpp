@@ -4,13 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "checks/placeholders.h"
+#include "exchange/entry_keys.h"
 #include "exchange/po_file.h"
 #include "exchange/translation_files.h"
 #include "exchange/translation_rules.h"
 #include "exchange/xml_exchange.h"
+#include "model/atomic_file.h"
 #include "model/text_arena.h"
 
 namespace quorvel::working {
@@ -36,8 +41,68 @@ struct Change {
   bool review = false;
   std::string_view original;  // the English, when it comes back
   std::string_view translation;
-  std::string_view previous;  // the English the translation was made for, when it needs review
+  std::string_view previous;   // the English the translation was made for, when it needs review
+  std::string_view tableText;  // the table's text kept beside the English; empty: none
+  bool keepsTableText = false;
 };
+
+constexpr std::string_view kTableTextComment = "#. table: ";
+constexpr std::string_view kTableField = "X-Quorvel-Table";
+
+// A table's text in a comment line: backslash, tab, CR and LF escaped, so that it stays one line.
+void AppendEscaped(std::string_view text, std::string& out) {
+  for (const char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string Unescaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\' || i + 1 == text.size()) {
+      out += text[i];
+      continue;
+    }
+    switch (text[++i]) {
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      default:
+        out += text[i];
+    }
+  }
+  return out;
+}
+
+// The table's text a working file kept for an entry, if it kept one.
+std::optional<std::string> KeptTableText(const PoEntry& entry) {
+  for (const std::string& comment : entry.CommentLines())
+    if (std::string_view(comment).substr(0, kTableTextComment.size()) == kTableTextComment)
+      return Unescaped(std::string_view(comment).substr(kTableTextComment.size()));
+  return std::nullopt;
+}
 
 // Whether `tableText` is `translation` as a save with `page` wrote it (with or without the ASCII
 // folding), line breaks compared as LF.
@@ -73,10 +138,15 @@ class Applier {
         file_.MarkForReview(change.id, change.previous);
         ++counts_.toReview;
       }
+      if (change.keepsTableText && !rules::SameAsOriginal(change.tableText, original)) {
+        file_.SetTableText(change.id, change.tableText);
+        ++counts_.tableTexts;
+      }
       ++counts_.translations;
       ++done;
       if (options_.progress) options_.progress(done, total);
     }
+    counts_.tableUnchanged = unchanged_;
     return counts_;
   }
 
@@ -85,12 +155,45 @@ class Applier {
     throw PoError(fileName_ + ":" + std::to_string(entry.line) + ": " + what);
   }
 
-  void Read(const PoEntry& entry) {
-    if (entry.IsHeader()) return;
-    if (!entry.msgctxt) Fail(entry, "the entry has no msgctxt, which holds the entry's ID in the table");
+  void ReadHeader(const PoEntry& entry) {
+    if (KeyedByItemId(entry.msgstr) && !keys_) keys_.emplace(file_);
+    if (const std::optional<std::string> recorded = PoHeaderField(entry.msgstr, kTableField))
+      unchanged_ = *recorded == TableFingerprint(file_.FileBytes());
+  }
+
+  // The entry the working file's entry is about, or nothing when the table has none.
+  std::optional<std::int32_t> EntryOf(const PoEntry& entry) {
+    if (keys_) {
+      bool malformed = false;
+      const std::optional<std::int32_t> id = keys_->Find(
+          *entry.msgctxt,
+          [&](std::int32_t candidate) {
+            const std::string_view text = file_.EntryAt(candidate).ItemText;
+            return rules::SameAsOriginal(entry.msgid, text) || rules::SameAsOriginal(entry.msgstr, text);
+          },
+          [&](std::int32_t candidate) {
+            return static_cast<bool>(seen_[static_cast<std::size_t>(candidate)]);
+          },
+          malformed);
+      if (malformed)
+        Fail(entry,
+             "msgctxt \"" + *entry.msgctxt + "\" is not an ItemID (a number, #2 for its second entry)");
+      return id;
+    }
     const std::optional<std::int32_t> id = rules::ParseEntryId(*entry.msgctxt);
     if (!id) Fail(entry, "msgctxt \"" + *entry.msgctxt + "\" is not an entry ID (a number)");
-    if (*id < 0 || static_cast<std::size_t>(*id) >= seen_.size()) {
+    if (*id < 0 || static_cast<std::size_t>(*id) >= seen_.size()) return std::nullopt;
+    return id;
+  }
+
+  void Read(const PoEntry& entry) {
+    if (entry.IsHeader()) {
+      ReadHeader(entry);
+      return;
+    }
+    if (!entry.msgctxt) Fail(entry, "the entry has no msgctxt, which holds the entry's ID in the table");
+    const std::optional<std::int32_t> id = EntryOf(entry);
+    if (!id) {
       ++counts_.notInTable;
       return;
     }
@@ -102,19 +205,33 @@ class Applier {
     Change change;
     change.id = *id;
     change.translation = texts_.Store(entry.msgstr);
+    if (std::optional<std::string> kept = KeptTableText(entry)) {
+      change.keepsTableText = true;
+      change.tableText = texts_.Store(*kept);
+    }
     // Our own writer marks a translation fuzzy that msgfmt would refuse; without "#|" such a
     // mark is not a review.
     const bool fuzzy = entry.fuzzy && (entry.previousMsgid || !MsgfmtWouldRefuse(entry.msgid, entry.msgstr));
     const std::string_view tableText = file_.EntryAt(*id).ItemText;
-    if (rules::SameAsOriginal(entry.msgid, tableText)) {
+    const bool tableHoldsEnglish = rules::SameAsOriginal(entry.msgid, tableText);
+    if (tableHoldsEnglish) {
       change.review = fuzzy;
-    } else if (HoldsTranslation(tableText, entry.msgstr, *page_, saveScratch_)) {
+    } else if (unchanged_ || HoldsTranslation(tableText, entry.msgstr, *page_, saveScratch_)) {
+      // The working file describes this very table, or the table holds the translation as a save
+      // wrote it: the English comes back.
       change.setOriginal = true;
       change.original = texts_.Store(entry.msgid);
       change.review = fuzzy;
     } else {
+      // The table holds a third text. It may be the game's new English or a translation that
+      // another program (or a save that never finished) wrote: neither text may be lost, and
+      // neither becomes the English unasked.
+      change.setOriginal = true;
+      change.original = texts_.Store(entry.msgid);
       change.review = true;
-      if (!fuzzy || !entry.previousMsgid) change.previous = texts_.Store(entry.msgid);
+      change.keepsTableText = true;
+      change.tableText = texts_.Store(tableText);
+      if (!fuzzy || !entry.previousMsgid) change.previous = change.original;
     }
     if (change.review && fuzzy && entry.previousMsgid) change.previous = texts_.Store(*entry.previousMsgid);
     changes_.push_back(change);
@@ -125,6 +242,8 @@ class Applier {
   const OpenOptions& options_;
   std::shared_ptr<const CodePage> page_;
   std::vector<bool> seen_;
+  std::optional<EntryKeys> keys_;
+  bool unchanged_ = false;
   std::vector<Change> changes_;
   TextArena texts_;
   SaveScratch saveScratch_;
@@ -137,6 +256,7 @@ PoExportOptions ExportOptions(const TMainFile& file, const WriteOptions& options
   po.all = true;
   po.language = options.language;
   po.progress = options.progress;
+  if (!options.tableFingerprint.empty()) po.headerFields.emplace_back(kTableField, options.tableFingerprint);
   po.review = [&file](const TMainEntry& entry) {
     EntryReview review;
     const std::string_view translation = file.TranslationOf(entry.ID);
@@ -156,6 +276,10 @@ PoExportOptions ExportOptions(const TMainFile& file, const WriteOptions& options
     } else {
       review.fuzzy = refused;
     }
+    if (file.HasTableText(entry.ID)) {
+      review.comment.assign(kTableTextComment);
+      AppendEscaped(file.TableText(entry.ID), review.comment);
+    }
     return review;
   };
   return po;
@@ -172,6 +296,44 @@ void Placeholders(std::string_view text, std::vector<std::string_view>& printf,
 }
 
 }  // namespace
+
+std::string TableFingerprint(std::string_view tableBytes) {
+  // Four independent lanes over 32-byte blocks, so that a table of 100 MB takes a few tens of
+  // milliseconds; it tells tables apart, it does not guard against forgery.
+  std::uint64_t lanes[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                            0x082EFA98EC4E6C89ull};
+  constexpr std::uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+  const char* data = tableBytes.data();
+  std::size_t left = tableBytes.size();
+  auto mix = [](std::uint64_t lane, std::uint64_t word) {
+    lane ^= word;
+    lane *= kPrime;
+    return (lane << 31) | (lane >> 33);
+  };
+  for (; left >= 32; data += 32, left -= 32) {
+    for (int i = 0; i < 4; ++i) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, data + 8 * i, 8);
+      lanes[i] = mix(lanes[i], word);
+    }
+  }
+  for (int i = 0; left >= 8; data += 8, left -= 8, ++i) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, data, 8);
+    lanes[i] = mix(lanes[i], word);
+  }
+  std::uint64_t tail = 0;
+  if (left > 0) std::memcpy(&tail, data, left);
+  lanes[0] = mix(lanes[0], tail ^ (static_cast<std::uint64_t>(left) << 56));
+  std::uint64_t hash = tableBytes.size();
+  for (const std::uint64_t lane : lanes) hash = mix(hash, lane);
+  hash ^= hash >> 29;
+  hash *= kPrime;
+  hash ^= hash >> 32;
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return std::to_string(tableBytes.size()) + " " + digits;
+}
 
 std::string WorkingFilePath(const std::string& tablePath) {
   return PairedPath(tablePath, TranslationFormat::Po);
@@ -198,23 +360,20 @@ std::optional<WorkingFileCounts> ApplyWorkingFileBeside(TMainFile& file, const O
   return ApplyWorkingFile(file, path, options);
 }
 
-std::string WorkingFileMessage(const WorkingFileCounts& counts) {
-  return "Working file: " + std::to_string(counts.translations) + " translations, " +
-         std::to_string(counts.toReview) + " to review";
-}
-
 void WriteWorkingFile(const TMainFile& file, const std::string& poPath, const WriteOptions& options) {
-  SavePatchesPO(file, poPath, ExportOptions(file, options));
+  // A link standing where the working file goes is replaced: writing through it would change a
+  // file elsewhere that may belong to another table or to nobody's save.
+  AtomicFile target(poPath, FileAccess::ReplaceLink);
+  try {
+    WritePatchesPO(file, target, ExportOptions(file, options));
+    target.Commit();
+  } catch (const std::system_error& e) {
+    throw FileError::CannotWrite(poPath, e.code().value());
+  }
 }
 
 std::string WorkingFileBytes(const TMainFile& file, const WriteOptions& options) {
   return PatchesPOBytes(file, ExportOptions(file, options));
-}
-
-void SaveWithWorkingFile(const TMainFile& file, const std::string& target, bool toASCII,
-                         const TSaveOptions& save, const WriteOptions& options) {
-  WriteWorkingFile(file, WorkingFilePath(target), options);
-  file.SaveFile(target, toASCII, save);
 }
 
 bool MsgfmtWouldRefuse(std::string_view original, std::string_view translation) {

@@ -39,5 +39,20 @@ TEST(CliMessages, AFailedSaveNamesTheFileAndTheReason) {
   EXPECT_EQ(ErrorText(std::runtime_error("other")), "other");
 }
 
+TEST(CliMessages, ReviewAndWorkingFileCounts) {
+  EXPECT_EQ(NeedsReviewText(3), "3 entries need review: their original differs from the table's");
+  working::WorkingFileCounts counts;
+  counts.translations = 3;
+  EXPECT_EQ(WorkingFileText(counts), "Working file: 3 translations, 0 to review");
+}
+
+TEST(CliMessages, AnUnreadableWorkingFileSaysWhyAndHowToGoOn) {
+  const working::WorkingFileUnreadable error("t.po",
+                                             std::make_exception_ptr(FileError::CannotRead("t.po", EIO)));
+  EXPECT_EQ(ErrorText(error),
+            "Cannot read the working file \"t.po\": Cannot read file \"t.po\". Input/output error\n"
+            "Nothing was written; --no-po leaves the working file out (a save then writes the table alone).");
+}
+
 }  // namespace
 }  // namespace quorvel::cli

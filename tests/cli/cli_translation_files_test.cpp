@@ -43,7 +43,9 @@ TEST(CliExportFormats, ByFlagOrExtensionWithTheDefaultNameFollowing) {
   };
   const std::vector<Case> cases = {
       {{"--all"}, "t.xml", "<?xml version=\"1.0\" encoding=\"Windows-1250\""},
-      {{"--all", "--format", "po"}, "t.po", "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: t.std\\n\"\n"},
+      {{"--all", "--format", "po"},
+       "t.export.po",
+       "msgid \"\"\nmsgstr \"\"\n\"Project-Id-Version: t.std\\n\"\n"},
       {{"--all", "--format", "xliff"}, "t.xlf", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xliff"},
       {{"--all", "-o", dir.File("out.xliff")},
        "out.xliff",
@@ -84,9 +86,9 @@ TEST(CliImportFormats, PoEditedByAnotherToolComesBack) {
   if (!test::Exists("/usr/bin/msgcat")) GTEST_SKIP() << "msgcat is not installed (Debian: gettext)";
   TempDir dir;
   const std::string table = dir.Write("t.std", Table());
-  ASSERT_EQ(RunCli({"export", table, "--all", "-o", dir.File("t.po")}).exitCode, 0);
+  ASSERT_EQ(RunCli({"export", table, "--all", "--format", "po"}).exitCode, 0);
   const test::ProcessResult wrap =
-      test::RunProcess("/usr/bin/msgcat", {"--width=20", "-o", dir.File("w.po"), dir.File("t.po")});
+      test::RunProcess("/usr/bin/msgcat", {"--width=20", "-o", dir.File("w.po"), dir.File("t.export.po")});
   ASSERT_EQ(wrap.exitCode, 0) << wrap.err;
   std::string po = ReadAll(dir.File("w.po"));
   auto translate = [&](const std::string& id, const std::string& msgstr, bool fuzzy) {
@@ -96,9 +98,9 @@ TEST(CliImportFormats, PoEditedByAnotherToolComesBack) {
     po.replace(str, 9, "msgstr \"" + msgstr + "\"");
     if (fuzzy) po.insert(po.rfind("\n#", at) + 1, "#, fuzzy\n");
   };
-  translate("0", "Zlato: %d", false);
-  translate("2", "Dva\\nřádky", false);
-  translate("3", "Jo", true);
+  translate("1000", "Zlato: %d", false);  // keyed by ItemID
+  translate("1002", "Dva\\nřádky", false);
+  translate("1003", "Jo", true);
   const std::string edited = dir.Write("edited.po", po);
 
   const test::ProcessResult r =
@@ -117,7 +119,8 @@ TEST(CliImportFormats, PoEditedByAnotherToolComesBack) {
 TEST(CliImportFormats, ChangedOriginalsAreCountedAndListedWithVerbose) {
   TempDir dir;
   const std::string table = dir.Write("t.std", Table());
-  const std::string po = dir.Write("t.po",
+  // Not t.po: that name is the table's working file.
+  const std::string po = dir.Write("in.po",
                                    "msgctxt \"1\"\nmsgid \"Silver: %d\"\nmsgstr \"Stříbro: %d\"\n\n"
                                    "msgctxt \"3\"\nmsgid \"No\"\nmsgstr \"Ne\"\n\nmsgctxt \"0\"\nmsgid "
                                    "\"Gold: %d\"\nmsgstr \"Zlato: %d\"\n");
@@ -204,7 +207,7 @@ TEST(CliBatchFormats, ExportWritesTheFormatBesideEachTable) {
   dir.Write("b/u.std", Table());
   const test::ProcessResult r = RunCli({"batch-export", dir.path(), "--format", "po", "--language", "de"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  for (const char* name : {"a/t.po", "b/u.po"}) {
+  for (const char* name : {"a/t.export.po", "b/u.export.po"}) {
     const std::vector<PoEntry> entries = ReadPoFile(dir.File(name));
     ASSERT_EQ(entries.size(), 5u) << name;
     EXPECT_EQ(PoHeaderField(entries[0].msgstr, "Language"), "de");

@@ -56,7 +56,7 @@ TEST(CliWorkingFile, SavedTableKeepsItsEnglishAndAPatchedOneShowsWhatToReview) {
   r = RunCli({"status", game});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, Counts(2, 66, 0, 1, 1, 6));
-  r = RunCli({"find", game, "Sword", "--in", "original"});
+  r = RunCli({"find", game, "Sword", "--in", "original", "--no-po"});
   EXPECT_EQ(r.exitCode, 1) << "the table itself holds no English for entry 0";
 
   // The game is patched: the English of entry 1 changed.

@@ -81,9 +81,5 @@ TEST(ReviewMarks, ABadBlockKeepsTheMarksBeforeItAndReportsThem) {
   EXPECT_EQ(report.toReview, 1u);
 }
 
-TEST(ReviewMarks, Message) {
-  EXPECT_EQ(NeedsReviewMessage(3), "3 entries need review: their original differs from the table's");
-}
-
 }  // namespace
 }  // namespace quorvel

@@ -59,10 +59,11 @@ TEST(PoExport, WritesHeaderFlagsAndOneUniqueEntryPerId) {
   EXPECT_EQ(PoHeaderField(header, "X-Generator")->rfind("Quorvel ", 0), 0u);
 
   const PoEntry& gold = entries[2];
-  EXPECT_EQ(gold.msgctxt, "1");
+  EXPECT_EQ(gold.msgctxt, "1001");  // the ItemID
   EXPECT_EQ(gold.msgid, "Gold: %d");
   EXPECT_EQ(gold.msgstr, "");
   EXPECT_EQ(gold.CommentLines(), (std::vector<std::string>{"#. type: 0", "#: table.std:1"}));
+  EXPECT_EQ(PoHeaderField(header, "X-Quorvel-Key"), "ItemID");
   EXPECT_EQ(gold.flags, std::vector<std::string>{"c-format"});
   EXPECT_EQ(entries[3].flags, std::vector<std::string>{"python-brace-format"});
   EXPECT_EQ(entries[10].flags, std::vector<std::string>{"csharp-format"});
@@ -89,7 +90,7 @@ TEST(PoExport, WithoutAllOnlyTranslatedEntriesAndReviewMarks) {
   std::vector<std::string> ids;
   for (const PoEntry& e : entries)
     if (!e.IsHeader()) ids.push_back(*e.msgctxt);
-  EXPECT_EQ(ids, (std::vector<std::string>{"0", "3", "4", "5", "6", "7", "10"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"1000", "1003", "1004", "1005", "1006", "1007", "1010"}));
   EXPECT_EQ(PoHeaderField(entries[0].msgstr, "Plural-Forms"), "nplurals=2; plural=(n != 1);");
   EXPECT_TRUE(entries[2].fuzzy);
   EXPECT_EQ(entries[2].previousMsgid, "Old\ntext");
