@@ -868,6 +868,10 @@ Line: %2
         <translation>Soubor obnovy nebylo možné nikam zapsat:</translation>
     </message>
     <message>
+        <source>The spelling dictionary %1 cannot be used: &quot;%2&quot; is not a Hunspell dictionary</source>
+        <translation>Slovník pro kontrolu pravopisu %1 nelze použít: „%2“ není slovník Hunspellu</translation>
+    </message>
+    <message>
         <source>Unknown error</source>
         <translation>Neznámá chyba</translation>
     </message>

@@ -10,6 +10,7 @@
 #include "exchange/xml_exchange.h"
 #include "model/model_errors.h"
 #include "recovery/recovery.h"
+#include "spelling/dictionaries.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
@@ -294,6 +295,11 @@ QString ErrorText(const std::exception& error) {
   if (const auto* none = dynamic_cast<const recovery::NoPlaceError*>(&error)) return NoPlaceText(*none);
   if (const auto* index = dynamic_cast<const ListIndexError*>(&error))
     return Tr(QT_TRANSLATE_NOOP("quorvel::core", "List index out of bounds (%1)")).arg(index->Index());
+  if (const auto* dictionary = dynamic_cast<const spelling::UnusableDictionary*>(&error))
+    return Tr(QT_TRANSLATE_NOOP(
+                  "quorvel::core",
+                  "The spelling dictionary %1 cannot be used: \"%2\" is not a Hunspell dictionary"))
+        .arg(QString::fromStdString(dictionary->Name()), FromPath(dictionary->Path()));
   return QString::fromStdString(error.what());
 }
 

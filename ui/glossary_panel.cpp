@@ -12,8 +12,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextCursor>
+#include <QThread>
 #include <QVBoxLayout>
+#include <exception>
+#include <string>
 
+#include "ui/behind_window.h"
 #include "ui/core_texts.h"
 #include "ui/messages.h"
 #include "ui/panels.h"
@@ -159,20 +163,47 @@ GlossaryPanel::GlossaryPanel(const Places& places, QObject* parent)
   }
 }
 
-GlossaryPanel::~GlossaryPanel() = default;
+GlossaryPanel::~GlossaryPanel() {
+  if (reader_) {
+    reader_->disconnect(this);
+    reader_->wait();
+    delete reader_;
+  }
+}
 
 void GlossaryPanel::Start() {
   const QStringList files = GeneralSettings()->value(QStringLiteral("Glossaries")).toStringList();
-  // Each file on its own, so that one gone missing does not take the others with it.
-  auto glossary = std::make_shared<glossary::Glossary>();
-  for (const QString& file : files) {
-    try {
-      glossary->AddFile(ToPath(file));
-    } catch (const std::exception& error) {
-      places_.notice(tr("A glossary was left out: %1").arg(ErrorText(error)));
-    }
+  if (files.isEmpty()) {
+    Use(std::make_shared<glossary::Glossary>(), files);
+    return;
   }
-  Use(std::move(glossary), files);
+  struct Result {
+    std::shared_ptr<glossary::Glossary> glossary = std::make_shared<glossary::Glossary>();
+    std::vector<std::exception_ptr> errors;
+  };
+  auto result = std::make_shared<Result>();
+  std::vector<std::string> paths;
+  for (const QString& file : files) paths.push_back(ToPath(file));
+  reader_ = QThread::create([result, paths = std::move(paths)] {
+    PutThisThreadBehindWindow();
+    // Each file on its own, so that one gone missing does not take the others with it.
+    for (const std::string& path : paths) {
+      try {
+        result->glossary->AddFile(path);
+      } catch (...) {
+        result->errors.push_back(std::current_exception());
+      }
+    }
+  });
+  connect(reader_, &QThread::finished, this, [this, result, files] {
+    reader_->deleteLater();
+    reader_ = nullptr;
+    if (chosen_) return;
+    for (const std::exception_ptr& error : result->errors)
+      places_.notice(tr("A glossary was left out: %1").arg(ErrorText(error)));
+    Use(std::move(result->glossary), files);
+  });
+  reader_->start();
 }
 
 std::shared_ptr<glossary::Glossary> GlossaryPanel::Read(const QStringList& files) {
@@ -183,6 +214,7 @@ std::shared_ptr<glossary::Glossary> GlossaryPanel::Read(const QStringList& files
 
 void GlossaryPanel::UseFiles(const QStringList& files) {
   std::shared_ptr<glossary::Glossary> glossary = Read(files);
+  chosen_ = true;
   GeneralSettings()->setValue(QStringLiteral("Glossaries"), files);
   Use(std::move(glossary), files);
 }

@@ -20,6 +20,7 @@ class QAction;
 class QDialog;
 class QLabel;
 class QMenu;
+class QThread;
 
 namespace quorvel {
 
@@ -34,9 +35,11 @@ class GlossaryPanel final : public QObject {
   explicit GlossaryPanel(const Places& places, QObject* parent = nullptr);
   ~GlossaryPanel() override;
 
-  // Reads the files the setting "Glossaries" lists; one that cannot be read is named in the
-  // status bar and left out.
+  // Reads the files the setting "Glossaries" lists on a thread of its own, so that a large
+  // glossary never holds up the window, and uses them once read; one that cannot be read is
+  // named in the status bar and left out.
   void Start();
+  bool Reading() const { return reader_ != nullptr; }
 
   const glossary::Glossary& Terms() const { return *glossary_; }
   // The terms the panel offers, in order: term N is Alt+N.
@@ -72,6 +75,8 @@ class GlossaryPanel final : public QObject {
   glossary::Glossary::Scratch scratch_;
   std::vector<glossary::TermMatch> matches_;
   std::vector<Offer> offers_;
+  QThread* reader_ = nullptr;  // the read of Start's files, while it runs
+  bool chosen_ = false;        // files were chosen since: the read's result is not wanted
 };
 
 }  // namespace quorvel

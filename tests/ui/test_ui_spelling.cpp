@@ -277,6 +277,8 @@ class SpellingTest : public EditorTest {
     const QString good = QString::fromStdString(sandbox_->dir().Write("good.txt", "Legion\tLegie\n"));
     SetSetting(u"Glossaries"_s, QStringList{sandbox_->Path("gone.txt"), good});
     editor_ = std::make_unique<Editor>();
+    // The glossaries are read behind the window.
+    QTRY_VERIFY(!Glossary().Reading());
     const QString notice = editor_->window().statusBar()->currentMessage();
     QVERIFY2(notice.startsWith(u"A glossary was left out: "_s) && notice.contains(u"gone.txt"_s),
              qPrintable(notice));
