@@ -165,15 +165,7 @@ class XliffImporter : public XmlHandler {
     parser.Parse();
     parser_ = nullptr;
     if (!sawRoot_) throw NoXliffRoot();
-    const std::size_t total = staged_.Count();
-    std::size_t done = 0;
-    staged_.ForEach([&](std::int32_t id, std::string_view text) {
-      file_.SetString(id, text);
-      marks_.Stored(file_, done, id);
-      ++done;
-      if (options_.progress) options_.progress(done, total);
-    });
-    result_.imported = total;
+    result_.imported = staged_.StoreInto(file_, marks_, options_.progress);
     return std::move(result_);
   }
 
