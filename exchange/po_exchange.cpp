@@ -172,15 +172,7 @@ TranslationImportResult ImportPo(TMainFile& file, const std::string& fileName,
     staged.Add(*id, rules::WithOriginalBreaks(entry.msgstr, original, scratch));
   });
   feed(parser);
-  const std::size_t total = staged.Count();
-  std::size_t done = 0;
-  staged.ForEach([&](std::int32_t id, std::string_view text) {
-    file.SetString(id, text);
-    marks.Stored(file, done, id);
-    ++done;
-    if (options.progress) options.progress(done, total);
-  });
-  result.imported = total;
+  result.imported = staged.StoreInto(file, marks, options.progress);
   return result;
 }
 

@@ -1,5 +1,6 @@
 // Translations read from a file and held until the whole file has proved sound, so that the
-// table is touched only then.
+// table is touched only then; and the one loop that stores them, which every import (XML, PO,
+// XLIFF) ends with.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "exchange/review_marks.h"
 #include "model/text_arena.h"
+#include "model/unt_translation.h"
 
 namespace quorvel {
 
@@ -52,6 +55,24 @@ class StagedBlocks {
       std::memcpy(&next, record, sizeof next);
       record = next;
     }
+  }
+
+  // Stores every block into `file` in document order: a stand-in through SetStandInString, any
+  // other text through SetString; each block `marks` noted while reading is marked to review
+  // right after it is stored. `progress` hears (blocks stored, blocks). Returns how many were
+  // stored. A failure part-way (an ID outside the table) leaves the blocks before it stored.
+  std::size_t StoreInto(TMainFile& file, ReviewMarks& marks, const ProgressFn& progress) const {
+    std::size_t done = 0;
+    ForEach([&](std::int32_t id, std::string_view text, bool standIn) {
+      if (standIn)
+        file.SetStandInString(id, text);
+      else
+        file.SetString(id, text);
+      marks.Stored(file, done, id);
+      ++done;
+      if (progress) progress(done, count_);
+    });
+    return done;
   }
 
  private:

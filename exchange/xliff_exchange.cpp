@@ -1,7 +1,7 @@
 // A table as an XLIFF 1.2 document and back. The writer is our own, as the XML export's is (the
 // layout is fixed); the reader is the one safe streaming parser every XML import goes through.
-#include <charconv>
 #include <exception>
+#include <optional>
 
 #include "exchange/review_marks.h"
 #include "exchange/staged_blocks.h"
@@ -9,6 +9,7 @@
 #include "exchange/translation_rules.h"
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
+#include "exchange/xml_writer.h"
 #include "model/atomic_file.h"
 #include "model/model_errors.h"
 
@@ -18,95 +19,31 @@ namespace rules = exchange_rules;
 
 namespace {
 
-constexpr std::size_t kFlushAt = 1u << 20;
+// Element content: the markup characters as references, line breaks as LF.
+constexpr XmlEscape kText({.lineBreaks = XmlLineBreaks::Lf});
+// An attribute's value, between double quotes.
+constexpr XmlEscape kAttribute(
+    {.lineBreaks = XmlLineBreaks::References, .quote = true, .greaterThan = false, .tab = true});
 
 XmlErrorDetails NoXliffRoot() {
   return {.kind = XmlErrorKind::NoRootElement, .name = "xliff", .text = "XLIFF"};
 }
 
-class Writer {
- public:
-  explicit Writer(ByteSink& sink) : sink_(sink) { buffer_.reserve(kFlushAt + 4096); }
-
-  void Raw(std::string_view bytes) { buffer_.append(bytes); }
-  void Number(std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    buffer_.append(digits, result.ptr);
-  }
-  // Element content: the markup characters as references, line breaks as LF.
-  void Text(std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      const char* reference = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
-      if (!reference && c != '\r') continue;
-      buffer_.append(text.substr(start, i - start));
-      start = i + 1;
-      if (reference) {
-        buffer_.append(reference);
-      } else {
-        buffer_.push_back('\n');
-        if (start < text.size() && text[start] == '\n') ++start, ++i;
-      }
-    }
-    buffer_.append(text.substr(start));
-  }
-  // An attribute's value, between double quotes.
-  void Attribute(std::string_view text) {
-    for (char c : text) {
-      switch (c) {
-        case '&':
-          buffer_.append("&amp;");
-          break;
-        case '<':
-          buffer_.append("&lt;");
-          break;
-        case '"':
-          buffer_.append("&quot;");
-          break;
-        case '\t':
-          buffer_.append("&#9;");
-          break;
-        case '\n':
-          buffer_.append("&#10;");
-          break;
-        case '\r':
-          buffer_.append("&#13;");
-          break;
-        default:
-          buffer_.push_back(c);
-      }
-    }
-  }
-  void MaybeFlush() {
-    if (buffer_.size() >= kFlushAt) Flush();
-  }
-  void Flush() {
-    if (!buffer_.empty()) sink_.Append(buffer_);
-    buffer_.clear();
-  }
-
- private:
-  ByteSink& sink_;
-  std::string buffer_;
-};
-
 // Writes the whole document. A text no XML file can carry ends the document after the units
 // already written, so the file is complete; the failure is returned to be raised once it is.
 std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& options, ByteSink& sink) {
-  Writer out(sink);
+  XmlWriter out(sink);
   out.Raw(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
       "  <file original=\"");
-  out.Attribute(rules::TableName(file));
+  out.Text(rules::TableName(file), kAttribute);
   out.Raw("\" source-language=\"en\" target-language=\"");
   // XML's language codes are BCP 47: gettext's "pt_BR" is "pt-BR" here.
   std::string language = options.language;
   for (char& c : language)
     if (c == '_') c = '-';
-  out.Attribute(language);
+  out.Text(language, kAttribute);
   out.Raw("\" datatype=\"messagefile\">\n    <body>\n");
   std::exception_ptr failure;
   const std::int64_t count = file.Count();
@@ -119,24 +56,24 @@ std::exception_ptr WriteXliff(const TMainFile& file, const XliffExportOptions& o
       const std::string_view translation = file.TranslationOf(e.ID);
       if (!rules::Writes(e.ItemText, translation, options.all)) continue;
       for (std::string_view text : {e.ItemText, translation})
-        if (const char32_t bad = ForbiddenXmlCharacter(text)) throw ForbiddenCharacterError(e.ID, bad);
+        if (const std::optional<char32_t> bad = ForbiddenXmlCharacter(text))
+          throw ForbiddenCharacterError(e.ID, *bad);
       out.Raw("      <trans-unit id=\"");
       out.Number(e.ID);
       out.Raw("\" resname=\"");
       out.Number(e.ID);
       out.Raw("\" xml:space=\"preserve\">\n        <source>");
-      out.Text(e.ItemText);
+      out.Text(e.ItemText, kText);
       if (translation.empty()) {
         out.Raw("</source>\n        <target state=\"needs-translation\"/>\n");
       } else {
         out.Raw("</source>\n        <target state=\"translated\">");
-        out.Text(translation);
+        out.Text(translation, kText);
         out.Raw("</target>\n");
       }
       out.Raw("        <note from=\"developer\">type: ");
       out.Number(e.ItemType);
       out.Raw("</note>\n      </trans-unit>\n");
-      out.MaybeFlush();
       ++written;
       if (options.progress) options.progress(written, total);
     }
@@ -165,15 +102,7 @@ class XliffImporter : public XmlHandler {
     parser.Parse();
     parser_ = nullptr;
     if (!sawRoot_) throw NoXliffRoot();
-    const std::size_t total = staged_.Count();
-    std::size_t done = 0;
-    staged_.ForEach([&](std::int32_t id, std::string_view text) {
-      file_.SetString(id, text);
-      marks_.Stored(file_, done, id);
-      ++done;
-      if (options_.progress) options_.progress(done, total);
-    });
-    result_.imported = total;
+    result_.imported = staged_.StoreInto(file_, marks_, options_.progress);
     return std::move(result_);
   }
 

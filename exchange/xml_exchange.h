@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,16 +88,21 @@ struct TranslationBlock {
   // The text stands in for a missing translation (TMainFile::IsStandIn): the attribute
   // `stand-in="1"`.
   bool standIn = false;
+  // The entry needs review (TMainFile::NeedsReview): an element `ReviewOriginal` after the
+  // translation holds the English the translation was made for (empty when not known).
+  bool needsReview = false;
+  std::string_view reviewOriginal;
 };
 
 // Writes an XML translation file (atomically, readable by the user alone) of `count` blocks
 // that carry a translation and no original, so that an import stores each translation exactly
 // as given (an empty one as empty). A character no XML file can carry (a C0 control character,
-// U+FFFE, U+FFFF) is written as an empty element `<c n="CODE"/>` inside the translation: the
-// import refuses such a block, a reader of these files puts the character back.
-// `rootAttributes` (already escaped, starting with a space) are written into the `strings`
-// element; the import ignores them. `block(i)` gives the i-th block. Throws FileError when the
-// target cannot be written.
+// U+FFFE, U+FFFF) is written as an empty element `<c n="CODE"/>` (a NUL as `<nul/>`) inside
+// the translation and the review's English: the import refuses such a block, a reader of these
+// files puts the character back. The import ignores `ReviewOriginal`. `rootAttributes` (already
+// escaped, starting with a space) are written into the `strings` element; the import ignores
+// them. `block(i)` gives the i-th block.
+// Throws FileError when the target cannot be written.
 void SaveTranslationBlocksXML(const std::string& fileName, std::string_view rootAttributes, std::size_t count,
                               const std::function<TranslationBlock(std::size_t)>& block);
 
@@ -128,8 +134,9 @@ using XmlBlockFn =
 // throws for the document, after the blocks before a bad one.
 void ReadPatchBlocks(const std::string& fileName, const XmlBlockFn& onBlock, const ProgressFn& progress = {});
 
-// The first character XML 1.0 cannot hold in any form, or 0 when there is none.
-char32_t ForbiddenXmlCharacter(std::string_view text);
+// The first character XML 1.0 cannot hold in any form (a C0 control character other than TAB,
+// LF and CR, NUL included; U+FFFE, U+FFFF), or nothing when there is none.
+std::optional<char32_t> ForbiddenXmlCharacter(std::string_view text);
 // "Entry N holds the character U+XXXX, which an XML file cannot carry"
 XmlError ForbiddenCharacterError(std::int32_t id, char32_t character);
 

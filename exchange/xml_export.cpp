@@ -1,18 +1,14 @@
-// The export writes the document itself instead of going through a general XML writer: the
-// layout is fixed, and escaping and encoding in one pass over each text keeps a million-entry
-// export within the time it takes merely to read the file back.
+// The XML translation file and the translation-block files, written through the one XML writer.
 #include <charconv>
-#include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
 
-#include "exchange/line_break_tags.h"
-#include "exchange/windows1250.h"
 #include "exchange/xml_exchange.h"
+#include "exchange/xml_writer.h"
 #include "model/atomic_file.h"
 #include "model/byte_sink.h"
-#include "model/utf8.h"
 
 namespace quorvel {
 
@@ -20,35 +16,21 @@ namespace {
 
 constexpr std::string_view kDeclaration =
     "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n";
-constexpr std::size_t kBufferSize = 1u << 20;
-// The longest form one input character can take: a numeric reference such as "&#1114111;".
-constexpr std::size_t kLongestCharacter = 10;
 
-// How each ASCII byte is written.
-enum : std::uint8_t { kPlain, kSpecial, kForbidden };
-
-struct AsciiClasses {
-  std::uint8_t of[128];
-  constexpr AsciiClasses() : of() {
-    for (int c = 0; c < 0x20; ++c) of[c] = kForbidden;
-    of[static_cast<unsigned char>('\t')] = kPlain;
-    for (char c : {'\r', '\n', '<', '>', '&', '"'}) of[static_cast<unsigned char>(c)] = kSpecial;
-  }
-};
-constexpr AsciiClasses kAscii;
-
-// The first character XML 1.0 cannot hold in any form, or 0 when there is none.
-char32_t ForbiddenCharacter(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80 && kAscii.of[c] == kForbidden) return c;
-    // U+FFFE and U+FFFF, as EF BF BE and EF BF BF.
-    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-      return static_cast<char32_t>(0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1));
-  }
-  return 0;
-}
+// Element content of the XML file: line breaks as the "<BR>" and "<BRR>" markers, markup
+// characters (the markers' own included) and a lone CR as references, characters Windows-1250
+// lacks as numeric references. A text holding a character XML forbids is refused before its
+// block starts.
+constexpr XmlEscape kFileText({.encoding = XmlEncoding::Windows1250,
+                               .lineBreaks = XmlLineBreaks::Markers,
+                               .forbidden = XmlForbidden::Refused,
+                               .quote = true});
+// The same in the translation-block files, which carry every character: one XML forbids
+// becomes an empty `c` element that names it.
+constexpr XmlEscape kBlockText({.encoding = XmlEncoding::Windows1250,
+                                .lineBreaks = XmlLineBreaks::Markers,
+                                .forbidden = XmlForbidden::Element,
+                                .quote = true});
 
 std::string Hex(char32_t cp) {
   char digits[8];
@@ -58,109 +40,6 @@ std::string Hex(char32_t cp) {
     if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
   return std::string(hex.size() < 4 ? 4 - hex.size() : 0, '0') + hex;
 }
-
-class DocumentWriter {
- public:
-  explicit DocumentWriter(ByteSink& sink) : sink_(sink), buffer_(kBufferSize) {}
-
-  void Raw(std::string_view bytes) {
-    if (bytes.size() > Free()) Flush();
-    if (bytes.size() > Free()) {
-      sink_.Append(bytes);
-      return;
-    }
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-  }
-
-  void Number(std::int64_t value) {
-    Reserve(24);
-    auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), value);
-    used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
-  }
-
-  // Writes `text` as element content: line breaks as the "<BR>" and "<BRR>" markers, markup
-  // characters (the markers' own included) and a lone CR as references, characters
-  // Windows-1250 lacks as numeric references. The text holds no character XML forbids (checked
-  // before the block starts).
-  void Text(std::string_view text) {
-    ForEachTaggedPiece(text, [this](std::string_view piece) { Escaped(piece); });
-  }
-
-  void Flush() {
-    if (used_ > 0) sink_.Append(std::string_view(buffer_.data(), used_));
-    used_ = 0;
-  }
-
- private:
-  // One piece of a text: no line break left in it, only a lone CR.
-  void Escaped(std::string_view text) {
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-      const auto c = static_cast<unsigned char>(*p);
-      if (c < 0x80 && kAscii.of[c] == kPlain) {
-        const char* run = p + 1;
-        while (run < end && static_cast<unsigned char>(*run) < 0x80 &&
-               kAscii.of[static_cast<unsigned char>(*run)] == kPlain)
-          ++run;
-        Raw(std::string_view(p, static_cast<std::size_t>(run - p)));
-        p = run;
-        continue;
-      }
-      Reserve(kLongestCharacter);
-      if (c < 0x80) {
-        ++p;
-        switch (c) {
-          case '\r':
-            Put("&#13;");
-            break;
-          case '\n':  // not reached: line breaks arrive as markers
-            Put("&#10;");
-            break;
-          case '<':
-            Put("&lt;");
-            break;
-          case '>':
-            Put("&gt;");
-            break;
-          case '&':
-            Put("&amp;");
-            break;
-          case '"':
-            Put("&quot;");
-            break;
-        }
-        continue;
-      }
-      std::size_t pos = static_cast<std::size_t>(p - text.data());
-      const char32_t cp = utf8::DecodeNext(text, pos);
-      p = text.data() + pos;
-      if (const std::uint8_t byte = cp1250::ByteFor(cp); byte != 0) {
-        buffer_.data()[used_++] = static_cast<char>(byte);
-      } else {
-        Put("&#");
-        auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(),
-                                    static_cast<std::uint32_t>(cp));
-        used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
-        buffer_.data()[used_++] = ';';
-      }
-    }
-  }
-
-  std::size_t Free() const { return buffer_.size() - used_; }
-  void Reserve(std::size_t size) {
-    if (Free() < size) Flush();
-  }
-  void Put(std::string_view bytes) {
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-  }
-
-  ByteSink& sink_;
-  FileBuffer buffer_;
-  std::size_t used_ = 0;
-};
 
 // Whether a text holds something besides characters up to U+0020.
 bool HasVisibleText(std::string_view text) {
@@ -179,7 +58,7 @@ struct Built {
 // no XML file can carry) ends the document after the blocks already written, so the document is
 // complete and well-formed. A text no XML file can carry makes it not worth keeping: a file that
 // silently lacks the rest of the table would pass for a whole export.
-Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress, DocumentWriter& out) {
+Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress, XmlWriter& out) {
   Built built;
   out.Raw(kDeclaration);
   out.Raw("<strings");
@@ -192,7 +71,8 @@ Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
       const std::string_view translation = file.TranslationOf(entry.ID);
       if (!all && (translation.empty() || !HasVisibleText(entry.ItemText))) continue;
       for (std::string_view text : {entry.ItemText, translation}) {
-        if (char32_t bad = ForbiddenCharacter(text)) throw ForbiddenCharacterError(entry.ID, bad);
+        if (const std::optional<char32_t> bad = ForbiddenXmlCharacter(text))
+          throw ForbiddenCharacterError(entry.ID, *bad);
       }
       out.Raw(blocks == 0 ? ">\r\n  <block ID=\"" : "  <block ID=\"");
       out.Number(entry.ID);
@@ -205,14 +85,14 @@ Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
         out.Raw("    <Original/>\r\n");
       } else {
         out.Raw("    <Original>");
-        out.Text(entry.ItemText);
+        out.Text(entry.ItemText, kFileText);
         out.Raw("</Original>\r\n");
       }
       if (translation.empty()) {
         out.Raw("    <Translation/>\r\n");
       } else {
         out.Raw("    <Translation>");
-        out.Text(translation);
+        out.Text(translation, kFileText);
         out.Raw("</Translation>\r\n");
       }
       out.Raw("  </block>\r\n");
@@ -230,32 +110,8 @@ Built WriteDocument(const TMainFile& file, bool all, const ProgressFn& progress,
   return built;
 }
 
-// Writes a translation with each character no XML file can carry as an empty `c` element that
-// names its code point, so that no text stops the document.
-void WriteEscapedTranslation(std::string_view text, DocumentWriter& out) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const bool control = c < 0x80 && kAscii.of[c] == kForbidden;
-    const bool nonCharacter = c == 0xEF && i + 2 < text.size() &&
-                              static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                              (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
-    if (!control && !nonCharacter) {
-      ++i;
-      continue;
-    }
-    out.Text(text.substr(start, i - start));
-    out.Raw("<c n=\"");
-    out.Number(control ? c : 0xFFFE + (static_cast<unsigned char>(text[i + 2]) & 1));
-    out.Raw("\"/>");
-    i += control ? 1 : 3;
-    start = i;
-  }
-  out.Text(text.substr(start));
-}
-
 void WriteBlocks(std::string_view rootAttributes, std::size_t count,
-                 const std::function<TranslationBlock(std::size_t)>& block, DocumentWriter& out) {
+                 const std::function<TranslationBlock(std::size_t)>& block, XmlWriter& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.Raw(kDeclaration);
   out.Raw("<strings");
@@ -279,22 +135,26 @@ void WriteBlocks(std::string_view rootAttributes, std::size_t count,
     out.Raw("\">\r\n    <ItemID>");
     out.Number(b.itemId);
     if (b.translation.empty()) {
-      out.Raw("</ItemID>\r\n    <Translation/>\r\n  </block>\r\n");
+      out.Raw("</ItemID>\r\n    <Translation/>\r\n");
     } else {
       out.Raw("</ItemID>\r\n    <Translation>");
-      WriteEscapedTranslation(b.translation, out);
-      out.Raw("</Translation>\r\n  </block>\r\n");
+      out.Text(b.translation, kBlockText);
+      out.Raw("</Translation>\r\n");
     }
+    if (b.needsReview && b.reviewOriginal.empty()) {
+      out.Raw("    <ReviewOriginal/>\r\n");
+    } else if (b.needsReview) {
+      out.Raw("    <ReviewOriginal>");
+      out.Text(b.reviewOriginal, kBlockText);
+      out.Raw("</ReviewOriginal>\r\n");
+    }
+    out.Raw("  </block>\r\n");
   }
   out.Raw("</strings>\r\n");
   out.Flush();
 }
 
 }  // namespace
-
-char32_t ForbiddenXmlCharacter(std::string_view text) {
-  return ForbiddenCharacter(text);
-}
 
 XmlError ForbiddenCharacterError(std::int32_t id, char32_t character) {
   XmlErrorDetails details;
@@ -367,7 +227,7 @@ void SaveTranslationBlocksXML(const std::string& fileName, std::string_view root
                               const std::function<TranslationBlock(std::size_t)>& block) {
   try {
     AtomicFile target(fileName, FileAccess::Private);
-    DocumentWriter writer(target);
+    XmlWriter writer(target);
     WriteBlocks(rootAttributes, count, block, writer);
     target.Commit();
   } catch (const std::system_error& e) {
@@ -380,7 +240,7 @@ void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all
   AtomicFile target(fileName);
   Built built;
   try {
-    DocumentWriter writer(target);
+    XmlWriter writer(target);
     built = WriteDocument(file, all, progress, writer);
     // Not committed, the temporary file goes and the target stays as it was.
     if (built.keep) target.Commit();
@@ -393,7 +253,7 @@ void SavePatchesXML(const TMainFile& file, const std::string& fileName, bool all
 std::string PatchesXMLBytes(const TMainFile& file, bool all) {
   std::string out;
   StringSink sink(out);
-  DocumentWriter writer(sink);
+  XmlWriter writer(sink);
   if (const Built built = WriteDocument(file, all, {}, writer); built.failure)
     std::rethrow_exception(built.failure);
   return out;

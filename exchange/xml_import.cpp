@@ -209,8 +209,6 @@ void Import(TMainFile& file, XmlSource& source, const ProgressFn& progress, Impo
   };
   BlockReader reader(source, progress, stage);
   reader.Run();
-  const std::size_t total = staged.Count();
-  std::size_t done = 0;
   // Counted however the storing ends, so that a caller hears of the marks already made.
   struct Count {
     ~Count() {
@@ -220,15 +218,7 @@ void Import(TMainFile& file, XmlSource& source, const ProgressFn& progress, Impo
     ReviewMarks& marks;
     const TMainFile& file;
   } count{report, marks, file};
-  staged.ForEach([&](std::int32_t id, std::string_view text, bool standIn) {
-    if (standIn)
-      file.SetStandInString(id, text);
-    else
-      file.SetString(id, text);
-    marks.Stored(file, done, id);
-    ++done;
-    if (progress) progress(done, total);
-  });
+  staged.StoreInto(file, marks, progress);
   if (reader.BlockError()) std::rethrow_exception(reader.BlockError());
 }
 

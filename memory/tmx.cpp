@@ -7,6 +7,7 @@
 
 #include "exchange/xml_exchange.h"
 #include "exchange/xml_reader.h"
+#include "exchange/xml_writer.h"
 #include "model/atomic_file.h"
 #include "model/model_errors.h"
 #include "quorvel_version.h"
@@ -156,58 +157,11 @@ class TmxReader : public XmlHandler {
   std::vector<Variant> variants_;
 };
 
-// Whether every character may stand in an XML 1.0 document (as itself or as a reference).
-bool XmlCanCarry(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-    // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are not characters either.
-    if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-      return false;
-  }
-  return true;
-}
-
-void AppendEscaped(std::string& out, std::string_view text, bool attribute) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        if (attribute)
-          out += "&quot;";
-        else
-          out += c;
-        break;
-      // Written as references so that a reader's line-end handling cannot change them.
-      case '\r':
-        out += "&#13;";
-        break;
-      case '\n':
-        if (attribute)
-          out += "&#10;";
-        else
-          out += c;
-        break;
-      case '\t':
-        if (attribute)
-          out += "&#9;";
-        else
-          out += c;
-        break;
-      default:
-        out += c;
-    }
-  }
-}
+// A segment's or property's text: markup characters as references, a CR as "&#13;" so that a
+// reader's line-end handling cannot change it, line feeds and tabs as they are.
+constexpr XmlEscape kText(XmlTextRules{});
+// An attribute's value, between double quotes.
+constexpr XmlEscape kAttribute({.lineBreaks = XmlLineBreaks::References, .quote = true, .tab = true});
 
 }  // namespace
 
@@ -261,48 +215,53 @@ TmxExport WriteTmx(const MemoryStore& store, const std::string& path, const Lang
 
   AtomicFile file(path);
   try {
-    std::string out;
-    out +=
+    XmlWriter out(file);
+    out.Raw(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE tmx SYSTEM \"tmx14.dtd\">\n<tmx "
-        "version=\"1.4\">\n";
-    out += "  <header creationtool=\"Quorvel\" creationtoolversion=\"" QUORVEL_VERSION
-           "\" segtype=\"sentence\" o-tmf=\"Quorvel\" adminlang=\"en\" srclang=\"";
-    AppendEscaped(out, sourceLang, true);
-    out += "\" datatype=\"plaintext\"/>\n  <body>\n";
+        "version=\"1.4\">\n");
+    out.Raw("  <header creationtool=\"Quorvel\" creationtoolversion=\"" QUORVEL_VERSION
+            "\" segtype=\"sentence\" o-tmf=\"Quorvel\" adminlang=\"en\" srclang=\"");
+    out.Text(sourceLang, kAttribute);
+    out.Raw("\" datatype=\"plaintext\"/>\n  <body>\n");
     store.ForEach([&](const StoredPair& pair) {
       if (!LanguageMatches(pair.sourceLang, filter.source) ||
           !LanguageMatches(pair.targetLang, filter.target))
         return;
-      if (!XmlCanCarry(pair.original) || !XmlCanCarry(pair.translation) || !XmlCanCarry(pair.originFile) ||
-          !XmlCanCarry(pair.sourceLang) || !XmlCanCarry(pair.targetLang)) {
-        ++result.unwritable;
-        return;
+      for (std::string_view text :
+           {pair.original, pair.translation, pair.originFile, pair.sourceLang, pair.targetLang}) {
+        if (ForbiddenXmlCharacter(text)) {
+          ++result.unwritable;
+          return;
+        }
       }
       const std::string date = TmxDate(pair.time);
-      out += "    <tu srclang=\"";
-      AppendEscaped(out, pair.sourceLang, true);
-      out += "\" creationdate=\"" + date + "\" changedate=\"" + date + "\">\n      <prop type=\"";
-      out += kOriginProp;
-      out += "\">";
-      AppendEscaped(out, pair.originFile, false);
-      if (pair.originId >= 0) out += ":" + std::to_string(pair.originId);
-      out += "</prop>\n      <tuv xml:lang=\"";
-      AppendEscaped(out, pair.sourceLang, true);
-      out += "\"><seg>";
-      AppendEscaped(out, pair.original, false);
-      out += "</seg></tuv>\n      <tuv xml:lang=\"";
-      AppendEscaped(out, pair.targetLang, true);
-      out += "\"><seg>";
-      AppendEscaped(out, pair.translation, false);
-      out += "</seg></tuv>\n    </tu>\n";
-      ++result.written;
-      if (out.size() > (1u << 20)) {
-        file.Write(out);
-        out.clear();
+      out.Raw("    <tu srclang=\"");
+      out.Text(pair.sourceLang, kAttribute);
+      out.Raw("\" creationdate=\"");
+      out.Raw(date);
+      out.Raw("\" changedate=\"");
+      out.Raw(date);
+      out.Raw("\">\n      <prop type=\"");
+      out.Raw(kOriginProp);
+      out.Raw("\">");
+      out.Text(pair.originFile, kText);
+      if (pair.originId >= 0) {
+        out.Raw(":");
+        out.Number(pair.originId);
       }
+      out.Raw("</prop>\n      <tuv xml:lang=\"");
+      out.Text(pair.sourceLang, kAttribute);
+      out.Raw("\"><seg>");
+      out.Text(pair.original, kText);
+      out.Raw("</seg></tuv>\n      <tuv xml:lang=\"");
+      out.Text(pair.targetLang, kAttribute);
+      out.Raw("\"><seg>");
+      out.Text(pair.translation, kText);
+      out.Raw("</seg></tuv>\n    </tu>\n");
+      ++result.written;
     });
-    out += "  </body>\n</tmx>\n";
-    file.Write(out);
+    out.Raw("  </body>\n</tmx>\n");
+    out.Flush();
     file.Commit();
   } catch (const std::system_error& e) {
     throw FileError::CannotWrite(path, e.code().value());

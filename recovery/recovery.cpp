@@ -20,6 +20,7 @@
 
 #include "exchange/line_break_tags.h"
 #include "exchange/xml_reader.h"
+#include "exchange/xml_writer.h"
 #include "model/atomic_file.h"
 #include "model/canonical_path.h"
 #include "model/model_errors.h"
@@ -63,22 +64,19 @@ std::string NamePrefix(const std::string& absolutePath) {
   return base + "-" + Hash(absolutePath) + "-";
 }
 
-// An attribute value in ASCII alone: markup characters and everything beyond ASCII as
-// character references, so that the value survives whatever the file's encoding.
+// An attribute value in ASCII alone: markup characters and everything beyond printable ASCII
+// as numeric references, so that the value survives whatever the file's encoding.
+constexpr XmlEscape kAsciiAttribute({.encoding = XmlEncoding::Ascii,
+                                     .lineBreaks = XmlLineBreaks::References,
+                                     .quote = true,
+                                     .tab = true,
+                                     .numericOnly = true});
+
 void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
   out += ' ';
   out += name;
   out += "=\"";
-  for (std::size_t pos = 0; pos < value.size();) {
-    const char32_t cp = utf8::DecodeNext(value, pos);
-    if (cp >= 0x20 && cp < 0x7F && cp != '"' && cp != '&' && cp != '<' && cp != '>') {
-      out += static_cast<char>(cp);
-    } else {
-      out += "&#";
-      out += std::to_string(static_cast<std::uint32_t>(cp));
-      out += ';';
-    }
-  }
+  AppendXmlText(out, value, kAsciiAttribute);
   out += '"';
 }
 
@@ -248,8 +246,10 @@ struct RootReader : XmlHandler {
   void OtherNode() override {}
 };
 
-// Reads every block of a recovery file: its position, ItemID, the fingerprint of its original
-// and its translation, with the control characters the writer put in `c` elements back in place.
+// Reads every block of a recovery file: its position, ItemID, the fingerprint of its original,
+// its translation and, for an entry to review, the English the translation was made for, with
+// the control characters the writer put in `c` elements back in place. Files written before
+// review marks were kept have no `ReviewOriginal`: their entries need no review.
 class BlockReader : public XmlHandler {
  public:
   struct Block {
@@ -258,8 +258,11 @@ class BlockReader : public XmlHandler {
     std::uint64_t original = 0;
     bool hasOriginal = false;
     bool standIn = false;
+    bool needsReview = false;
     std::size_t offset = 0;
     std::size_t size = 0;
+    std::size_t reviewOffset = 0;
+    std::size_t reviewSize = 0;
   };
 
   BlockReader(XmlSource& source, const std::string& file) : source_(source), file_(file) {}
@@ -275,6 +278,9 @@ class BlockReader : public XmlHandler {
   const std::vector<Block>& Blocks() const { return blocks_; }
   std::string_view Text(const Block& block) const {
     return std::string_view(texts_).substr(block.offset, block.size);
+  }
+  std::string_view ReviewOriginal(const Block& block) const {
+    return std::string_view(reviews_).substr(block.reviewOffset, block.reviewSize);
   }
 
   void StartElement(std::string_view name, const XmlAttributes& attributes) override {
@@ -297,18 +303,30 @@ class BlockReader : public XmlHandler {
         block_.standIn = true;
       }
       block_.offset = texts_.size();
+      block_.reviewOffset = reviews_.size();
     } else if (depth == 2) {
-      field_ = name == "ItemID" ? Field::ItemId : name == "Translation" ? Field::Translation : Field::None;
+      field_ = name == "ItemID"           ? Field::ItemId
+               : name == "Translation"    ? Field::Translation
+               : name == "ReviewOriginal" ? Field::ReviewOriginal
+                                          : Field::None;
+      if (field_ == Field::ReviewOriginal) block_.needsReview = true;
       pending_.clear();
-    } else if (depth == 3 && field_ == Field::Translation && name == "c") {
-      const std::string* code = attributes.Find("n");
-      std::uint32_t cp = 0;
-      if (!code || !ParseNumber(*code, cp) || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return Fail();
-      EndText();
-      utf8::AppendCodePoint(static_cast<char32_t>(cp), texts_);
     } else if (depth == 3 && field_ != Field::None) {
-      Fail();
+      // Inside a text, only the elements that stand for a character XML cannot carry.
+      const bool text = field_ == Field::Translation || field_ == Field::ReviewOriginal;
+      if (text && name == "c") {
+        const std::string* code = attributes.Find("n");
+        std::uint32_t cp = 0;
+        if (!code || !ParseNumber(*code, cp) || cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+          return Fail();
+        EndText();
+        utf8::AppendCodePoint(static_cast<char32_t>(cp), FieldText());
+      } else if (text && name == "nul") {
+        EndText();
+        FieldText().push_back('\0');
+      } else {
+        Fail();
+      }
     }
   }
 
@@ -318,13 +336,14 @@ class BlockReader : public XmlHandler {
       if (field_ == Field::ItemId) {
         if (!ParseNumber(pending_, block_.itemId)) return Fail();
         hasItemId_ = true;
-      } else if (field_ == Field::Translation) {
+      } else if (field_ == Field::Translation || field_ == Field::ReviewOriginal) {
         EndText();
       }
       field_ = Field::None;
     } else if (depth == 1) {
       if (!hasItemId_) return Fail();
       block_.size = texts_.size() - block_.offset;
+      block_.reviewSize = reviews_.size() - block_.reviewOffset;
       blocks_.push_back(block_);
     }
   }
@@ -336,15 +355,16 @@ class BlockReader : public XmlHandler {
   void OtherNode() override {}
 
  private:
-  enum class Field { None, ItemId, Translation };
+  enum class Field { None, ItemId, Translation, ReviewOriginal };
 
   XmlError NotRecovery(int line) const {
     return XmlError(XmlErrorDetails{.kind = XmlErrorKind::NotRecoveryFile, .name = file_, .line = line});
   }
   void Fail() { parser_->Stop(std::make_exception_ptr(NotRecovery(parser_->Line()))); }
-  // A stretch of translation text ends at a control character's element or at the end.
+  std::string& FieldText() { return field_ == Field::ReviewOriginal ? reviews_ : texts_; }
+  // A stretch of text ends at a control character's element or at the end.
   void EndText() {
-    AppendTagsAsLineBreaks(pending_, texts_);
+    AppendTagsAsLineBreaks(pending_, FieldText());
     pending_.clear();
   }
 
@@ -358,6 +378,7 @@ class BlockReader : public XmlHandler {
   bool hasItemId_ = false;
   std::string pending_;
   std::string texts_;
+  std::string reviews_;
   std::vector<Block> blocks_;
 };
 
@@ -453,15 +474,21 @@ bool Snapshot::CopySome(const TMainFile& file, std::size_t maxEntries) {
     const TMainEntry& entry = file.EntryAt(next_);
     if (!file.HasFakeString(entry.ID)) continue;
     const std::string_view text = file.GetFakeString(entry.ID);
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < text.size()) {
+    const bool review = file.NeedsReview(entry.ID);
+    const std::string_view reviewOriginal = file.ReviewOriginal(entry.ID);
+    // The English to review follows the translation in the same chunk.
+    const std::size_t size = text.size() + reviewOriginal.size();
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < size) {
       chunks_.emplace_back();
-      chunks_.back().reserve(std::max(kChunkSize, text.size()));
+      chunks_.back().reserve(std::max(kChunkSize, size));
     }
     std::string& chunk = chunks_.back();
     items_.push_back({entry.ID, entry.ItemID(), static_cast<std::uint32_t>(chunks_.size() - 1),
                       static_cast<std::uint32_t>(chunk.size()), static_cast<std::uint32_t>(text.size()),
-                      Fingerprint(entry.ItemText), file.IsStandIn(entry.ID)});
+                      static_cast<std::uint32_t>(reviewOriginal.size()), Fingerprint(entry.ItemText),
+                      file.IsStandIn(entry.ID), review});
     chunk.append(text);
+    chunk.append(reviewOriginal);
   }
   return next_ >= held;
 }
@@ -704,10 +731,13 @@ RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const Pr
       else
         file.SetString(match.entry, reader.Text(block));
       ++result.restored;
+      // Storing took any mark away: the entry needs review again as it did when the file was
+      // written, remembering the same English.
+      if (block.needsReview) file.MarkForReview(match.entry, reader.ReviewOriginal(block));
       if (match.originalChanged) {
-        // The file keeps only a fingerprint of the original the translation was made for, so
-        // the English it replaced is not known.
-        file.MarkForReview(match.entry, {});
+        // Of an entry that needed no review the file keeps only a fingerprint of the original
+        // the translation was made for, so the English it replaced is not known.
+        if (!block.needsReview) file.MarkForReview(match.entry, {});
         result.originalChanged.push_back(match.entry);
       }
     }
@@ -734,8 +764,9 @@ void KeepOnlyUnmatched(const std::string& recoveryFile, const TMainFile& file) {
   const std::string attributes = RootAttributes(info.stamp, Owner{}, info.writtenAt, unmatched.size());
   WriteBlocks(recoveryFile, false, attributes, unmatched.size(), [&](std::size_t i) {
     const BlockReader::Block& block = *unmatched[i];
-    return TranslationBlock{block.id,       block.itemId,      reader.Text(block),
-                            block.original, block.hasOriginal, block.standIn};
+    return TranslationBlock{
+        block.id,          block.itemId,  reader.Text(block), block.original,
+        block.hasOriginal, block.standIn, block.needsReview,  reader.ReviewOriginal(block)};
   });
 }
 

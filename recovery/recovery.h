@@ -4,7 +4,8 @@
 // table's size and modification time when it was opened, when the file was written, how many
 // entries it holds and which editor process wrote it. Each block carries a fingerprint of the
 // original its translation was made for, so that a restore onto a table a game patch changed
-// puts every translation on the right entry. The files are the user's alone: mode 0600 in a
+// puts every translation on the right entry, and whether the entry needs review, with the
+// English its translation was made for. The files are the user's alone: mode 0600 in a
 // folder of mode 0700 that is the user's own and no symbolic link.
 #pragma once
 
@@ -26,8 +27,8 @@ namespace quorvel::recovery {
 // A fingerprint of an original text (64-bit FNV-1a of its bytes).
 std::uint64_t Fingerprint(std::string_view text);
 
-// The translations of a table at one moment. The copy is made a slice at a time, so that an
-// editor can take it between two key presses even on a million-entry table; writing it out
+// The translations of a table at one moment, with the review marks on them. The copy is made a slice at a
+// time, so that an editor can take it between two key presses even on a million-entry table; writing it out
 // needs nothing from the table any more, so it can run beside further editing.
 class Snapshot {
  public:
@@ -41,8 +42,15 @@ class Snapshot {
   std::size_t Entries() const { return items_.size(); }
   TranslationBlock Block(std::size_t i) const {
     const Item& item = items_[i];
-    return {item.id,       item.itemId, std::string_view(chunks_[item.chunk]).substr(item.offset, item.size),
-            item.original, true,        item.standIn};
+    const std::string_view chunk = chunks_[item.chunk];
+    return {item.id,
+            item.itemId,
+            chunk.substr(item.offset, item.size),
+            item.original,
+            true,
+            item.standIn,
+            item.needsReview,
+            chunk.substr(item.offset + item.size, item.reviewSize)};
   }
 
  private:
@@ -52,8 +60,10 @@ class Snapshot {
     std::uint32_t chunk;
     std::uint32_t offset;
     std::uint32_t size;
+    std::uint32_t reviewSize;  // the English to review, right after the translation
     std::uint64_t original;
     bool standIn;
+    bool needsReview;
   };
   // Stored in pieces that never move once made: growing one large buffer would copy all of it
   // (and touch as much fresh memory) inside a single slice.
@@ -176,7 +186,9 @@ struct RestoreResult {
 // before the table is touched. Each translation goes to the entry at its position when that
 // entry's ItemID and original are still those it was made for; else to an entry with that
 // ItemID and original; else to the entry with that ItemID (at its position, or the first one not
-// yet given a translation), marked to review and counted in `originalChanged`; else nowhere. The recovery
+// yet given a translation), marked to review and counted in `originalChanged`; else nowhere.
+// An entry that needed review when the file was written needs it again, remembering the same
+// English (files written before review marks were kept mark nothing). The recovery
 // file is left as it is (see KeepOnlyUnmatched). `progress` is called with (blocks stored, blocks). Throws
 // FileError or XmlError when the recovery file cannot be read; nothing is stored then.
 RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const ProgressFn& progress = {});

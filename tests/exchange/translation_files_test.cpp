@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <map>
 
 #include "exchange/po_file.h"
@@ -364,6 +365,27 @@ TEST(XliffExport, AwkwardCharactersByteForByte) {
       "  </file>\n"
       "</xliff>\n";
   EXPECT_EQ(PatchesXLIFFBytes(table, options), expected);
+}
+
+// A NUL (pasted into a translation) is a character no XML file can carry, as every other C0
+// control character is: both exports refuse it, naming the entry, rather than leave it out.
+TEST(XmlExports, RefuseANulRatherThanDropIt) {
+  TMainFile table = TableOf({"a", "b"});
+  table.SetString(1, std::string("x\0y", 3));
+  XliffExportOptions xliff;
+  xliff.all = true;
+  const std::function<void()> exports[] = {[&] { PatchesXMLBytes(table, true); },
+                                           [&] { PatchesXLIFFBytes(table, xliff); }};
+  for (const auto& write : exports) {
+    try {
+      write();
+      ADD_FAILURE() << "no error";
+    } catch (const XmlError& e) {
+      EXPECT_EQ(e.Details().kind, XmlErrorKind::ForbiddenCharacter);
+      EXPECT_EQ(e.Details().number, 1);
+      EXPECT_EQ(e.Details().character, U'\0');
+    }
+  }
 }
 
 TEST(TranslationFormat, SniffedByContent) {

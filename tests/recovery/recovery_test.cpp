@@ -516,6 +516,81 @@ TEST(Recovery, RestoreFollowsEachTranslationToItsEntry) {
   }
 }
 
+// Entries to review come back to review with the English their translations were made for,
+// whatever the table holds when the restore runs: the marks its working file gave it, another
+// original, or a table where the entry fit nowhere until the file kept only what was left.
+TEST(Recovery, ReviewMarksComeBackWithTheirEnglish) {
+  const std::vector<Entry> before{
+      {10, "Sword"}, {11, "Round buckler"}, {12, "Bow"}, {13, "Arrow"}, {14, "Axe"}};
+  TMainFile edited = TableOf(before);
+  for (std::int32_t id = 0; id < 5; ++id) edited.SetString(id, "T" + std::to_string(10 + id));
+  edited.MarkForReview(1, "Shield\r\nof \x01 the \xEF\xBF\xBF & \"north\" <b>");
+  edited.MarkForReview(3, "");  // the English it was made for is not known
+  edited.MarkForReview(4, "Hatchet");
+  // A NUL pasted into a translation is carried as every other control character.
+  edited.SetString(2, std::string("bow\0string", 10));
+  recovery::Snapshot snapshot;
+  snapshot.CopyAll(edited);
+  TempDir dir;
+  const std::string file = dir.File("r.xml");
+  recovery::Write(snapshot, {"/t.std", 1, 2}, {}, file, 1000);
+
+  // Reopened with its working file, which still marks entries 1 and 2; the translator had
+  // reviewed entry 2 before the crash.
+  TMainFile reopened = TableOf(before);
+  reopened.SetLoadedString(1, "T11");
+  reopened.MarkForReview(1, "Shield");
+  reopened.SetLoadedString(2, "T12");
+  reopened.MarkForReview(2, "Bent stick");
+  const recovery::RestoreResult result = recovery::Restore(reopened, file);
+  EXPECT_EQ(result.restored, 5u);
+  EXPECT_TRUE(result.originalChanged.empty());
+  for (std::int32_t id = 0; id < 5; ++id) {
+    EXPECT_EQ(reopened.NeedsReview(id), edited.NeedsReview(id)) << id;
+    EXPECT_EQ(reopened.ReviewOriginal(id), edited.ReviewOriginal(id)) << id;
+    EXPECT_EQ(reopened.GetFakeString(id), edited.GetFakeString(id)) << id;
+  }
+  EXPECT_EQ(reopened.ReviewCount(), 3u);
+
+  // A game patch rewords entry 4's English and drops entry 1: entry 4 keeps the English its
+  // translation was made for; entry 1's block waits in the file with its mark.
+  TMainFile patched = TableOf({{10, "Sword"}, {12, "Bow"}, {13, "Arrow"}, {14, "Broad axe"}});
+  const recovery::RestoreResult onPatched = recovery::Restore(patched, file);
+  EXPECT_EQ(onPatched.originalChanged, std::vector<std::int32_t>{3});
+  EXPECT_EQ(onPatched.unmatched, 1u);
+  EXPECT_TRUE(patched.NeedsReview(3));
+  EXPECT_EQ(patched.ReviewOriginal(3), "Hatchet");
+  EXPECT_TRUE(patched.NeedsReview(2));
+  EXPECT_EQ(patched.ReviewOriginal(2), "");
+  EXPECT_EQ(patched.ReviewCount(), 2u);
+  recovery::KeepOnlyUnmatched(file, patched);
+  TMainFile original = TableOf(before);
+  EXPECT_EQ(recovery::Restore(original, file).restored, 1u);
+  EXPECT_TRUE(original.NeedsReview(1));
+  EXPECT_EQ(original.ReviewOriginal(1), edited.ReviewOriginal(1));
+}
+
+// A file written before review marks were kept, and one written since by this program, read by
+// the same reader: the older restores its translations and marks nothing.
+TEST(Recovery, AFileWithoutReviewMarksStillRestores) {
+  TempDir dir;
+  const std::string file = dir.Write(
+      "r.xml",
+      "<?xml version=\"1.0\" encoding=\"Windows-1250\" standalone=\"yes\"?>\r\n<strings table=\"/t.std\" "
+      "table-size=\"1\" table-mtime-ns=\"2\" written=\"2024-01-01T00:00:00Z\" entries=\"2\">\r\n"
+      "  <block ID=\"0\">\r\n    <ItemID>1000</ItemID>\r\n    <Translation>a<c "
+      "n=\"1\"/>&lt;BR&gt;b</Translation>\r\n"
+      "  </block>\r\n  <block ID=\"1\">\r\n    <ItemID>1001</ItemID>\r\n    <Translation/>\r\n  </block>\r\n"
+      "</strings>\r\n");
+  TMainFile table = Table(2);
+  table.SetLoadedString(0, "old");
+  table.MarkForReview(0, "English");
+  EXPECT_EQ(recovery::Restore(table, file).restored, 2u);
+  EXPECT_EQ(table.GetFakeString(0), "a\x01\nb");
+  EXPECT_TRUE(table.HasFakeString(1));
+  EXPECT_EQ(table.ReviewCount(), 0u);
+}
+
 TEST(Recovery, ADamagedRecoveryFileRestoresNothing) {
   TempDir dir;
   const std::string head =

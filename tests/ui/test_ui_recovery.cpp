@@ -300,6 +300,44 @@ class RecoveryTest : public EditorTest {
     QCOMPARE(recovery::ReadInfo(crashed.toStdString()).entries, std::size_t(1));
   }
 
+  // Killed with entries to review and unsaved edits (a game patch reworded one English text
+  // after the translations were saved): the restore shows the same entries to review, with the
+  // English each translation was made for.
+  void restoreKeepsTheEntriesToReview() {
+    table_ = sandbox_->Table("en.std", {"Sword", "Shield", "Bow", "Arrow"});
+    {
+      Editor first;
+      first.Open(table_);
+      const QString czech[] = {u"Meč"_s, u"Štít"_s, u"Luk"_s};
+      for (int row = 0; row < 3; ++row) {
+        first.Select(row);
+        first.Type(czech[row]);
+      }
+      first.Action("act_save_file")->trigger();
+      QVERIFY(first.prompts().Errors().isEmpty());
+    }
+    sandbox_->Table("en.std", {"Sword", "Round buckler", "Bow", "Arrow"});
+    {
+      Editor killed;
+      killed.Open(table_);
+      QCOMPARE(killed.window().MainFile->ReviewCount(), std::size_t(1));
+      QVERIFY(killed.window().MainFile->NeedsReview(1));
+      killed.Select(3);
+      killed.Type(u"Šíp"_s);
+      QVERIFY(!WaitForWrite(killed).isEmpty());
+    }
+    editor_->prompts().chooseAnswers.push_back(u"Restore"_s);
+    editor_->Open(table_);
+    QCOMPARE(editor_->prompts().BoxesOf(u"choose"_s).size(), std::size_t(1));
+    const TMainFile& file = *editor_->window().MainFile;
+    QCOMPARE(editor_->Stored(3), u"Šíp"_s);
+    QCOMPARE(editor_->Stored(1), u"Štít"_s);
+    QCOMPARE(file.ReviewCount(), std::size_t(1));
+    QVERIFY(file.NeedsReview(1));
+    QCOMPARE(QString::fromStdString(std::string(file.ReviewOriginal(1))), u"Shield"_s);
+    QVERIFY(file.Modified());
+  }
+
   // A recovery file of another editor that still runs is neither offered nor removed.
   void anotherRunningEditorsFileIsLeftAlone() {
     const pid_t other = ::fork();
