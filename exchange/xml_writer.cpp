@@ -36,8 +36,8 @@ void XmlWriter::Text(std::string_view text, const XmlEscape& escape) {
 void XmlWriter::CharacterElement(char32_t cp) {
   Reserve(kLongestCharacter);
   Put("<c n=\"");
-  const auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(),
-                                    static_cast<std::uint32_t>(cp));
+  const auto result =
+      std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), static_cast<std::uint32_t>(cp));
   used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
   Put("\"/>");
 }
@@ -99,8 +99,8 @@ void XmlWriter::Escaped(std::string_view text, const XmlEscape& escape) {
 
 void XmlWriter::Reference(char32_t cp) {
   Put("&#");
-  const auto result = std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(),
-                                    static_cast<std::uint32_t>(cp));
+  const auto result =
+      std::to_chars(buffer_.data() + used_, buffer_.data() + buffer_.size(), static_cast<std::uint32_t>(cp));
   used_ = static_cast<std::size_t>(result.ptr - buffer_.data());
   buffer_.data()[used_++] = ';';
 }

@@ -16,6 +16,7 @@
 #include "exchange/xml_reader.h"
 #include "memory/tmx.h"
 #include "model/model_errors.h"
+#include "working/translation_document.h"
 
 namespace quorvel::memory {
 
@@ -162,10 +163,19 @@ void ReadPairs(const std::string& path, const DefaultLanguages& languages,
   } else if (ext == "std") {
     const std::string xml = PairedXmlPath(path);
     struct stat st {};
-    // A table is learnt with the translation file beside it; without one there is nothing to learn.
-    if (::stat(xml.c_str(), &st) != 0) throw FileError::CannotOpen(xml, errno);
-    TMainFile table(path);
-    LoadPatchesXML(table, xml, progress);
+    const bool hasXml = ::stat(xml.c_str(), &st) == 0;
+    const int xmlErrno = errno;
+    // A saved table holds translations where its English was: the working file beside it brings
+    // the English back, and with it the translations and their review marks.
+    working::TranslationDocument document = working::TranslationDocument::Open(path);
+    const working::WorkingFileState& state = document.WorkingFile();
+    if (state.status == working::WorkingFileStatus::Unreadable) std::rethrow_exception(state.error);
+    // A table is learnt with its working file or the translation file beside it; with neither
+    // there is nothing to learn.
+    if (!hasXml && state.status != working::WorkingFileStatus::Applied)
+      throw FileError::CannotOpen(xml, xmlErrno);
+    TMainFile& table = document.Table();
+    if (hasXml) LoadPatchesXML(table, xml, progress);
     TablePairs(table, origin, languages, onPair);
   } else if (ext == "xml") {
     MemoryPair pair;

@@ -21,9 +21,9 @@ std::string BaseName(const std::string& path);
 
 // Hands on every pair `path` holds, by its kind (told by the extension):
 //   .xml  an XML translation file: each block with an original and a translation;
-//   .std  a table with the XML translation file of the same name beside it: each translated
-//         entry's original as loaded and its translation, but not those the XML file marks to
-//         review (made for another original);
+//   .std  a table with its working file (NAME.po) or the XML translation file of the same name
+//         beside it, or both (the XML file applied over the working file): each translated
+//         entry's English and its translation, but not those that need review;
 //   .po   a PO file: each entry with a translation that is not fuzzy, into the header's Language;
 //   .xlf, .xliff  an XLIFF 1.2 document: each unit whose target is translated;
 //   .tmx  a TMX document, with the languages it names.

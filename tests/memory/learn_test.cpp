@@ -7,6 +7,7 @@
 #include "exchange/xml_exchange.h"
 #include "support/exchange_fixtures.h"
 #include "support/temp_dir.h"
+#include "working/translation_document.h"
 
 namespace quorvel::memory {
 namespace {
@@ -71,6 +72,28 @@ TEST(LearnFiles, TranslationsToReviewAreNotLearnt) {
   MemoryStore store(dir.File("memory.sqlite"));
   EXPECT_EQ(LearnFiles(store, {path}, {}), 1u);
   EXPECT_EQ(Rows(store), std::vector<std::string>{"en>cs New game = Nová hra @menus.std:0"});
+}
+
+TEST(LearnFiles, ASavedTableIsLearntWithTheEnglishOfItsWorkingFile) {
+  // After a save the table holds the Czech and only its working file the English: learning
+  // the table alone would teach Czech = Czech.
+  test::TempDir dir;
+  const std::string path = dir.Write("menus.std", test::TableBuilder().Text("New game").Text("Quit").Build());
+  working::TranslationDocument document = working::TranslationDocument::Open(path);
+  document.Table().SetString(0, "Nová hra");
+  document.Table().SetString(1, "Konec");
+  document.Table().MarkForReview(1, "Exit");
+  document.Save(path);
+
+  MemoryStore store(dir.File("memory.sqlite"));
+  EXPECT_EQ(LearnFiles(store, {path}, {}), 1u);
+  EXPECT_EQ(Rows(store), std::vector<std::string>{"en>cs New game = Nová hra @menus.std:0"});
+
+  // A working file that cannot be read teaches nothing rather than the table's Czech.
+  dir.Write("menus.po", "msgid \"unterminated\n");
+  MemoryStore other(dir.File("other.sqlite"));
+  EXPECT_ANY_THROW(LearnFiles(other, {path}, {}));
+  EXPECT_TRUE(Rows(other).empty());
 }
 
 TEST(LearnFiles, LearnsPoAndXliffWithTheLanguagesTheyName) {
