@@ -106,6 +106,25 @@
     </message>
 </context>
 <context>
+    <name>quorvel::MemoryFront</name>
+    <message>
+        <source>The translation memory could not be read: %1</source>
+        <translation>Překladovou paměť nelze přečíst: %1</translation>
+    </message>
+    <message>
+        <source>The translation memory could not learn this save: %1</source>
+        <translation>Překladová paměť se z tohoto uložení nemohla učit: %1</translation>
+    </message>
+    <message>
+        <source>Fill from memory</source>
+        <translation>Doplnit z paměti</translation>
+    </message>
+    <message>
+        <source>Use suggestion %1</source>
+        <translation>Použít návrh %1</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::MemoryPanel</name>
     <message>
         <source>Ctrl+%1 puts this translation in the field.
@@ -114,6 +133,75 @@ Translation: %3</source>
         <translation>Ctrl+%1 vloží tento překlad do pole.
 Originál: %2
 Překlad: %3</translation>
+    </message>
+    <message>
+        <source>English: %1</source>
+        <translation>Anglicky: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::RecoveryFront</name>
+    <message>
+        <source>Autosave failed: %1</source>
+        <translation>Automatické uložení selhalo: %1</translation>
+    </message>
+    <message>
+        <source>Autosave failed</source>
+        <translation>Automatické uložení selhalo</translation>
+    </message>
+    <message>
+        <source>The recovery folder cannot be used, so the unsaved translations were kept in %1.
+%2</source>
+        <translation>Složku pro obnovu nelze použít, neuložené překlady proto byly uchovány v %1.
+%2</translation>
+    </message>
+    <message>
+        <source>Autosave kept elsewhere</source>
+        <translation>Automaticky uloženo jinam</translation>
+    </message>
+    <message>
+        <source>The unsaved translations could not be kept anywhere, so the editor stays open. Save the table to keep them.</source>
+        <translation>Neuložené překlady nebylo možné nikam uchovat, editor proto zůstává otevřený. Chcete-li je zachovat, uložte tabulku.</translation>
+    </message>
+    <message>
+        <source>Quitting would lose the unsaved translations</source>
+        <translation>Ukončením by se neuložené překlady ztratily</translation>
+    </message>
+    <message>
+        <source>Unsaved translations of this table from %1 were found (%2 entries).</source>
+        <translation>Byly nalezeny neuložené překlady této tabulky z %1 (položek: %2).</translation>
+    </message>
+    <message>
+        <source>The table has changed since then.</source>
+        <translation>Tabulka se od té doby změnila.</translation>
+    </message>
+    <message>
+        <source>%1 older recovery files of this table are kept as well.</source>
+        <translation>Uchovány jsou také starší soubory obnovy této tabulky (počet: %1).</translation>
+    </message>
+    <message>
+        <source>Restore them?</source>
+        <translation>Chcete je obnovit?</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Obnovit</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Zahodit</translation>
+    </message>
+    <message>
+        <source>Decide later</source>
+        <translation>Rozhodnout později</translation>
+    </message>
+    <message>
+        <source>Restored translations whose entry&apos;s original text has changed since: %1. Review them.</source>
+        <translation>Obnovené překlady položek, jejichž původní text se mezitím změnil: %1. Zkontrolujte je.</translation>
+    </message>
+    <message>
+        <source>Translations that fit no entry of this table: %1. They stay in the recovery file %2.</source>
+        <translation>Překlady, které nepatří k žádné položce této tabulky: %1. Zůstávají v souboru obnovy %2.</translation>
     </message>
 </context>
 <context>
@@ -163,7 +251,7 @@ Překlad: %3</translation>
     </message>
     <message>
         <source>ID Name</source>
-        <translation>Název ID</translation>
+        <translation>Původní text</translation>
     </message>
     <message>
         <source>Warnings</source>
@@ -372,68 +460,6 @@ Překlad: %3</translation>
         <translation>Zrušit</translation>
     </message>
     <message>
-        <source>Autosave failed: %1</source>
-        <translation>Automatické uložení selhalo: %1</translation>
-    </message>
-    <message>
-        <source>Unsaved translations of this table from %1 were found (%2 entries).</source>
-        <translation>Byly nalezeny neuložené překlady této tabulky z %1 (položek: %2).</translation>
-    </message>
-    <message>
-        <source>The table has changed since then.</source>
-        <translation>Tabulka se od té doby změnila.</translation>
-    </message>
-    <message>
-        <source>%1 older recovery files of this table are kept as well.</source>
-        <translation>Uchovány jsou také starší soubory obnovy této tabulky (počet: %1).</translation>
-    </message>
-    <message>
-        <source>Restore them?</source>
-        <translation>Chcete je obnovit?</translation>
-    </message>
-    <message>
-        <source>Restore</source>
-        <translation>Obnovit</translation>
-    </message>
-    <message>
-        <source>Discard</source>
-        <translation>Zahodit</translation>
-    </message>
-    <message>
-        <source>Decide later</source>
-        <translation>Rozhodnout později</translation>
-    </message>
-    <message>
-        <source>Autosave failed</source>
-        <translation>Automatické uložení selhalo</translation>
-    </message>
-    <message>
-        <source>The recovery folder cannot be used, so the unsaved translations were kept in %1.
-%2</source>
-        <translation>Složku pro obnovu nelze použít, neuložené překlady proto byly uchovány v %1.
-%2</translation>
-    </message>
-    <message>
-        <source>Autosave kept elsewhere</source>
-        <translation>Automaticky uloženo jinam</translation>
-    </message>
-    <message>
-        <source>The unsaved translations could not be kept anywhere, so the editor stays open. Save the table to keep them.</source>
-        <translation>Neuložené překlady nebylo možné nikam uchovat, editor proto zůstává otevřený. Chcete-li je zachovat, uložte tabulku.</translation>
-    </message>
-    <message>
-        <source>Quitting would lose the unsaved translations</source>
-        <translation>Ukončením by se neuložené překlady ztratily</translation>
-    </message>
-    <message>
-        <source>Restored translations whose entry&apos;s original text has changed since: %1. Review them.</source>
-        <translation>Obnovené překlady položek, jejichž původní text se mezitím změnil: %1. Zkontrolujte je.</translation>
-    </message>
-    <message>
-        <source>Translations that fit no entry of this table: %1. They stay in the recovery file %2.</source>
-        <translation>Překlady, které nepatří k žádné položce této tabulky: %1. Zůstávají v souboru obnovy %2.</translation>
-    </message>
-    <message>
         <source>The file was changed on disk since it was opened. Save anyway and replace it?</source>
         <translation>Soubor byl od otevření změněn na disku. Přesto uložit a nahradit ho?</translation>
     </message>
@@ -460,22 +486,6 @@ Překlad: %3</translation>
             <numerusform>Importovat překlady ze %n souborů?</numerusform>
             <numerusform>Importovat překlady z %n souborů?</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Fill from memory</source>
-        <translation>Doplnit z paměti</translation>
-    </message>
-    <message>
-        <source>Use suggestion %1</source>
-        <translation>Použít návrh %1</translation>
-    </message>
-    <message>
-        <source>The translation memory could not be read: %1</source>
-        <translation>Překladovou paměť nelze přečíst: %1</translation>
-    </message>
-    <message>
-        <source>The translation memory could not learn this save: %1</source>
-        <translation>Překladová paměť se z tohoto uložení nemohla učit: %1</translation>
     </message>
     <message numerus="yes">
         <source>Filled %n entries from memory</source>

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStyle>
@@ -16,6 +17,7 @@
 
 #include "ui/memory_panel.h"
 #include "ui/panels.h"
+#include "ui/ui_text.h"
 
 namespace quorvel {
 
@@ -168,7 +170,12 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   pnl_memory = new MemoryPanel(pnl_mod_text);
   modColumn->addWidget(pnl_memory);
 
+  memoFontPixels_ = memo_new->font().pixelSize() > 0 ? memo_new->font().pixelSize() : memoFontPixels_;
   marks_ = new EntryMarks(memo_new);
+  // The field's documents change per entry (their histories): they and the marks belong to the
+  // editor, so that the field deletes none of them as it changes documents.
+  memo_new->document()->setParent(this);
+  marks_->setParent(this);
   connect(memo_new, &QPlainTextEdit::textChanged, this, &EntryEditor::TranslationChanged);
 
   Splitter1->setSizes({184, 618 - 184});
@@ -217,10 +224,9 @@ void EntryEditor::Fill(QPlainTextEdit* memo, const QString& text) {
   memo->moveCursor(QTextCursor::Start);
 }
 
-QString EntryEditor::TextOf(const QPlainTextEdit* memo) {
+QString EntryEditor::TextOf(const QTextDocument* document) {
   // Read block by block rather than through toPlainText, which would also turn every no-break
   // space into a plain one.
-  const QTextDocument* document = memo->document();
   QString text;
   for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
     if (block != document->begin() && !dynamic_cast<ContinuedLine*>(block.userData())) text.append(u'\n');
@@ -232,12 +238,12 @@ QString EntryEditor::TextOf(const QPlainTextEdit* memo) {
 }
 
 QString EntryEditor::Translation() const {
-  return TextOf(memo_new);
+  return TextOf(memo_new->document());
 }
 
 void EntryEditor::TranslationChanged() {
   if (programWrite_) return;
-  QString text = TextOf(memo_new);
+  QString text = TextOf(memo_new->document());
   if (text == shown_) return;
   shown_ = std::move(text);
   Q_EMIT TranslationEdited(shown_);
@@ -254,13 +260,68 @@ void EntryEditor::PutTranslation(const QString& text) {
   programWrite_ = nested;
 }
 
-void EntryEditor::ShowEntry(const QString& original, const QString& translation) {
+QTextDocument* EntryEditor::NewDocument() {
+  auto* document = new QTextDocument(this);
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+  return document;
+}
+
+bool EntryEditor::KeepHistory() {
+  QTextDocument* current = memo_new->document();
+  if (entry_ < 0 || !current->isUndoAvailable()) return false;
+  histories_.emplace_front(entry_, current);
+  while (histories_.size() > kHistories) {
+    delete histories_.back().second;
+    histories_.pop_back();
+  }
+  return true;
+}
+
+QTextDocument* EntryEditor::TakeHistory(std::int64_t entry, const QString& translation) {
+  const auto kept = std::find_if(histories_.begin(), histories_.end(),
+                                 [entry](const auto& history) { return history.first == entry; });
+  if (kept == histories_.end()) return nullptr;
+  QTextDocument* document = kept->second;
+  histories_.erase(kept);
+  // Changed meanwhile (a fill, an import): the history would undo into another text.
+  if (TextOf(document) == translation) return document;
+  delete document;
+  return nullptr;
+}
+
+void EntryEditor::ShowEntry(const QString& original, const QString& translation, std::int64_t entry) {
   const bool nested = programWrite_;
   programWrite_ = true;
   original_ = original;
   Fill(memo_org, original);
+  QTextDocument* next = nullptr;
+  bool fill = true;
+  if (entry != entry_) {
+    const bool kept = KeepHistory();
+    if (entry >= 0) next = TakeHistory(entry, translation);
+    fill = next == nullptr;
+    // The field kept as a history is not written over: the next entry gets one of its own.
+    if (!next && kept) next = NewDocument();
+  }
+  if (next) {
+    next->setDefaultFont(memo_new->font());
+    memo_new->setDocument(next);
+    marks_->setDocument(next);
+  }
+  entry_ = entry;
   programWrite_ = nested;
-  PutTranslation(translation);
+  if (fill) {
+    PutTranslation(translation);
+  } else {
+    shown_ = translation;
+    memo_new->moveCursor(QTextCursor::End);
+  }
+}
+
+void EntryEditor::ForgetHistories() {
+  for (const auto& history : histories_) delete history.second;
+  histories_.clear();
+  entry_ = -1;
 }
 
 void EntryEditor::Clear() {
@@ -282,6 +343,14 @@ void EntryEditor::SetReview(const QString& html, const QString& toolTip) {
 
 void EntryEditor::RefreshMarks() {
   marks_->rehighlight();
+}
+
+void EntryEditor::SetZoom(int percent) {
+  for (QPlainTextEdit* memo : {memo_org, memo_new}) {
+    QFont font = memo->font();
+    font.setPixelSize(ZoomedPixels(memoFontPixels_, percent));
+    memo->setFont(font);
+  }
 }
 
 bool EntryEditor::eventFilter(QObject* watched, QEvent* event) {

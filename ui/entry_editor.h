@@ -7,8 +7,12 @@
 #include <QString>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QWidget>
+#include <cstdint>
+#include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -59,8 +63,12 @@ class EntryEditor final : public QWidget {
  public:
   explicit EntryEditor(QWidget* parent = nullptr);
 
-  // Shows an entry's texts; nothing of it counts as the user's edit.
-  void ShowEntry(const QString& original, const QString& translation);
+  // Shows an entry's texts; nothing of it counts as the user's edit. `entry` names the entry
+  // (-1: none): the translation's editing history is kept per entry while others are shown, so
+  // Ctrl+Z still works on coming back, as long as the translation is what the history ends with.
+  void ShowEntry(const QString& original, const QString& translation, std::int64_t entry = -1);
+  // The histories kept belong to a table that is gone.
+  void ForgetHistories();
   // Puts `text` in the translation field as the program's own write (no edit signal).
   void PutTranslation(const QString& text);
   // Empties both fields.
@@ -74,6 +82,8 @@ class EntryEditor final : public QWidget {
   void SetReview(const QString& html, const QString& toolTip);
   // The marks of the translation must be worked out again (their settings changed).
   void RefreshMarks();
+  // The fields' fonts at `percent` of their size.
+  void SetZoom(int percent);
 
   EntryMarks& Marks() { return *marks_; }
 
@@ -103,14 +113,29 @@ class EntryEditor final : public QWidget {
   // block of its own that continues the one before, so that only the pieces in sight are laid
   // out and marked.
   static void Fill(QPlainTextEdit* memo, const QString& text);
-  // The text of `memo` with the pieces of a long line joined again.
-  static QString TextOf(const QPlainTextEdit* memo);
+  // The text of a field's document with the pieces of a long line joined again.
+  static QString TextOf(const QTextDocument* document);
+
+  // A field of its own for an entry whose history is kept.
+  QTextDocument* NewDocument();
+  // Keeps the history of the entry shown when it has one; true when it was kept.
+  bool KeepHistory();
+  // The history kept for `entry` ending with `translation`, taken out of the kept ones; null
+  // when there is none.
+  QTextDocument* TakeHistory(std::int64_t entry, const QString& translation);
 
   EntryMarks* marks_ = nullptr;
+  // The entry whose translation the field holds, -1 for none.
+  std::int64_t entry_ = -1;
+  // The histories of entries left, most recent first, at most kHistories of them.
+  static constexpr std::size_t kHistories = 100;
+  std::list<std::pair<std::int64_t, QTextDocument*>> histories_;
   bool programWrite_ = false;
   // What the field held after the last write or edit: a change of formats alone is no edit.
   QString shown_;
   QString original_;
+  // The fields' font size at 100 %.
+  int memoFontPixels_ = 13;
 };
 
 }  // namespace quorvel

@@ -61,6 +61,20 @@ TFindBar::TFindBar(QWidget* parent) : QToolBar(tr("Find"), parent) {
   chk_only_matches = new QCheckBox(tr("Show only matches"), this);
   chk_only_matches->setObjectName(QStringLiteral("chk_only_matches"));
   addWidget(chk_only_matches);
+  // Keys for the keyboard's user, wherever the focus is in the window while the bar is open; the
+  // tool tip names them.
+  const auto toggleKey = [this](QCheckBox* box, QKeyCombination key) {
+    auto* toggle = new QAction(this);
+    toggle->setShortcut(QKeySequence(key));
+    toggle->setShortcutContext(Qt::WindowShortcut);
+    addAction(toggle);
+    // An action of a tool bar shows as a button; this one is only a key.
+    widgetForAction(toggle)->hide();
+    connect(toggle, &QAction::triggered, box, [box] { box->setChecked(!box->isChecked()); });
+    box->setToolTip(toggle->shortcut().toString(QKeySequence::NativeText));
+  };
+  toggleKey(chk_match_case, Qt::ALT | Qt::Key_C);
+  toggleKey(chk_only_matches, Qt::ALT | Qt::Key_O);
 
   QAction* close = addAction(tr("Close"));
   close->setObjectName(QStringLiteral("act_find_close"));

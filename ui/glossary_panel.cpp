@@ -19,6 +19,8 @@
 
 #include "ui/behind_window.h"
 #include "ui/core_texts.h"
+#include "ui/editor_settings.h"
+#include "ui/entry_view.h"
 #include "ui/messages.h"
 #include "ui/panels.h"
 #include "ui/prompts.h"
@@ -30,13 +32,6 @@ namespace quorvel {
 namespace {
 
 constexpr int kShortcutTerms = 9;
-
-std::unique_ptr<QSettings> GeneralSettings() {
-  auto ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
-                                         QString::fromUtf8(msg::kApplicationTitle));
-  ini->beginGroup(QStringLiteral("General"));
-  return ini;
-}
 
 // The small dialog of "Glossaries…": the files, with buttons to add and remove them.
 class GlossaryFiles final : public QDialog {
@@ -146,7 +141,7 @@ GlossaryPanel::GlossaryPanel(const Places& places, QObject* parent)
     layout->insertWidget(layout->indexOf(places_.editor->lbl_warnings) + 1, pnl_glossary);
 
   places_.session->AddWarningSource(warnings_);
-  connect(places_.editor->memo_org, &QPlainTextEdit::textChanged, this, &GlossaryPanel::ShowTerms);
+  connect(places_.view, &EntryView::EntryShown, this, &GlossaryPanel::ShowTerms);
 
   act_glossaries = places_.editMenu->addAction(tr("Glossaries…"));
   act_glossaries->setObjectName(QStringLiteral("act_glossaries"));
@@ -172,7 +167,8 @@ GlossaryPanel::~GlossaryPanel() {
 }
 
 void GlossaryPanel::Start() {
-  const QStringList files = GeneralSettings()->value(QStringLiteral("Glossaries")).toStringList();
+  const QStringList files =
+      EditorSettings::OpenGeneral()->value(QLatin1String(EditorSettings::kGlossaries)).toStringList();
   if (files.isEmpty()) {
     Use(std::make_shared<glossary::Glossary>(), files);
     return;
@@ -215,7 +211,7 @@ std::shared_ptr<glossary::Glossary> GlossaryPanel::Read(const QStringList& files
 void GlossaryPanel::UseFiles(const QStringList& files) {
   std::shared_ptr<glossary::Glossary> glossary = Read(files);
   chosen_ = true;
-  GeneralSettings()->setValue(QStringLiteral("Glossaries"), files);
+  EditorSettings::OpenGeneral()->setValue(QLatin1String(EditorSettings::kGlossaries), files);
   Use(std::move(glossary), files);
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 namespace quorvel {
 
 class EntryEditor;
+class EntryView;
 class Prompts;
 class TableSession;
 
@@ -18,6 +19,8 @@ struct LanguagePlaces {
   QWidget* window = nullptr;
   QMenu* editMenu = nullptr;
   EntryEditor* editor = nullptr;
+  // The entry in view: EntryShown tells of every entry shown.
+  EntryView* view = nullptr;
   TableSession* session = nullptr;
   Prompts* prompts = nullptr;
   // Says something in the status bar for a while.

@@ -1,107 +1,21 @@
 #include "ui/list_columns.h"
 
 #include <QAction>
-#include <QBrush>
-#include <QColor>
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSettings>
 #include <QTableView>
+#include <array>
 
-#include "ui/icons.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr std::size_t kCellBytes = 4096;
 constexpr char kSetting[] = "ListColumns";
 
-QString Caption(ListColumn column) {
-  switch (column) {
-    case ListColumn::Review:
-      return QCoreApplication::translate("quorvel::TListViewModel", "Needs review");
-    case ListColumn::Translation:
-      return QCoreApplication::translate("quorvel::TListViewModel", "Translation");
-    case ListColumn::ItemId:
-      return QCoreApplication::translate("quorvel::TListViewModel", "ItemID");
-    case ListColumn::Length:
-      return QCoreApplication::translate("quorvel::TListViewModel", "Length");
-    default:
-      return {};
-  }
-}
-
-std::size_t Characters(std::string_view utf8) {
-  std::size_t count = 0;
-  for (const char c : utf8)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\r' && c != '\n') ++count;
-  return count;
-}
-
-const QIcon& ReviewIcon() {
-  static const QIcon kIcon = IconOf(IconId::Review);
-  return kIcon;
-}
-
 }  // namespace
-
-bool IsReviewColumn(ListColumn column) {
-  return column >= ListColumn::Review && column < ListColumn::Count;
-}
-
-LengthComparison CompareLengths(std::string_view original, std::string_view translation) {
-  LengthComparison lengths;
-  lengths.translation = Characters(translation);
-  lengths.original = Characters(original);
-  lengths.tooLong = lengths.translation * 2 > lengths.original * 3;
-  return lengths;
-}
-
-QVariant ReviewCellData(const TMainFile& file, const TMainEntry& entry, ListColumn column, int role) {
-  switch (column) {
-    case ListColumn::Review:
-      if (!file.NeedsReview(entry.ID)) return {};
-      if (role == Qt::DecorationRole) return ReviewIcon();
-      if (role == Qt::ToolTipRole) return Caption(column);
-      return {};
-    case ListColumn::Translation:
-      if (role == Qt::DisplayRole && file.IsTranslated(entry.ID))
-        return OneLine(Utf8Prefix(file.GetFakeString(entry.ID), kCellBytes));
-      return {};
-    case ListColumn::ItemId:
-      if (role == Qt::DisplayRole) return QString::number(entry.ItemID());
-      if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-      return {};
-    case ListColumn::Length: {
-      if (!file.IsTranslated(entry.ID)) return {};
-      if (role == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
-      if (role != Qt::DisplayRole && role != Qt::BackgroundRole && role != Qt::ToolTipRole) return {};
-      const LengthComparison lengths = CompareLengths(entry.ItemText, file.GetFakeString(entry.ID));
-      if (role == Qt::DisplayRole)
-        return QStringLiteral("%1/%2").arg(lengths.translation).arg(lengths.original);
-      if (!lengths.tooLong) return {};
-      if (role == Qt::BackgroundRole) return QBrush(QColor(255, 214, 160));
-      return QCoreApplication::translate("quorvel::TListViewModel",
-                                         "The translation is more than 1.5 times as long as the original");
-    }
-    default:
-      return {};
-  }
-}
-
-QVariant ReviewHeaderData(ListColumn column, int role) {
-  if (column == ListColumn::Review) {
-    if (role == Qt::DecorationRole) return ReviewIcon();
-    if (role == Qt::ToolTipRole) return Caption(column);
-    return {};
-  }
-  if (role == Qt::DisplayRole) return Caption(column);
-  if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
-  return {};
-}
 
 QString ListColumns::KeyOf(ListColumn column) {
   switch (column) {
@@ -117,6 +31,7 @@ QString ListColumns::KeyOf(ListColumn column) {
 }
 
 ListColumns::ListColumns(QTableView* list) : QObject(list), list_(list) {
+  if (list_->font().pixelSize() > 0) fontPixels_ = list_->font().pixelSize();
   QHeaderView* header = list_->horizontalHeader();
   header->resizeSection(SectionOf(ListColumn::Review), 22);
   header->setSectionResizeMode(SectionOf(ListColumn::Review), QHeaderView::Fixed);
@@ -140,7 +55,7 @@ QMenu* ListColumns::MakeMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("mnu_list_columns"));
   for (const ListColumn column : kSwitchable) {
-    QAction* action = menu->addAction(Caption(column));
+    QAction* action = menu->addAction(ReviewColumnCaption(column));
     action->setObjectName(QStringLiteral("act_column_") + KeyOf(column));
     action->setCheckable(true);
     action->setChecked(IsShown(column));
@@ -164,12 +79,43 @@ bool ListColumns::IsShown(ListColumn column) const {
   return !list_->horizontalHeader()->isSectionHidden(SectionOf(column));
 }
 
+void ListColumns::SetZoom(int percent) {
+  QFont font = list_->font();
+  font.setPixelSize(ZoomedPixels(fontPixels_, percent));
+  list_->setFont(font);
+  list_->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+}
+
+namespace {
+
+// The columns of a width of the user's: the text column takes the rest, the signs are fixed.
+constexpr std::array<ListColumn, 5> kResizable = {ListColumn::Id, ListColumn::Type, ListColumn::Translation,
+                                                  ListColumn::ItemId, ListColumn::Length};
+
+}  // namespace
+
+QList<int> ListColumns::Widths() const {
+  QList<int> widths;
+  // A hidden column has no width to tell (0): it keeps its own when shown again.
+  for (const ListColumn column : kResizable)
+    widths.append(list_->horizontalHeader()->sectionSize(SectionOf(column)));
+  return widths;
+}
+
+void ListColumns::SetWidths(const QList<int>& widths) {
+  if (widths.size() != static_cast<qsizetype>(kResizable.size())) return;
+  for (std::size_t i = 0; i < kResizable.size(); ++i)
+    if (const int width = widths[static_cast<qsizetype>(i)]; width > 0)
+      list_->horizontalHeader()->resizeSection(SectionOf(kResizable[i]), width);
+}
+
 void ListColumns::Save() {
-  if (!settings_) return;
+  QSettings* settings = settings_ ? settings_() : nullptr;
+  if (!settings) return;
   QStringList shown;
   for (const ListColumn column : kSwitchable)
     if (!list_->horizontalHeader()->isSectionHidden(SectionOf(column))) shown.append(KeyOf(column));
-  settings_->setValue(QLatin1String(kSetting), shown);
+  settings->setValue(QLatin1String(kSetting), shown);
 }
 
 }  // namespace quorvel

@@ -3,13 +3,14 @@
 // the settings).
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <array>
+#include <functional>
 
-#include "model/unt_translation.h"
-#include "ui/list_model.h"
+#include "ui/list_column.h"
+#include "ui/review_cells.h"
 
 class QMenu;
 class QPoint;
@@ -18,21 +19,6 @@ class QWidget;
 class QTableView;
 
 namespace quorvel {
-
-bool IsReviewColumn(ListColumn column);
-
-// The cell of a review column for `role`; an invalid value where the column has nothing to say.
-QVariant ReviewCellData(const TMainFile& file, const TMainEntry& entry, ListColumn column, int role);
-QVariant ReviewHeaderData(ListColumn column, int role);
-
-// The translation's length against the original's, in characters (line breaks not counted).
-struct LengthComparison {
-  std::size_t translation = 0;
-  std::size_t original = 0;
-  // More than 1.5 times the original's: the game's boxes may not hold it.
-  bool tooLong = false;
-};
-LengthComparison CompareLengths(std::string_view original, std::string_view translation);
 
 // Sets the review columns up in `list`'s header and offers the switchable ones in its context
 // menu; each change is written to the settings at once.
@@ -43,8 +29,9 @@ class ListColumns final : public QObject {
 
   // Shows the columns the settings name (group already open), hiding the others.
   void Restore(QSettings& settings);
-  // From now on every change is written to `settings` (null: not written).
-  void WriteTo(QSettings* settings) { settings_ = settings; }
+  // From now on every change is written to the store `settings` gives at the time (group
+  // already open); an empty function writes nothing.
+  void WriteTo(std::function<QSettings*()> settings) { settings_ = std::move(settings); }
 
   // Shows or hides a switchable column, as its item in the header's menu does.
   void SetShown(ListColumn column, bool shown);
@@ -57,12 +44,21 @@ class ListColumns final : public QObject {
   // The settings' name of a switchable column.
   static QString KeyOf(ListColumn column);
 
+  // The list's font, and its rows' height, at `percent` of their size.
+  void SetZoom(int percent);
+  // The widths of the columns the user can resize, left to right (0 for a hidden one); setting
+  // them takes a list of that length only, and leaves the columns given 0 as they are.
+  QList<int> Widths() const;
+  void SetWidths(const QList<int>& widths);
+
  private:
   void ShowMenu(const QPoint& at);
   void Save();
 
   QTableView* list_;
-  QSettings* settings_ = nullptr;
+  std::function<QSettings*()> settings_;
+  // The list's font size at 100 %.
+  int fontPixels_ = 11;
 };
 
 }  // namespace quorvel

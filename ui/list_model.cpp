@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QCoreApplication>
 
-#include "ui/list_columns.h"
+#include "ui/review_cells.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {

@@ -9,21 +9,9 @@
 #include <functional>
 
 #include "model/unt_translation.h"
+#include "ui/list_column.h"
 
 namespace quorvel {
-
-// The list's columns, left to right; new columns go before Count. The first four are the
-// list's own; Warnings shows a warning sign for an entry whose translation has warnings; the
-// columns from Review on serve a review of the translation (`list_columns`).
-enum class ListColumn { Id, Edited, Type, Text, Warnings, Review, Translation, ItemId, Length, Count };
-
-inline constexpr int kListColumns = static_cast<int>(ListColumn::Count);
-// The view's section (model column) of `column`.
-inline constexpr int SectionOf(ListColumn column) {
-  return static_cast<int>(column);
-}
-// The columns that show an entry's own texts.
-inline constexpr int kTextColumns = static_cast<int>(ListColumn::Warnings);
 
 class TListViewModel final : public QAbstractTableModel {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include "ui/entry_editor.h"
+#include "ui/entry_view.h"
 #include "ui/table_session.h"
 #include "ui/translator_loop.h"
 #include "ui/ui_text.h"
@@ -28,11 +29,7 @@ void TranslatorLoop::act_copy_originalExecute() {
   Say({});
   if (SelectedId() < 0) return;
   // Typed over the whole field as the user would, so it is stored at once and Ctrl+Z undoes it.
-  QPlainTextEdit* memo = places_.editor->memo_new;
-  QTextCursor cursor = memo->textCursor();
-  cursor.select(QTextCursor::Document);
-  cursor.insertText(places_.editor->Original());
-  memo->setTextCursor(cursor);
+  places_.view->TypeTranslation(places_.editor->Original());
 }
 
 void TranslatorLoop::act_clear_translationExecute() {

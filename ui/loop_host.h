@@ -7,6 +7,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 class QStatusBar;
 class QTableView;
 class QToolBar;
@@ -14,6 +15,7 @@ class QToolBar;
 namespace quorvel {
 
 class EntryEditor;
+class EntryView;
 class Prompts;
 
 class LoopHost {
@@ -46,6 +48,10 @@ struct LoopPlaces {
   QStatusBar* statusBar = nullptr;
   QTableView* list = nullptr;
   EntryEditor* editor = nullptr;
+  // The entry in view: the loop follows every entry it shows.
+  EntryView* view = nullptr;
+  // The loop's menus go before this one of the menu bar.
+  QMenu* menusBefore = nullptr;
 };
 
 }  // namespace quorvel

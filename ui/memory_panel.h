@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "memory/memory_index.h"
@@ -21,12 +22,16 @@ class MemoryPanel final : public QWidget {
 
   explicit MemoryPanel(QWidget* parent = nullptr);
 
-  // Shows these suggestions (the first kShown of them); none hides the panel.
-  void ShowSuggestions(const std::vector<memory::Suggestion>& suggestions);
+  // Shows these suggestions (the first kShown of them) for an entry whose English is `original`;
+  // none hides the panel. A suggestion made for other English shows that English under it, the
+  // words the entry's English lacks marked.
+  void ShowSuggestions(const std::vector<memory::Suggestion>& suggestions, std::string_view original = {});
   // The line a suggestion is shown as.
   static QString LineOf(const memory::Suggestion& suggestion);
 
   std::array<QLabel*, kShown> lbl_suggestion{};
+  // Under each line: the English the suggestion was made for, where it differs from the entry's.
+  std::array<QLabel*, kShown> lbl_suggestion_original{};
 
  Q_SIGNALS:
   // The user double-clicked suggestion `n` (0 for the first).

@@ -147,6 +147,8 @@ void MemoryService::Learn(const TMainFile& table, const std::string& originFile)
   auto snapshot = std::make_shared<Snapshot>();
   snapshot->originFile = originFile;
   memory::TablePairs(table, originFile, Languages(), [&](const memory::MemoryPair& pair) {
+    // A translation made for another English is not a pair the memory may offer again.
+    if (table.NeedsReview(pair.originId)) return;
     Snapshot::Pair p{snapshot->texts.size(), pair.original.size(), 0, pair.translation.size(), pair.originId};
     snapshot->texts.append(pair.original);
     p.translation = snapshot->texts.size();

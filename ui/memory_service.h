@@ -44,8 +44,8 @@ class MemoryService final : public QObject {
   // Whether the answer to the latest Lookup is still to come.
   bool LookupPending() const { return answered_ != *ticket_; }
 
-  // Copies the translated entries of `table` now and learns them on the worker, as from
-  // `originFile`. Learned or LearnFailed follows.
+  // Copies the translated entries of `table` now (but those that need review) and learns them
+  // on the worker, as from `originFile`. Learned or LearnFailed follows.
   void Learn(const TMainFile& table, const std::string& originFile);
   // Whether a build or a learning is queued or running.
   bool Working() const { return pendingJobs_ > 0; }

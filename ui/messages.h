@@ -23,6 +23,9 @@ inline constexpr char kNoDataChanged[] =
     QT_TRANSLATE_NOOP("quorvel::msg", "No data changed. Are you sure you want to save it?");
 inline constexpr char kNoCounts[] = "0/0";
 
+// How long a notice stays over the status bar: its panels keep the counts and the file.
+inline constexpr int kNoticeMs = 15000;
+
 inline constexpr char kStdFilter[] = QT_TRANSLATE_NOOP("quorvel::msg", "STD soubory (*.std)");
 inline constexpr char kXmlFilter[] = QT_TRANSLATE_NOOP("quorvel::msg", "XML soubory (*.xml)");
 inline constexpr char kSelectFolder[] = QT_TRANSLATE_NOOP("quorvel::msg", "Select a folder");

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -17,6 +19,7 @@
 
 #include "spelling/dictionaries.h"
 #include "ui/core_texts.h"
+#include "ui/editor_settings.h"
 #include "ui/messages.h"
 #include "ui/table_session.h"
 
@@ -28,23 +31,36 @@ std::string_view View(const QByteArray& bytes) {
   return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-std::unique_ptr<QSettings> GeneralSettings() {
-  auto ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
-                                         QString::fromUtf8(msg::kApplicationTitle));
-  ini->beginGroup(QStringLiteral("General"));
-  return ini;
-}
-
-QString LanguageSetting(const QSettings& ini) {
-  return ini.value(QStringLiteral("TranslationLanguage"), QStringLiteral("cs")).toString();
-}
-
 // A word as a menu shows it: "&" would be taken for the mark of a shortcut key.
 QString MenuText(QString text) {
   return text.replace(u'&', QStringLiteral("&&"));
 }
 
 }  // namespace
+
+QStringList DictionaryCaptions(const std::vector<std::string>& names) {
+  QStringList languages, captions;
+  for (const std::string& name : names) {
+    const QLocale locale(QString::fromStdString(name));
+    languages.append(locale.language() == QLocale::C ? QString::fromStdString(name)
+                                                     : locale.nativeLanguageName());
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const QString code = QString::fromStdString(names[i]);
+    QString caption = languages[static_cast<qsizetype>(i)];
+    if (caption != code && languages.count(caption) > 1) {
+      const QString region = QLocale(code).nativeTerritoryName();
+      caption += QStringLiteral(" (%1)").arg(region.isEmpty() ? code : region);
+    }
+    captions.append(caption);
+  }
+  // Two names of one language and one region (cs_CZ beside cs_CZ-ext) still differ by their code.
+  const QStringList shown = captions;
+  for (qsizetype i = 0; i < captions.size(); ++i)
+    if (shown.count(shown[i]) > 1)
+      captions[i] += QStringLiteral(" [%1]").arg(QString::fromStdString(names[static_cast<std::size_t>(i)]));
+  return captions;
+}
 
 // The red wavy underline of misspelt words.
 class EditorSpelling::Marks final : public MarkSource {
@@ -99,6 +115,8 @@ EditorSpelling::EditorSpelling(const Places& places, QObject* parent) : QObject(
   places_.editor->Marks().AddSource(std::make_shared<Marks>(*this));
   places_.session->AddWarningSource(std::make_shared<Warnings>(*this));
   places_.editor->memo_new->viewport()->installEventFilter(this);
+  // The keyboard's way to the menu (the Menu key, Shift+F10) reaches the field itself.
+  places_.editor->memo_new->installEventFilter(this);
 
   places_.editMenu->addSeparator();
   mnu_spelling_ = places_.editMenu->addMenu(tr("Spelling"));
@@ -120,12 +138,13 @@ EditorSpelling::~EditorSpelling() {
 }
 
 void EditorSpelling::Start() {
-  const std::unique_ptr<QSettings> ini = GeneralSettings();
+  const std::unique_ptr<QSettings> ini = EditorSettings::OpenGeneral();
   QString name;
-  if (ini->value(QStringLiteral("Spelling"), true).toBool()) {
-    name = ini->value(QStringLiteral("SpellingDictionary")).toString();
+  if (ini->value(QLatin1String(EditorSettings::kSpelling), true).toBool()) {
+    name = ini->value(QLatin1String(EditorSettings::kSpellingDictionary)).toString();
     if (name.isEmpty())
-      name = QString::fromStdString(spelling::DictionaryForLanguage(LanguageSetting(*ini).toStdString()));
+      name = QString::fromStdString(
+          spelling::DictionaryForLanguage(EditorSettings::TranslationLanguageIn(*ini).toStdString()));
   }
   wanted_ = name;
   // Loaded with the first table rather than at once: the editor's own start and the read of a
@@ -247,9 +266,16 @@ QList<MisspeltWord> EditorSpelling::MisspeltIn(const QString& text) {
 }
 
 QMenu* EditorSpelling::ContextMenuAt(const QPoint& position) {
+  return ContextMenuFor(places_.editor->memo_new->cursorForPosition(position));
+}
+
+QMenu* EditorSpelling::ContextMenuAtCursor() {
+  return ContextMenuFor(places_.editor->memo_new->textCursor());
+}
+
+QMenu* EditorSpelling::ContextMenuFor(const QTextCursor& at) {
   if (!checker_) return nullptr;
   QPlainTextEdit* memo = places_.editor->memo_new;
-  const QTextCursor at = memo->cursorForPosition(position);
   const QTextBlock block = at.block();
   const int inBlock = at.position() - block.position();
   std::optional<MisspeltWord> word;
@@ -300,6 +326,21 @@ QMenu* EditorSpelling::ContextMenuAt(const QPoint& position) {
 }
 
 bool EditorSpelling::eventFilter(QObject* watched, QEvent* event) {
+  // The field may be half destroyed when its last events arrive: the event's type is looked at
+  // before the field.
+  if (event->type() == QEvent::KeyPress && watched == places_.editor->memo_new) {
+    QPlainTextEdit* memo = places_.editor->memo_new;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool menuKey = key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier;
+    if (!menuKey && !shiftF10) return QObject::eventFilter(watched, event);
+    // At the text cursor, with the suggestions when a misspelt word is there.
+    std::unique_ptr<QMenu> menu(ContextMenuAtCursor());
+    if (!menu) menu.reset(memo->createStandardContextMenu());
+    menu->exec(memo->viewport()->mapToGlobal(memo->cursorRect().bottomLeft()));
+    return true;
+  }
   if (event->type() == QEvent::ContextMenu && watched == places_.editor->memo_new->viewport()) {
     auto* request = static_cast<QContextMenuEvent*>(event);
     std::unique_ptr<QMenu> menu(ContextMenuAt(request->pos()));
@@ -335,9 +376,11 @@ void EditorSpelling::FillMenu() {
   connect(off, &QAction::triggered, this, [this] { ChooseDictionary(QString()); });
   mnu_spelling_->addSeparator();
   const std::vector<std::string> installed = spelling::InstalledDictionaries();
-  for (const std::string& name : installed) {
-    const QString dictionary = QString::fromStdString(name);
-    auto* action = mnu_spelling_->addAction(MenuText(dictionary));
+  const QStringList captions = DictionaryCaptions(installed);
+  for (std::size_t i = 0; i < installed.size(); ++i) {
+    const QString dictionary = QString::fromStdString(installed[i]);
+    auto* action = mnu_spelling_->addAction(MenuText(captions[static_cast<qsizetype>(i)]));
+    action->setToolTip(dictionary);
     action->setObjectName(QStringLiteral("act_spelling_") + dictionary);
     action->setCheckable(true);
     action->setChecked(dictionary == wanted_);
@@ -349,17 +392,17 @@ void EditorSpelling::FillMenu() {
 
 void EditorSpelling::ChooseDictionary(const QString& name) {
   startPending_ = false;
-  const std::unique_ptr<QSettings> ini = GeneralSettings();
-  ini->setValue(QStringLiteral("Spelling"), !name.isEmpty());
+  const std::unique_ptr<QSettings> ini = EditorSettings::OpenGeneral();
+  ini->setValue(QLatin1String(EditorSettings::kSpelling), !name.isEmpty());
   if (!name.isEmpty()) {
     // The language's own dictionary is kept as no choice at all, so that the language setting
     // goes on deciding.
-    const QString own =
-        QString::fromStdString(spelling::DictionaryForLanguage(LanguageSetting(*ini).toStdString()));
+    const QString own = QString::fromStdString(
+        spelling::DictionaryForLanguage(EditorSettings::TranslationLanguageIn(*ini).toStdString()));
     if (name == own)
-      ini->remove(QStringLiteral("SpellingDictionary"));
+      ini->remove(QLatin1String(EditorSettings::kSpellingDictionary));
     else
-      ini->setValue(QStringLiteral("SpellingDictionary"), name);
+      ini->setValue(QLatin1String(EditorSettings::kSpellingDictionary), name);
   }
   Load(name);
 }

@@ -22,6 +22,7 @@
 #include "ui/language_places.h"
 
 class QActionGroup;
+class QTextCursor;
 class QMenu;
 class QThread;
 
@@ -36,6 +37,11 @@ struct MisspeltWord {
   int length = 0;
   QString word;
 };
+
+// The dictionaries as the Spelling menu names them: by their language in that language
+// ("čeština" for cs_CZ), with the region where two share a language, and by their own name where
+// the language is not known.
+QStringList DictionaryCaptions(const std::vector<std::string>& names);
 
 class EditorSpelling final : public QObject {
   Q_OBJECT
@@ -62,6 +68,8 @@ class EditorSpelling final : public QObject {
   // The context menu of the translation field at `position` (the field's viewport), with the
   // suggestions for a misspelt word there above the field's usual entries. The caller owns it.
   QMenu* ContextMenuAt(const QPoint& position);
+  // The same for the word at the text cursor, as the Menu key and Shift+F10 open it.
+  QMenu* ContextMenuAtCursor();
 
   // The checker of the editing run, or null.
   spelling::SpellChecker* Checker() { return checker_.get(); }
@@ -75,6 +83,8 @@ class EditorSpelling final : public QObject {
 
   // Loads `name` (empty: spelling off).
   void Load(const QString& name);
+  // The menu for the word at `at`; null when no misspelt word is there.
+  QMenu* ContextMenuFor(const QTextCursor& at);
   void Install(std::unique_ptr<spelling::SpellChecker> checker, const QString& name);
   void Refresh();
   void FillMenu();

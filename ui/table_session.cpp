@@ -155,7 +155,7 @@ void TableSession::Save(const std::string& path, bool toASCII, const TSaveOption
   // A translation typed while the file was being written may have missed it: the table then
   // stays modified, so closing still warns.
   if (edits_ == editsBefore) file_->SetModified(false);
-  Q_EMIT Saved();
+  Q_EMIT Saved(path);
 }
 
 bool TableSession::ChangedOnDisk() const {

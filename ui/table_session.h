@@ -127,7 +127,8 @@ class TableSession final : public QObject {
   // Warnings of entries changed without any translation changing: a slice of the further
   // kinds' pass was checked, or their settings changed.
   void WarningsChanged();
-  void Saved();
+  // The table was written to `path` (its own file or another).
+  void Saved(const std::string& path);
 
  private:
   struct DiskStamp {

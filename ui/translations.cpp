@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "ui/editor_settings.h"
 #include "ui/messages.h"
 
 namespace quorvel {
@@ -47,8 +48,7 @@ QStringList TranslationFolders() {
 }
 
 QString LanguageSetting() {
-  const QSettings settings(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
-  return settings.value(QStringLiteral("General/Language")).toString().trimmed();
+  return EditorSettings::InterfaceLanguage();
 }
 
 QString InstallTranslations(const QString& language, const QStringList& folders) {

@@ -17,6 +17,7 @@
 
 #include "search/stats.h"
 #include "ui/entry_editor.h"
+#include "ui/entry_view.h"
 #include "ui/find_bar.h"
 #include "ui/icons.h"
 #include "ui/table_session.h"
@@ -61,6 +62,7 @@ TranslatorLoop::TranslatorLoop(LoopHost& host, TableSession& session, const Loop
   auto* first = new ShortcutFirst(*this, this);
   places_.editor->memo_new->installEventFilter(first);
   places_.list->installEventFilter(first);
+  connect(places_.view, &EntryView::EntryShown, this, &TranslatorLoop::EntryShown);
   connect(&session_, &TableSession::EntryStored, this, &TranslatorLoop::TranslationStored);
   connect(&session_, &TableSession::Closed, this, &TranslatorLoop::TableClosed);
   connect(&session_, &TableSession::TableChanged, this, &TranslatorLoop::TableChanged);
@@ -108,6 +110,8 @@ void TranslatorLoop::CreateActions() {
                               &TranslatorLoop::act_prev_entryExecute);
   act_goto_entry = MakeAction("act_goto_entry", tr("Go to entry…"), {Keys(Qt::CTRL | Qt::Key_G)},
                               &TranslatorLoop::act_goto_entryExecute);
+  act_show_entries = MakeAction("act_show_entries", tr("Show entries"), {Keys(Qt::CTRL | Qt::Key_L)},
+                                &TranslatorLoop::act_show_entriesExecute);
   act_copy_original = MakeAction("act_copy_original", tr("Copy original"), {Keys(Qt::CTRL | Qt::Key_B)},
                                  &TranslatorLoop::act_copy_originalExecute);
   act_clear_translation = MakeAction("act_clear_translation", tr("Clear translation"),
@@ -126,7 +130,7 @@ void TranslatorLoop::CreateActions() {
 void TranslatorLoop::CreateMenus() {
   // Between "File" and "Data".
   QMenuBar* bar = places_.window->menuBar();
-  QAction* data = bar->findChild<QMenu*>(QStringLiteral("mnu_data"))->menuAction();
+  QAction* data = places_.menusBefore->menuAction();
   mnu_edit = new QMenu(tr("Edit"), bar);
   mnu_edit->setObjectName(QStringLiteral("mnu_edit"));
   mnu_edit->addActions({act_undo, act_redo});
@@ -245,6 +249,7 @@ void TranslatorLoop::Update() {
   for (QAction* action : {act_find, act_find_next, act_find_prev}) host_.SetRule(action, ready);
   // The filters rebuild the list from the table a running command may have open.
   cmb_state->setEnabled(!B);
+  host_.SetRule(act_show_entries, !B);
   findBar_->setEnabled(!B);
 }
 
@@ -312,6 +317,12 @@ void TranslatorLoop::ShowProgress() {
 
 void TranslatorLoop::Say(const QString& message) {
   lbl_message->setText(message);
+}
+
+void TranslatorLoop::act_show_entriesExecute() {
+  // The list opens; the arrows choose and Return shows, as a click would.
+  cmb_state->setFocus(Qt::ShortcutFocusReason);
+  cmb_state->showPopup();
 }
 
 }  // namespace quorvel

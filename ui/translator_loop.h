@@ -44,8 +44,8 @@ class TranslatorLoop final : public QObject {
   void Update();
   // In place of the model's BuildView: the view of `type` with the state and find filters.
   void BuildView(const std::string& type);
-  // At the end of every RefreshStr; `id` is the entry shown, or -1.
-  void EntryShown(std::int32_t id);
+  // The Edit menu, which the memory, spelling and the glossary join.
+  QMenu* EditMenu() const { return mnu_edit; }
   // Whether `key` is one of the loop's shortcuts, which win over the memo's editing keys.
   bool OwnsShortcut(const QKeySequence& key) const;
 
@@ -68,6 +68,8 @@ class TranslatorLoop final : public QObject {
   QAction* act_next_entry = nullptr;
   QAction* act_prev_entry = nullptr;
   QAction* act_goto_entry = nullptr;
+  // Opens the state filter from the keyboard.
+  QAction* act_show_entries = nullptr;
   QAction* act_copy_original = nullptr;
   QAction* act_clear_translation = nullptr;
   QAction* act_revert_entry = nullptr;
@@ -94,6 +96,7 @@ class TranslatorLoop final : public QObject {
   void act_next_entryExecute();
   void act_prev_entryExecute();
   void act_goto_entryExecute();
+  void act_show_entriesExecute();
   // The nearest row after (forward) or before the selected one, wrapping once, whose entry has
   // no translation or needs review; -1 when there is none.
   int UntranslatedRow(bool forward) const;
@@ -132,6 +135,8 @@ class TranslatorLoop final : public QObject {
   // Takes out of the view the entry that left the filters while it was being edited.
   void DropStaleRow(std::int32_t shownId);
 
+  // The entry in view is `id` now (-1: none).
+  void EntryShown(std::int32_t id);
   // After a translation of entry `id` was stored.
   void TranslationStored(std::int32_t id);
   // When the table is closed: nothing found or remembered for it may outlive it.

@@ -21,12 +21,17 @@
 
 #include "ui/busy_guards.h"
 #include "ui/core_texts.h"
+#include "ui/editor_settings.h"
 #include "ui/entry_editor.h"
+#include "ui/entry_view.h"
 #include "ui/icons.h"
+#include "ui/list_columns.h"
 #include "ui/list_model.h"
+#include "ui/memory_front.h"
 #include "ui/messages.h"
 #include "ui/panels.h"
-#include "ui/recovery_keeper.h"
+#include "ui/recent_files.h"
+#include "ui/recovery_front.h"
 #include "ui/translations.h"
 #include "ui/translator_loop.h"
 #include "ui/ufrm_about.h"
@@ -48,7 +53,8 @@ constexpr char kRuleProperty[] = "ruleEnabled";
 Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
     : QMainWindow(parent),
       session_(new TableSession(this)),
-      prompts_(prompts ? std::move(prompts) : MakeQtPrompts()) {
+      prompts_(prompts ? std::move(prompts) : MakeQtPrompts()),
+      settings_(std::make_unique<EditorSettings>()) {
   InitQuorvelResources();
   setObjectName(QStringLiteral("frm_main"));
   setWindowTitle(QString::fromUtf8(msg::kApplicationTitle));
@@ -60,11 +66,12 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   CreateActions();
   CreateLayout();
   CreateMenus();
-  CreateZoomActions();
   EnableFileDrops();
-  loop_ = new TranslatorLoop(*this, *session_, {this, ToolBar1, StatusBar, ListView_ID, entryEditor_});
+  loop_ = new TranslatorLoop(*this, *session_,
+                             {this, ToolBar1, StatusBar, ListView_ID, entryEditor_, entryView_, mnu_data_});
   ConnectSession();
-  CreateMemory();
+  memory_ = new MemoryFront(LanguageTools(), *this, *loop_, *settings_, this);
+  connect(memory_, &MemoryFront::WarningsRechecked, this, [this] { ListView_ID->viewport()->update(); });
   PlaceWindow();
 
   // The rules are evaluated whenever the program becomes idle, as well as at every invocation.
@@ -77,8 +84,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
     ShowError(error);
   }
   ResolveCodePage();
-  CreateLanguageTools();
-  StartRecovery();
+  CreateFronts();
   ActionList1Update();
 }
 
@@ -89,6 +95,8 @@ Tfrm_main::~Tfrm_main() {
   // Nothing may hear the session's news while the window is half destroyed.
   session_->disconnect(this);
   session_->disconnect(loop_);
+  session_->disconnect(entryView_);
+  session_->disconnect(memory_);
 }
 
 QAction* Tfrm_main::MakeAction(const char* name, const char* caption, IconId icon, const char* category,
@@ -179,9 +187,11 @@ void Tfrm_main::CreateMenus() {
   file->addAction(act_konec);
 
   // No icon on this menu: a menu bar shows a menu's icon instead of its caption.
-  QMenu* data = menuBar()->addMenu(tr("Data"));
-  data->setObjectName(QStringLiteral("mnu_data"));
-  data->addActions({act_import_xml, act_export_xml, act_export_all_xml});
+  mnu_data_ = menuBar()->addMenu(tr("Data"));
+  mnu_data_->setObjectName(QStringLiteral("mnu_data"));
+  mnu_data_->addActions({act_import_xml, act_export_xml, act_export_all_xml});
+
+  CreateZoomActions();
 
   QMenu* help = menuBar()->addMenu(tr("Help"));
   help->setObjectName(QStringLiteral("mnu_help"));
@@ -312,10 +322,12 @@ void Tfrm_main::CreateLayout() {
   StaticText2 = entryEditor_->StaticText2;
   memo_new = entryEditor_->memo_new;
   lbl_warnings = entryEditor_->lbl_warnings;
-  connect(entryEditor_, &EntryEditor::TranslationEdited, this,
-          [this](const QString& text) { Invoke(nullptr, [this, text] { memo_newChange(text); }); });
+  entryView_ = new EntryView(
+      *session_, *entryEditor_, [this](const std::function<void()>& command) { Invoke(nullptr, command); },
+      this);
   CreateChecks();
-  CreateReview();
+  listColumns_ = new ListColumns(ListView_ID);
+  listColumns_->setObjectName(QStringLiteral("list_columns"));
 
   Splitter2->setSizes({361, 777 - 361 - 3});
   Splitter2->setStretchFactor(0, 0);
@@ -354,7 +366,7 @@ void Tfrm_main::ActionList1Update() {
   const int n = listModel_->rowCount();
   if (loop_) loop_->Update();
   // The memory's rules also hang on its worker (an index ready, an answer in), not on these alone.
-  UpdateMemoryRules(L && !B, r);
+  if (memory_) memory_->UpdateRules(L && !B);
   // The other rules read nothing but these, so an evaluation with the same inputs as the last would
   // set every action as it stands: the idle moments after a command cost nothing.
   const std::array<int, 4> inputs = {L, B, r, n};
@@ -432,6 +444,17 @@ void Tfrm_main::ShowError(const std::exception& error) {
 
 void Tfrm_main::ShowUnknownError() {
   prompts_->Error(this, QString::fromUtf8(msg::kApplicationTitle), tr("Unknown error."));
+}
+
+void Tfrm_main::Notice(const QString& text) {
+  statusBar()->showMessage(text, msg::kNoticeMs);
+}
+
+void Tfrm_main::LongCommand(const std::function<void(const ProgressFn&)>& work) {
+  WaitCursor cursor;
+  BusyGuard busy(BusySetter());
+  ProgressPanel panel(pnl_progress, ProgressBar1, 0);
+  work(Progress(ProgressBar1).Fn());
 }
 
 void Tfrm_main::SetStatus(int panel, const QString& text) {

@@ -15,6 +15,7 @@
 #include "model/unt_translation.h"
 #include "ui/busy_guards.h"
 #include "ui/icons.h"
+#include "ui/language_places.h"
 #include "ui/loop_host.h"
 #include "ui/prompts.h"
 #include "ui/table_preload.h"
@@ -37,10 +38,14 @@ class QStatusBar;
 
 namespace quorvel {
 
+class EditorSettings;
 class EntryEditor;
+class EntryView;
+class MemoryFront;
 class MemoryService;
 class ListColumns;
-class OriginalMarks;
+class RecentFiles;
+class RecoveryFront;
 class RecoveryKeeper;
 class TListViewModel;
 class TranslatorLoop;
@@ -81,9 +86,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void OpenMainFile(const QString& path);
   void BuildTypesCombo();
   void BuildTypesView(const QString& AType);
-  void RefreshStr();
-  // Stores what the translation field shows as the selected entry's translation.
-  void CommitTranslation(const QString& text);
   void ActionList1Update();
   // Whether the enabling rules allow the action (hidden actions included).
   bool ActionEnabled(const QAction* action) const;
@@ -94,16 +96,18 @@ class Tfrm_main : public QMainWindow, private LoopHost {
 
   QString StatusText(int panel) const;
   int SelectedRow() const override;
-  const QString& LastFile() const { return reg_LastFile; }
-  const QString& XorTable() const { return reg_XorTable; }
-  std::int32_t LastEntry() const { return reg_LastEntry; }
+  const QString& LastFile() const;
+  const QString& XorTable() const;
+  std::int32_t LastEntry() const;
+  // The entry the editing area shows.
+  EntryView& EntryInView() { return *entryView_; }
 
   // Long commands let the window process its input every `intervalMs` milliseconds, looking at
   // the clock every `everyCalls` entries (so a million-entry save does not crawl).
   void SetYieldThrottle(int everyCalls, int intervalMs);
 
-  // Autosave of the open table's unsaved translations (see ufrm_main_recovery.cpp).
-  RecoveryKeeper& Recovery() { return *recovery_; }
+  // Autosave of the open table's unsaved translations (see recovery_front.h).
+  RecoveryKeeper& Recovery();
   // The answer to SIGTERM, SIGHUP and SIGINT: the recovery file is written, then the program
   // quits with its settings written and without the close question. When no place can take
   // the recovery file, the window stays open and its status bar says so.
@@ -121,12 +125,9 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void PlaceWindow();
   QAction* MakeAction(const char* name, const char* caption, IconId icon, const char* category,
                       void (Tfrm_main::*handler)());
-  void OpenSettings();
   void FormCreate();
   void FormClose();
   bool FormCloseQuery();
-  QString ReadString(const char* name);
-  std::int32_t ReadLastEntry();
 
   // Every command runs here: the rules are evaluated again, a disabled action does nothing, and
   // an error that escapes is shown in the error box.
@@ -141,6 +142,10 @@ class Tfrm_main : public QMainWindow, private LoopHost {
     return [this](bool busy) { SetBusy(busy); };
   }
   UiProgress Progress(QProgressBar* bar) const { return UiProgress(bar, yieldPolicy_); }
+  // Runs `work` as a long command: busy, with the wait cursor and the progress panel.
+  void LongCommand(const std::function<void(const ProgressFn&)>& work);
+  // A notice over the status bar for a while.
+  void Notice(const QString& text);
   void SetRule(QAction* action, bool enabled) override;
   bool ConfirmDiscard();
   // The rest of what the translator's loop asks of the window.
@@ -154,6 +159,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   // The session's news.
   void ConnectSession();
   void EntryStored(std::int32_t id);
+  // The selected row's entry goes into the editing area (the one place a row becomes an ID).
+  void ShowSelected();
 
   // Files.
   void act_open_fileExecute();
@@ -168,7 +175,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void ShowModelMessage(const ModelMessage& message);
 
   // Editing.
-  void memo_newChange(const QString& text);
   void cmb_typesChange(int index);
   void act_firstExecute();
   void act_prevExecute();
@@ -206,37 +212,18 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void ResolveCodePage();
   // The entry's warnings as one line; empty when it has none.
   QString WarningsText(std::int32_t id) const;
-  void RefreshWarnings();
   // Asks before a save that would lose characters; false ends the command.
   bool ConfirmSaveLosses(bool toASCII);
   // Narrows the list to the entries with warnings.
   void ShowEntriesWithWarnings();
-  // The translation memory (ufrm_main_memory.cpp).
-  void CreateMemory();
-  void UpdateMemoryRules(bool ready, int row);
-  // Asks the memory about the entry shown (-1: none); the panel fills once it answers.
-  void ShowSuggestions(std::int32_t id);
-  void ShowMemoryAnswer();
-  // Puts suggestion `n` (0 for the first) in the translation field, as if typed.
-  void UseSuggestion(int n);
-  void act_fill_from_memoryExecute();
-  // After a save to `path`: the memory learns the table's pairs (setting "LearnOnSave").
-  void LearnFromSave(const std::string& path);
-  // Spelling and the glossary (ufrm_main_language.cpp).
-  void CreateLanguageTools();
-  // Review (ufrm_main_review.cpp): the list's review columns, the original's placeholders, the
-  // review line of the selected entry.
-  void CreateReview();
+  // What the fronts are given of the window.
+  LanguagePlaces LanguageTools();
+  // Spelling, the glossary and recovery (ufrm_main_language.cpp).
+  void CreateFronts();
+  // The list's review columns, as the settings name them.
   void RestoreListColumns();
-  void RefreshReview();
-  // Recovery files.
-  void StartRecovery();
-  void OfferRecovery();
-  // The "AutosaveSeconds" setting, held between 0 (off) and a day.
-  int AutosaveSecondsSetting() const;
-  // The window closes: unsaved changes the user agreed to lose take their recovery file with
-  // them, unless it was written to keep them on the way out.
-  void DiscardOnClose();
+  // The window's size and place, the splitters and the list's column widths, as last left.
+  void RestoreLayout();
 
  public:
   // Components, named as their objectName.
@@ -280,32 +267,29 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   QAction* act_batch_process_in = nullptr;
   QAction* act_batch_process_out = nullptr;
   QAction* act_batch_process_in_ascii = nullptr;
-  QAction* act_fill_from_memory = nullptr;
-  // Ctrl+1 to Ctrl+3: the memory's suggestions into the field.
-  std::array<QAction*, 3> act_use_suggestion{};
-  MemoryService& Memory() { return *memory_; }
+  // The translation memory's worker side.
+  MemoryService& Memory();
 
  private:
-  MemoryService* memory_ = nullptr;
-  // The entry the memory was asked about, -1 for none.
-  std::int32_t suggestedId_ = -1;
   std::shared_ptr<Prompts> prompts_;
   // The editing area: both memos, the warning strip and the marks.
   EntryEditor* entryEditor_ = nullptr;
+  // Which entry the editing area shows; every front that follows the entry listens to it.
+  EntryView* entryView_ = nullptr;
+  MemoryFront* memory_ = nullptr;
+  RecoveryFront* recovery_ = nullptr;
   std::unique_ptr<TablePreload> preload_;
-  std::unique_ptr<QSettings> Ini;
-  QString reg_LastFile;
-  std::int32_t reg_LastEntry = 0;
-  QString reg_XorTable;
-  bool lastEntryIsText_ = false;
+  std::unique_ptr<EditorSettings> settings_;
+  std::unique_ptr<quorvel::RecentFiles> recentFiles_;
 
   FileDialogSetup dlg_open;
   FileDialogSetup dlg_save;
   TListViewModel* listModel_ = nullptr;
   ListColumns* listColumns_ = nullptr;
-  OriginalMarks* originalMarks_ = nullptr;
   // Done and next, find, the state filter and the progress panel; a child of the window.
   TranslatorLoop* loop_ = nullptr;
+  // The menu the loop's menus go before.
+  QMenu* mnu_data_ = nullptr;
 
   int commandDepth_ = 0;
   // What the enabling rules last read: L, B, r, n.
@@ -313,11 +297,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   bool closeApproved_ = false;
   bool closePending_ = false;
   YieldPolicy yieldPolicy_;
-  RecoveryKeeper* recovery_ = nullptr;
-  // Shown in the status bar while the latest autosave failed; its tool tip says why.
-  QLabel* pnl_autosave = nullptr;
-  // Set once the work went to a recovery file on the way out: closing then discards nothing.
-  bool keepingWork_ = false;
   // What the settings name and what it resolved to (null: no code page of that name).
   QString codePageName_;
   std::shared_ptr<const CodePage> codePage_;
@@ -333,7 +312,7 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   QAction* act_zoom_out = nullptr;
   QAction* act_zoom_reset = nullptr;
   // Newest first, absolute paths.
-  const QStringList& RecentFiles() const { return recentFiles_; }
+  const QStringList& RecentFiles() const;
   // The fonts' scale in percent.
   int Zoom() const { return zoom_; }
   void SetZoom(int percent);
@@ -344,7 +323,6 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  static constexpr int kRecentCount = 10;
   // Closes the open table (asking about unsaved translations first), then opens `path`.
   void OpenRecent(const QString& path);
   void CreateRecentMenu(QMenu* file);
@@ -358,10 +336,7 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void ImportDroppedXml(const QStringList& paths);
   // Imports the XML files in order into the open table; a failing file stops the run.
   void ImportXmlFiles(const QStringList& paths);
-  QStringList recentFiles_;
   int zoom_ = 100;
-  int listFontPixels_ = 11;
-  int memoFontPixels_ = 13;
 };
 
 }  // namespace quorvel

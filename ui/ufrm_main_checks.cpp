@@ -46,13 +46,6 @@ QString Tfrm_main::WarningsText(std::int32_t id) const {
   return WarningsLine(session_->WarningsOf(id));
 }
 
-void Tfrm_main::RefreshWarnings() {
-  const int r = SelectedRow();
-  const bool shown = MainFile && Opened && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
-  entryEditor_->SetWarnings(shown ? WarningsText(MainFile->ViewItemAt(r).ID) : QString());
-  RefreshReview();
-}
-
 bool Tfrm_main::ConfirmSaveLosses(bool toASCII) {
   if (!codePage_) return true;  // the save itself reports the unusable code page
   const checks::SaveLosses losses = checks::MeasureSaveLosses(*MainFile, {codePage_, toASCII});

@@ -9,10 +9,12 @@
 
 #include "ui/busy_guards.h"
 #include "ui/core_texts.h"
+#include "ui/editor_settings.h"
 #include "ui/entry_editor.h"
+#include "ui/entry_view.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
-#include "ui/recovery_keeper.h"
+#include "ui/recovery_front.h"
 #include "ui/table_session.h"
 #include "ui/translations.h"
 #include "ui/translator_loop.h"
@@ -22,9 +24,9 @@
 namespace quorvel {
 
 void Tfrm_main::act_open_fileExecute() {
-  if (!reg_LastFile.isEmpty()) {
-    dlg_open.fileName = FileNamePart(reg_LastFile);
-    dlg_open.initialDir = FolderPart(reg_LastFile);
+  if (!settings_->lastFile.isEmpty()) {
+    dlg_open.fileName = FileNamePart(settings_->lastFile);
+    dlg_open.initialDir = FolderPart(settings_->lastFile);
   }
   dlg_open.defaultSuffix = QStringLiteral("std");
   dlg_open.filter = msg::Tr(msg::kStdFilter);
@@ -62,7 +64,7 @@ void Tfrm_main::OpenChosenFile(const QString& path) {
     throw;
   }
   recovery_->Begin();
-  OfferRecovery();
+  recovery_->Offer();
 }
 
 void Tfrm_main::ShowModelMessage(const ModelMessage& message) {
@@ -84,25 +86,23 @@ void Tfrm_main::OpenMainFile(const QString& path) {
   // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
   // rows counted here are the list's, not the model's default view of every entry.
   SetStatus(0, QStringLiteral("%1\\%2").arg(listModel_->rowCount()).arg(MainFile->Count()));
-  reg_LastFile = dlg_open.fileName;
-  if (!reg_XorTable.isEmpty()) {
-    dlg_open.fileName = FileNamePart(reg_XorTable);
-    dlg_open.initialDir = FolderPart(reg_XorTable);
+  settings_->lastFile = dlg_open.fileName;
+  if (!settings_->xorTable.isEmpty()) {
+    dlg_open.fileName = FileNamePart(settings_->xorTable);
+    dlg_open.initialDir = FolderPart(settings_->xorTable);
   }
   Opened = true;
 }
 
 void Tfrm_main::ShowWorkingFileNotice() {
-  // A notice over the status bar for a while: its panels keep the counts and the file.
-  constexpr int kNoticeMs = 15000;
   const TableSession::WorkingFileResult& result = session_->LastWorkingFile();
   if (!result.error.isEmpty())
-    statusBar()->showMessage(tr("The working file could not be read: %1").arg(result.error), kNoticeMs);
+    statusBar()->showMessage(tr("The working file could not be read: %1").arg(result.error), msg::kNoticeMs);
   else if (result.counts)
     statusBar()->showMessage(tr("Working file: %1 translations, %2 to review")
                                  .arg(result.counts->translations)
                                  .arg(result.counts->toReview),
-                             kNoticeMs);
+                             msg::kNoticeMs);
 }
 
 TLoadedTable Tfrm_main::TakePreloadedTable() {
@@ -144,7 +144,7 @@ void Tfrm_main::BuildTypesView(const QString& AType) {
   loop_->BuildView(AType.toStdString());  // with the state and find filters
   listModel_->SetRowCount(static_cast<int>(MainFile->ViewCount()));
   if (listModel_->rowCount() > 0) SelectRow(0);
-  RefreshStr();
+  ShowSelected();
 }
 
 void Tfrm_main::SelectRow(int row) {
@@ -155,28 +155,22 @@ void Tfrm_main::SelectRow(int row) {
 }
 
 void Tfrm_main::ListView_IDSelectItem() {
-  RefreshStr();
+  ShowSelected();
 }
 
-void Tfrm_main::RefreshStr() {
+void Tfrm_main::ShowSelected() {
   const int r = SelectedRow();
   const bool shown = Opened && MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount();
-  if (shown) {
-    const TMainEntry& e = MainFile->ViewItemAt(r);
-    entryEditor_->ShowEntry(MemoText(e.ItemText), FromUtf8(MainFile->GetFakeString(e.ID)));
-  } else {
-    entryEditor_->ShowEntry(QString(), QString());
+  const std::int32_t id = shown ? MainFile->ViewItemAt(r).ID : -1;
+  if (Opened) {
+    if (MainFile && MainFile->Modified()) act_save_file->setEnabled(true);
+    if (shown) {
+      SelectRow(r);
+      settings_->lastEntry = id;
+    }
+    if (MainFile) ShowCounts();
   }
-  RefreshWarnings();
-  if (!Opened) return;
-  if (MainFile && MainFile->Modified()) act_save_file->setEnabled(true);
-  if (shown) {
-    SelectRow(r);
-    reg_LastEntry = MainFile->ViewItemAt(r).ID;
-  }
-  if (MainFile) ShowCounts();
-  loop_->EntryShown(shown ? MainFile->ViewItemAt(r).ID : -1);
-  ShowSuggestions(shown ? MainFile->ViewItemAt(r).ID : -1);
+  entryView_->Show(id);
 }
 
 void Tfrm_main::ShowCounts() {
@@ -190,7 +184,7 @@ int Tfrm_main::ListRows() const {
 void Tfrm_main::ShowView(int row) {
   listModel_->SetRowCount(static_cast<int>(MainFile->ViewCount()));
   if (listModel_->rowCount() > 0) SelectRow(std::clamp(row, 0, listModel_->rowCount() - 1));
-  RefreshStr();
+  ShowSelected();
 }
 
 void Tfrm_main::RemoveListRow(int row, const std::function<void()>& takeOut) {
@@ -213,18 +207,9 @@ void Tfrm_main::ConnectSession() {
     listModel_->SetFile(nullptr);
   });
   connect(session_, &TableSession::EntryStored, this, &Tfrm_main::EntryStored);
-  connect(session_, &TableSession::TableChanged, this, [this] {
-    ListView_ID->viewport()->update();
-    RefreshWarnings();
-  });
-  connect(session_, &TableSession::WarningsChanged, this, [this] {
-    // The selected entry's warnings follow at once, wherever the pass over the table stands.
-    const int r = SelectedRow();
-    if (MainFile && r >= 0 && static_cast<std::size_t>(r) < MainFile->ViewCount())
-      session_->CheckWarningsOf(MainFile->ViewItemAt(r).ID);
-    ListView_ID->viewport()->update();
-    RefreshWarnings();
-  });
+  // The entry in view follows these itself (EntryView).
+  connect(session_, &TableSession::TableChanged, this, [this] { ListView_ID->viewport()->update(); });
+  connect(session_, &TableSession::WarningsChanged, this, [this] { ListView_ID->viewport()->update(); });
 }
 
 void Tfrm_main::EntryStored(std::int32_t id) {
@@ -236,7 +221,6 @@ void Tfrm_main::EntryStored(std::int32_t id) {
         ListView_ID->visualRect(listModel_->index(r, 0))
             .united(ListView_ID->visualRect(listModel_->index(r, kListColumns - 1))));
   }
-  if (row >= 0 && row == SelectedRow()) RefreshWarnings();
 }
 
 void Tfrm_main::act_close_fileExecute() {

@@ -3,7 +3,6 @@
 
 #include "ui/busy_guards.h"
 #include "ui/messages.h"
-#include "ui/recovery_keeper.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -52,7 +51,6 @@ void Tfrm_main::SaveTo(const std::string& path, bool toASCII) {
   SetStatus(1, msg::Tr(msg::kSaving));
   QCoreApplication::processEvents();
   session_->Save(path, toASCII, options);
-  LearnFromSave(path);
 }
 
 void Tfrm_main::Save(bool toASCII) {
@@ -76,7 +74,7 @@ void Tfrm_main::SaveAs(const QString& suffix, bool toASCII) {
   if (target == MainFile->FileName() && !ConfirmReplaceChanged()) return;
   struct FinalPart {
     Tfrm_main& window;
-    ~FinalPart() { window.RefreshStr(); }
+    ~FinalPart() { window.ShowSelected(); }
   } finalPart{*this};
   SaveTo(target, toASCII);
 }

@@ -1,94 +1,83 @@
-// The window's settings (read when it is made, written when it closes) and its close handling.
+// The window's settings (read when it is made, written when it closes) and its close handling:
+// the close question, and quitting while keeping the work.
 #include <QCloseEvent>
 #include <QSettings>
+#include <QSplitter>
+#include <cstdio>
 
-#include "recovery/recovery.h"
+#include "ui/core_texts.h"
+#include "ui/editor_settings.h"
+#include "ui/list_columns.h"
 #include "ui/messages.h"
+#include "ui/recovery_front.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
 
-QString Tfrm_main::ReadString(const char* name) {
-  const QVariant value = Ini->value(QLatin1String(name));
-  if (!value.isValid()) return {};
-  if (value.typeId() != QMetaType::QString)
-    throw std::runtime_error(tr("Invalid data type for '%1'").arg(QLatin1String(name)).toStdString());
-  return value.toString();
+const QString& Tfrm_main::LastFile() const {
+  return settings_->lastFile;
 }
 
-std::int32_t Tfrm_main::ReadLastEntry() {
-  const QVariant value = Ini->value(QStringLiteral("LastEntry"));
-  if (!value.isValid()) return 0;
-  switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return static_cast<std::int32_t>(value.toLongLong());
-    case QMetaType::QString: {
-      // A text that is not a number reads as 0.
-      lastEntryIsText_ = true;
-      bool ok = false;
-      const int number = value.toString().trimmed().toInt(&ok, 10);
-      return ok ? number : 0;
-    }
-    default:
-      throw std::runtime_error(
-          tr("Invalid data type for '%1'").arg(QStringLiteral("LastEntry")).toStdString());
-  }
+const QString& Tfrm_main::XorTable() const {
+  return settings_->xorTable;
 }
 
-int Tfrm_main::AutosaveSecondsSetting() const {
-  if (!Ini) return recovery::kDefaultAutosaveSeconds;
-  const QVariant value = Ini->value(QStringLiteral("AutosaveSeconds"));
-  // Read as text whatever its type, so that no number is ever narrowed on the way in.
-  return value.isValid() ? recovery::AutosaveSeconds(value.toString().toStdString())
-                         : recovery::kDefaultAutosaveSeconds;
-}
-
-void Tfrm_main::OpenSettings() {
-  Ini = std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
-                                    QString::fromUtf8(msg::kApplicationTitle));
-  Ini->beginGroup(QStringLiteral("General"));
+std::int32_t Tfrm_main::LastEntry() const {
+  return settings_->lastEntry;
 }
 
 void Tfrm_main::FormCreate() {
-  OpenSettings();
-  reg_LastFile = ReadString("LastFile");
-  reg_XorTable = ReadString("XorTable");
-  reg_LastEntry = ReadLastEntry();
+  settings_->Read();
   SetStatus(1, msg::Tr(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));
   Opened = false;
   PROGRESS = false;
-  codePageName_ = Ini->value(QStringLiteral("CodePage")).toString();
-  // On unless switched off: the working file keeps the English a saved table no longer holds.
-  session_->SetWorkingFiles(Ini->value(QStringLiteral("WorkingFiles"), true).toBool());
+  codePageName_ = settings_->CodePageName();
+  session_->SetWorkingFiles(settings_->WorkingFiles());
   RestoreListColumns();
+  RestoreLayout();
+}
+
+void Tfrm_main::RestoreLayout() {
+  // A window, splitter or column kept from the last run comes back as the user left it; a state
+  // the toolkit does not take leaves the first layout.
+  const EditorSettings::Layout layout = settings_->ReadLayout();
+  if (!layout.window.isEmpty()) restoreGeometry(layout.window);
+  if (!layout.listSplitter.isEmpty()) Splitter2->restoreState(layout.listSplitter);
+  if (!layout.textSplitter.isEmpty()) Splitter1->restoreState(layout.textSplitter);
+  listColumns_->SetWidths(layout.columnWidths);
+}
+
+void Tfrm_main::RestoreListColumns() {
+  listColumns_->Restore(settings_->General());
+  // Through the settings at every change: their store is made afresh after a failed write.
+  listColumns_->WriteTo([this] { return &settings_->General(); });
 }
 
 void Tfrm_main::FormClose() {
-  if (!Ini) OpenSettings();
-  Ini->setValue(QStringLiteral("LastFile"), reg_LastFile);
-  Ini->setValue(QStringLiteral("XorTable"), reg_XorTable);
-  if (lastEntryIsText_)
-    Ini->setValue(QStringLiteral("LastEntry"), QString::number(reg_LastEntry));
-  else
-    Ini->setValue(QStringLiteral("LastEntry"), reg_LastEntry);
-  Ini->sync();
-  if (Ini->status() != QSettings::NoError) {
-    const QString where = Ini->fileName();
-    // The next attempt needs a store made afresh: a failed one keeps reporting its first error.
-    Ini.reset();
-    throw std::runtime_error(tr("Unable to write the settings to %1").arg(where).toStdString());
+  settings_->KeepLayout(
+      {saveGeometry(), Splitter2->saveState(), Splitter1->saveState(), listColumns_->Widths()});
+  settings_->Write();
+}
+
+void Tfrm_main::QuitKeepingWork() {
+  // Ending now would lose the work when it cannot be kept: the user decides then (saving, or
+  // killing the editor), and the status bar says so.
+  if (!recovery_->KeepForQuit()) return;
+  try {
+    FormClose();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", ErrorText(error).toLocal8Bit().constData());
   }
-  Ini.reset();
+  closeApproved_ = true;
+  // Leaves every event loop, a dialog's included.
+  QCoreApplication::exit(0);
 }
 
 void Tfrm_main::closeEvent(QCloseEvent* event) {
   if (closeApproved_ && !closePending_) {
-    DiscardOnClose();
+    recovery_->DiscardOnClose();
     event->accept();
     return;
   }
@@ -106,7 +95,7 @@ void Tfrm_main::closeEvent(QCloseEvent* event) {
     closePending_ = true;
     return;
   }
-  DiscardOnClose();
+  recovery_->DiscardOnClose();
   event->accept();
 }
 

@@ -3,13 +3,13 @@
 // type; PO and XLIFF files serve the translators' own tools, chosen by the file type.
 #include <QCoreApplication>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 
 #include "exchange/translation_files.h"
 #include "exchange/xml_exchange.h"
 #include "ui/busy_guards.h"
+#include "ui/editor_settings.h"
 #include "ui/messages.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
@@ -55,10 +55,7 @@ void Tfrm_main::ExportXml(bool all) {
   options.all = all;
   // The language the PO and XLIFF files declare; a value that is no language tag is not written
   // into a file's header.
-  const std::string language =
-      Ini ? Ini->value(QStringLiteral("TranslationLanguage"), QStringLiteral("cs")).toString().toStdString()
-          : "cs";
-  options.language = IsLanguageTag(language) ? language : "cs";
+  options.language = settings_->TranslationLanguage();
   options.progress = Progress(ProgressBar1).Fn();
   session_->ExportTranslations(ToPath(target), options);
 }
@@ -92,7 +89,7 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
     Tfrm_main& window;
     int imported = 0;
     ~Refresh() {
-      if (imported > 0) window.RefreshStr();
+      if (imported > 0) window.ShowSelected();
     }
   } refresh{*this};
   SetStatus(0, msg::Tr(msg::kLoading));
@@ -103,14 +100,13 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
     toReview += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
     ++refresh.imported;
   }
-  // A notice over the status bar for a while: its panels keep the counts and the file.
-  constexpr int kNoticeMs = 15000;
   if (toReview == 1)
-    statusBar()->showMessage(tr("1 entry needs review: its original differs from the table's"), kNoticeMs);
+    statusBar()->showMessage(tr("1 entry needs review: its original differs from the table's"),
+                             msg::kNoticeMs);
   else if (toReview > 1)
     statusBar()->showMessage(tr("%n entries need review: their original differs from the table's", nullptr,
                                 static_cast<int>(toReview)),
-                             kNoticeMs);
+                             msg::kNoticeMs);
 }
 
 }  // namespace quorvel

@@ -1,20 +1,17 @@
 // Zoom: the fonts of the list and of the two text fields grow and shrink together (Ctrl++,
-// Ctrl+-, Ctrl+0), remembered as "Zoom" (percent) in group General. Also the window's first
-// size, which must fit the screen it opens on.
+// Ctrl+-, Ctrl+0), remembered as "Zoom" (percent) in group General; the entry editor and the
+// list scale their own fonts. Also the window's first size, which must fit the screen it opens on.
 #include <QAction>
 #include <QApplication>
-#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QSettings>
-#include <QTableView>
 #include <algorithm>
 #include <array>
-#include <cmath>
 
-#include "ui/messages.h"
+#include "ui/editor_settings.h"
+#include "ui/entry_editor.h"
+#include "ui/list_columns.h"
 #include "ui/ufrm_main.h"
 
 namespace quorvel {
@@ -22,15 +19,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::array<int, 13> kSteps = {50, 67, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300, 400};
-const QString kZoomKey = QStringLiteral("General/Zoom");
-
-QSettings ZoomStore() {
-  return QSettings(QString::fromUtf8(msg::kOrganisation), QString::fromUtf8(msg::kApplicationTitle));
-}
-
-int Scaled(int pixels, int percent) {
-  return std::max(1, static_cast<int>(std::lround(pixels * percent / 100.0)));
-}
 
 // Room the window manager's frame takes around the window (title bar and borders). It is not
 // known before the window is first shown, so the first size leaves the usual amount free.
@@ -40,9 +28,6 @@ constexpr int kFrameTitle = 32;
 }  // namespace
 
 void Tfrm_main::CreateZoomActions() {
-  listFontPixels_ = ListView_ID->font().pixelSize() > 0 ? ListView_ID->font().pixelSize() : 11;
-  memoFontPixels_ = memo_new->font().pixelSize() > 0 ? memo_new->font().pixelSize() : 13;
-
   act_zoom_in = new QAction(tr("Zoom in"), this);
   act_zoom_in->setObjectName(QStringLiteral("act_zoom_in"));
   act_zoom_in->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
@@ -62,18 +47,13 @@ void Tfrm_main::CreateZoomActions() {
   });
   connect(act_zoom_reset, &QAction::triggered, this, [this] { SetZoom(100); });
 
-  // Its own menu, placed before "Help".
-  auto* view = new QMenu(tr("View"), this);
+  // Its own menu, before "Help".
+  auto* view = menuBar()->addMenu(tr("View"));
   view->setObjectName(QStringLiteral("mnu_view"));
   view->addActions({act_zoom_in, act_zoom_out, act_zoom_reset});
-  QAction* before = nullptr;
-  if (auto* help = menuBar()->findChild<QMenu*>(QStringLiteral("mnu_help"))) before = help->menuAction();
-  menuBar()->insertMenu(before, view);
 
-  bool ok = false;
-  const int stored = ZoomStore().value(kZoomKey).toInt(&ok);
   zoom_ = 0;  // applied below even when it is 100
-  SetZoom(ok ? stored : 100);
+  SetZoom(settings_->Zoom());
 }
 
 void Tfrm_main::SetZoom(int percent) {
@@ -81,21 +61,13 @@ void Tfrm_main::SetZoom(int percent) {
   if (percent == zoom_) return;
   const bool first = zoom_ == 0;
   zoom_ = percent;
-  QFont listFont = ListView_ID->font();
-  listFont.setPixelSize(Scaled(listFontPixels_, percent));
-  ListView_ID->setFont(listFont);
-  ListView_ID->verticalHeader()->setDefaultSectionSize(QFontMetrics(listFont).height() + 4);
-  for (QPlainTextEdit* memo : {memo_org, memo_new}) {
-    QFont font = memo->font();
-    font.setPixelSize(Scaled(memoFontPixels_, percent));
-    memo->setFont(font);
-  }
+  listColumns_->SetZoom(percent);
+  entryEditor_->SetZoom(percent);
   act_zoom_reset->setEnabled(percent != 100);
   act_zoom_in->setEnabled(percent < kSteps.back());
   act_zoom_out->setEnabled(percent > kSteps.front());
   if (first) return;  // read from the settings, nothing to write
-  QSettings store = ZoomStore();
-  store.setValue(kZoomKey, zoom_);
+  settings_->SetZoom(zoom_);
 }
 
 void Tfrm_main::FitToScreen() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <string>
@@ -42,6 +44,11 @@ QString CountedText(const char* context, const char* plural, const char* english
 
 // "Version: a.b.c" from a version text such as "1.0.0.34"; empty when there is none.
 QString VersionLine(const QString& fileVersion);
+
+// A font size of `pixels` at `percent` (zoom), never below one pixel.
+inline int ZoomedPixels(int pixels, int percent) {
+  return std::max(1, static_cast<int>(std::lround(pixels * percent / 100.0)));
+}
 
 inline QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,5 +1,5 @@
-// The editor as a desktop program: recent files, files dropped on the window, zoom and the
-// window's first size.
+// The editor as a desktop program: recent files, files dropped on the window, zoom, the
+// window's first size and its layout kept from one start to the next.
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -364,6 +365,36 @@ class DesktopTest : public EditorTest {
     QVERIFY(window.height() <= area.height() - 40);
     QCOMPARE(window.width(), std::min(777, area.width() - 16));
     QVERIFY(area.contains(window.geometry()));
+  }
+
+  void theWindowsLayoutIsKeptForTheNextStart() {
+    {
+      Editor e;
+      Tfrm_main& window = e.window();
+      window.show();
+      window.resize(600, 450);
+      window.Splitter2->setSizes({250, 347});
+      window.Splitter1->setSizes({100, 300});
+      QHeaderView* header = window.ListView_ID->horizontalHeader();
+      header->resizeSection(0, 90);  // the ID
+      header->resizeSection(2, 70);  // the type
+      const QList<int> listSizes = window.Splitter2->sizes();
+      const QList<int> textSizes = window.Splitter1->sizes();
+      QVERIFY(window.close());
+
+      Editor next;
+      Tfrm_main& again = next.window();
+      again.show();
+      QCOMPARE(again.size(), QSize(600, 450));
+      QCOMPARE(again.Splitter2->sizes(), listSizes);
+      QCOMPARE(again.Splitter1->sizes(), textSizes);
+      QCOMPARE(again.ListView_ID->horizontalHeader()->sectionSize(0), 90);
+      QCOMPARE(again.ListView_ID->horizontalHeader()->sectionSize(2), 70);
+    }
+    // Widths that are not all numbers are left alone: the first layout stands.
+    QSettings().setValue("General/ColumnWidths", QVariantList{90, u"wide"_s, 10, 10, 10});
+    Editor e;
+    QCOMPARE(e.window().ListView_ID->horizontalHeader()->sectionSize(0), 50);
   }
 };
 

@@ -120,6 +120,51 @@ class EditTest : public EditorTest {
     QVERIFY(!e.window().ActionEnabled(e.Action("act_undo")));
   }
 
+  void eachEntryKeepsItsHistoryWhileTheTableIsOpen() {
+    Editor& e = OpenThree();
+    e.Type(u"ab"_s);
+    e.Select(1);
+    e.Type(u"x"_s);
+    e.Select(0);
+    QCOMPARE(e.Translation(), u"ab"_s);
+    e.Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.Translation(), QString());
+    QCOMPARE(e.Stored(0), QString());
+    e.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.Stored(0), u"ab"_s);
+    e.Select(1);
+    e.Key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.Stored(1), QString());
+    QCOMPARE(e.Stored(0), u"ab"_s);
+
+    // Changed while away (here cleared by an import), the entry's history would undo into
+    // another text: it is gone.
+    e.Select(0);
+    e.Type(u"c"_s);
+    e.Select(2);
+    const QString xml = QString::fromStdString(sandbox_->dir().Write(
+        "fix.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings><block ID=\"0\"><Original>zero"
+        "</Original><Translation>nula</Translation></block></strings>"));
+    e.prompts().openAnswers = {{xml}};
+    e.Action("act_import_xml")->trigger();
+    e.Select(0);
+    QCOMPARE(e.Translation(), u"nula"_s);
+    e.window().ActionList1Update();
+    QVERIFY(!e.window().ActionEnabled(e.Action("act_undo")));
+
+    // Another table starts without histories.
+    e.Select(1);
+    e.Type(u"y"_s);
+    e.prompts().confirmAnswers.push_back(QMessageBox::Yes);  // the changes go
+    e.Action("act_close_file")->trigger();
+    QVERIFY(!e.window().MainFile);
+    e.Open(sandbox_->Table("other.std", {"one", "two"}));
+    e.Select(1);
+    e.window().ActionList1Update();
+    QVERIFY(!e.window().ActionEnabled(e.Action("act_undo")));
+  }
+
   // A very long line is laid out in pieces, yet what comes back from the field is the text
   // itself: no line break where a piece ends, and no-break spaces stay what they are.
   void longLinesAndNoBreakSpacesComeBackAsTheyWere_data() {

@@ -1,6 +1,8 @@
 // The translator's loop: done and next, going to untranslated entries, copy, clear and revert,
 // the find bar, the state filter and the progress panel. Every shortcut is pressed once with the
 // focus in the list and once in the translation field.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -259,6 +261,35 @@ class LoopTest : public EditorTest {
     QTest::keyClick(Bar()->edt_find, Qt::Key_Escape);
     QVERIFY(Bar()->isHidden());
     Q_UNUSED(e);
+  }
+
+  void theStateFilterAndTheFindOptionsHaveKeys() {
+    Editor& e = Open({"apple", "banana", "cherry"});
+    Translate(1, "banán");
+    e.Select(0);
+    Press(Focus(), Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(States()->view()->isVisible());
+    States()->hidePopup();
+    QVERIFY(States()->hasFocus());
+    // Closed, the arrows choose a state at once.
+    QTest::keyClick(States(), Qt::Key_Down);
+    QCOMPARE(States()->currentText(), u"Untranslated"_s);
+    QCOMPARE(ListedIds(), QList<int>({0, 2}));
+
+    QWidget* target = Focus();
+    Press(target, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(!Bar()->isHidden());
+    Bar()->edt_find->setText(u"a"_s);
+    target = Focus();
+    Press(target, Qt::Key_C, Qt::AltModifier);
+    QVERIFY(Bar()->chk_match_case->isChecked());
+    Press(target, Qt::Key_O, Qt::AltModifier);
+    QVERIFY(Bar()->chk_only_matches->isChecked());
+    QCOMPARE(ListedIds(), QList<int>({0}));
+    QCOMPARE(Bar()->chk_only_matches->toolTip(),
+             QKeySequence(Qt::ALT | Qt::Key_O).toString(QKeySequence::NativeText));
+    // Typed into the field, they change nothing there.
+    QCOMPARE(e.Translation(), QString());
   }
 
   void filtersCombineAndKeepTheSelection() {

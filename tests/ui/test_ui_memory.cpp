@@ -224,6 +224,44 @@ class MemoryTest : public EditorTest {
     QCOMPARE(MemoryHolds().size(), std::size_t{2});
   }
 
+  void aSaveDoesNotTeachTranslationsMadeForOtherEnglish() {
+    Editor& e = Open({"Sword", "Shield"});
+    // The import's translation of the shield was made for another original: it needs review.
+    const QString xml = QString::fromStdString(sandbox_->dir().Write(
+        "cs.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<strings>"
+        "<block ID=\"0\"><Original>Sword</Original><Translation>Meč</Translation></block>"
+        "<block ID=\"1\"><Original>Old shield</Original><Translation>Starý štít</Translation></block>"
+        "</strings>"));
+    e.prompts().openAnswers = {{xml}};
+    e.Action("act_import_xml")->trigger();
+    QVERIFY(w().MainFile->NeedsReview(1));
+    e.Action("act_save_file")->trigger();
+    WaitForMemory();
+    QCOMPARE(MemoryHolds(), (std::vector<Learnt>{{"Sword", "Meč", "en.std", 0}}));
+    // Looked at and kept (typing clears the mark), it is learnt with the next save.
+    e.Select(1);
+    e.Type(u"!"_s);
+    e.Action("act_save_file")->trigger();
+    WaitForMemory();
+    QCOMPARE(MemoryHolds().size(), std::size_t{2});
+  }
+
+  void aSuggestionForOtherEnglishShowsThatEnglishMarked() {
+    Teach({{"Load saved game", "Načíst uloženou hru", 3}, {"New game", "Nová hra", 4}});
+    Open({"Load game", "New game"});
+    SelectAndWait(0);
+    QLabel* english = Panel().lbl_suggestion_original[0];
+    QVERIFY(!english->isHidden());
+    QCOMPARE(english->text(),
+             u"English: Load <span style=\"background-color:#ffd68a; color:#000000;\">saved</span> game"_s);
+    QCOMPARE(english->toolTip(), u"Load saved game"_s);
+    // Made for this very English: nothing more to say.
+    SelectAndWait(1);
+    QCOMPARE(PanelLines(), QStringList({u"100 %  Nová hra  (menus.std:4)"_s}));
+    QVERIFY(Panel().lbl_suggestion_original[0]->isHidden());
+  }
+
   void aFailureToLearnIsSaidAndTheSaveStands() {
     Editor& e = Open({"Sword"});
     // The memory's folder cannot be made: a file stands where it would go.

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <cstring>
 #include <map>
@@ -36,6 +37,7 @@
 #include "ui/find_bar.h"
 #include "ui/messages.h"
 #include "ui/recovery_keeper.h"
+#include "ui/spelling_editor.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -211,7 +213,11 @@ void Collect(QWidget* widget, const QString& where, std::vector<std::pair<QStrin
   add(u"status tip"_s, widget->statusTip());
   add(u"what's this"_s, widget->whatsThis());
   if (widget->isWindow()) add(u"title"_s, widget->windowTitle());
-  if (auto* label = qobject_cast<QLabel*>(widget)) add(u"label"_s, label->text());
+  // A rich label shows its text, not its markup.
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    add(u"label"_s, label->textFormat() == Qt::RichText
+                        ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                        : label->text());
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) add(u"button"_s, button->text());
   if (auto* group = qobject_cast<QGroupBox*>(widget)) add(u"group"_s, group->title());
   if (auto* line = qobject_cast<QLineEdit*>(widget)) add(u"placeholder"_s, line->placeholderText());
@@ -369,9 +375,12 @@ class PseudoTest : public QObject {
                              "no_root.xml", "out.xml", "batch"})
       check_->Allow(QString::fromUtf8(name));
     for (int error = 1; error < 134; ++error) check_->Allow(QString::fromLocal8Bit(std::strerror(error)));
-    // The Spelling menu names the installed dictionaries by their own names.
+    // The Spelling menu names the installed dictionaries by their languages' own names (the
+    // locale data's, not ours), their tool tips by the dictionaries' names.
     for (const std::string& dictionary : spelling::InstalledDictionaries())
       check_->Allow(QString::fromStdString(dictionary));
+    for (const QString& caption : DictionaryCaptions(spelling::InstalledDictionaries()))
+      check_->Allow(caption);
   }
   void cleanup() {
     editor_.reset();

@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include "ui/entry_view.h"
 #include "ui/list_columns.h"
 #include "ui/list_model.h"
 #include "ui/messages.h"
@@ -162,7 +163,7 @@ class ReviewTest : public EditorTest {
     file.SetString(2, "Luk");
     file.MarkForReview(0, "Short sword");
     file.MarkForReview(2, "");  // the English it was made for is not known
-    e.window().RefreshStr();
+    e.window().EntryInView().Reload();
     auto* states = e.window().findChild<QComboBox*>(u"cmb_state"_s);
     const int index = states->findText(u"Needs review"_s);
     QVERIFY(index >= 0);

@@ -4,6 +4,7 @@
 // column and filter; the glossary's panel, Alt+N, its warning and its dialog.
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -157,6 +159,48 @@ class SpellingTest : public EditorTest {
     QCOMPARE(ReadFile(WordList()), std::string("kocka\n"));
     QCOMPARE(Underlines(w), QList<Underline>{});
     QCOMPARE(Strip(w), QString());
+  }
+
+  void theMenuKeyAndShiftF10OfferSuggestionsForTheWordAtTheCursor() {
+    TypeInto(u"kočka kocka"_s);
+    Tfrm_main& w = editor_->window();
+    QTextCursor cursor = w.memo_new->textCursor();
+    cursor.setPosition(2);  // in a known word
+    w.memo_new->setTextCursor(cursor);
+    QVERIFY(!Spelling().ContextMenuAtCursor());
+    cursor.setPosition(8);
+    w.memo_new->setTextCursor(cursor);
+    std::unique_ptr<QMenu> menu(Spelling().ContextMenuAtCursor());
+    QVERIFY(menu);
+    QCOMPARE(Captions(*menu).first(), u"kočka"_s);
+
+    // Each key opens that menu where the cursor stands.
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::SHIFT | Qt::Key_F10)}) {
+      QStringList shown;
+      QTimer::singleShot(0, [&shown] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          shown = Captions(*popup);
+          popup->close();
+        }
+      });
+      w.memo_new->setFocus();
+      QTest::keyClick(w.memo_new, key.key(), key.keyboardModifiers());
+      QVERIFY(!shown.isEmpty());
+      QCOMPARE(shown.first(), u"kočka"_s);
+    }
+    QCOMPARE(editor_->Stored(0), u"kočka kocka"_s);
+  }
+
+  void dictionariesAreNamedByTheirLanguage() {
+    QCOMPARE(DictionaryCaptions({"cs_CZ"}), QStringList{u"čeština"_s});
+    QCOMPARE(DictionaryCaptions({"xx_TEST"}), QStringList{u"xx_TEST"_s});
+    // Two of one language and region still read apart, by their names.
+    const QStringList twins = DictionaryCaptions({"cs_CZ", "cs"});
+    QCOMPARE(twins.size(), 2);
+    QVERIFY(twins[0] != twins[1]);
+    QVERIFY(twins[0].startsWith(u"čeština ("_s) && twins[0].endsWith(u"[cs_CZ]"_s));
+    QVERIFY(twins[1].startsWith(u"čeština ("_s) && twins[1].endsWith(u"[cs]"_s));
   }
 
   void aSuggestionReplacesTheWordAsAnEdit() {

@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include "support/table_builder.h"
+#include "ui/list_columns.h"
 #include "ui/ui_text.h"
 #include "window_fixture.h"
 
@@ -502,6 +503,18 @@ class WindowTest : public QObject {
     QVERIFY(QDir().rmdir(sandbox_->SettingsFile()));
     const bool closed = e.window().close();
     QVERIFY2(closed, qPrintable(e.prompts().Errors().join(u"|"_s)));
+  }
+
+  void aColumnChosenAfterAFailedCloseIsKeptByTheNextClose() {
+    Editor e;
+    e.window().show();
+    QFile::remove(sandbox_->SettingsFile());
+    QVERIFY(QDir().mkpath(sandbox_->SettingsFile()));
+    QVERIFY(!e.window().close());
+    QVERIFY(QDir().rmdir(sandbox_->SettingsFile()));
+    e.window().findChild<ListColumns*>(u"list_columns"_s)->SetShown(ListColumn::ItemId, true);
+    QVERIFY(e.window().close());
+    QCOMPARE(QSettings().value(u"General/ListColumns"_s).toStringList(), QStringList{u"ItemID"_s});
   }
 
   void closeQueryAsksOnlyWhenThereAreUnsavedChanges() {

@@ -1,23 +1,19 @@
-// Autosave and recovery: the window tells its keeper when the table changes, is saved or is
-// discarded, asks about the recovery files of a table it opens, and writes the file at once when
-// the program is told to end (a signal, the end of the desktop session).
-#include <QApplication>
+#include "ui/recovery_front.h"
+
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
-#include <QSettings>
 #include <QStatusBar>
-#include <QTableView>
 #include <cstdio>
 
 #include "recovery/recovery.h"
-#include "ui/busy_guards.h"
-#include "ui/core_texts.h"
+#include "ui/editor_settings.h"
+#include "ui/entry_view.h"
 #include "ui/messages.h"
+#include "ui/prompts.h"
 #include "ui/recovery_keeper.h"
-#include "ui/ufrm_main.h"
+#include "ui/table_session.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
@@ -30,30 +26,41 @@ void Warn(const QString& text) {
 
 }  // namespace
 
-void Tfrm_main::StartRecovery() {
-  recovery_ = new RecoveryKeeper([this]() -> const TMainFile* { return MainFile.get(); }, this);
-  recovery_->SetInterval(AutosaveSecondsSetting());
+RecoveryFront::RecoveryFront(TableSession& session, const EditorSettings& settings, const Places& places,
+                             QObject* parent)
+    : QObject(parent), session_(session), places_(places) {
+  setObjectName(QStringLiteral("recovery_front"));
+  keeper_ = new RecoveryKeeper([this]() -> const TMainFile* { return session_.File(); }, this);
+  keeper_->SetInterval(settings.AutosaveSeconds());
   // Temporary files of autosaves killed part-way (where the file system names them from the
   // start) would otherwise stay as large as the recovery file, for good.
   recovery::SweepLeftovers(recovery::Directory());
   // Whatever changed the table (typing, an import, a restore) is kept by the next autosave.
-  connect(session_, &TableSession::EntryStored, recovery_, [this] { recovery_->Edited(); });
-  connect(session_, &TableSession::TableChanged, recovery_, [this] { recovery_->Edited(); });
-  connect(session_, &TableSession::Saved, recovery_, [this] {
-    if (!MainFile->Modified()) recovery_->Forget();
+  connect(&session_, &TableSession::EntryStored, keeper_, [this] { keeper_->Edited(); });
+  connect(&session_, &TableSession::TableChanged, keeper_, [this] { keeper_->Edited(); });
+  connect(&session_, &TableSession::Saved, keeper_, [this] {
+    if (!session_.File()->Modified()) keeper_->Forget();
   });
-  connect(session_, &TableSession::Closing, recovery_, [this] { recovery_->End(); });
+  connect(&session_, &TableSession::Closing, keeper_, [this] { keeper_->End(); });
+  CreateAutosavePanel();
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::commitDataRequest, this, [this] { keeper_->WriteNow(); });
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] { keeper_->WriteNow(); });
+  }
+}
+
+void RecoveryFront::CreateAutosavePanel() {
   // An autosave that fails is tried again later; the user is not interrupted by it, but the
   // status bar says so until a write succeeds or the changes are saved or discarded.
-  pnl_autosave = new QLabel(StatusBar);
+  pnl_autosave = new QLabel(places_.statusBar);
   pnl_autosave->setObjectName(QStringLiteral("StatusBar_Autosave"));
   pnl_autosave->setContentsMargins(3, 0, 3, 0);
   QPalette alarm = pnl_autosave->palette();
   alarm.setColor(QPalette::WindowText, QColor(176, 0, 0));
   pnl_autosave->setPalette(alarm);
   pnl_autosave->hide();
-  StatusBar->addPermanentWidget(pnl_autosave);
-  connect(recovery_, &RecoveryKeeper::Failed, this, [this](const QString& reason) {
+  places_.statusBar->addPermanentWidget(pnl_autosave);
+  connect(keeper_, &RecoveryKeeper::Failed, this, [this](const QString& reason) {
     const QString text = tr("Autosave failed: %1").arg(reason);
     Warn(text);
     pnl_autosave->setText(tr("Autosave failed"));
@@ -61,8 +68,8 @@ void Tfrm_main::StartRecovery() {
     pnl_autosave->show();
   });
   const auto settled = [this] { pnl_autosave->hide(); };
-  connect(recovery_, &RecoveryKeeper::Written, this, settled);
-  connect(recovery_, &RecoveryKeeper::Displaced, this, [this](const QString& file, const QString& reason) {
+  connect(keeper_, &RecoveryKeeper::Written, this, settled);
+  connect(keeper_, &RecoveryKeeper::Displaced, this, [this](const QString& file, const QString& reason) {
     const QString text =
         tr("The recovery folder cannot be used, so the unsaved translations were kept in %1.\n%2")
             .arg(file, reason);
@@ -71,15 +78,11 @@ void Tfrm_main::StartRecovery() {
     pnl_autosave->setToolTip(text);
     pnl_autosave->show();
   });
-  connect(recovery_, &RecoveryKeeper::Settled, this, settled);
-  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    connect(app, &QGuiApplication::commitDataRequest, this, [this] { recovery_->WriteNow(); });
-    connect(app, &QCoreApplication::aboutToQuit, this, [this] { recovery_->WriteNow(); });
-  }
+  connect(keeper_, &RecoveryKeeper::Settled, this, settled);
 }
 
-void Tfrm_main::QuitKeepingWork() {
-  if (!recovery_->WriteNow()) {
+bool RecoveryFront::KeepForQuit() {
+  if (!keeper_->WriteNow()) {
     // Ending now would lose the work: the user decides (saving, or killing the editor).
     const QString text =
         tr("The unsaved translations could not be kept anywhere, so the editor stays open. "
@@ -88,25 +91,28 @@ void Tfrm_main::QuitKeepingWork() {
     pnl_autosave->setText(tr("Quitting would lose the unsaved translations"));
     pnl_autosave->setToolTip(text + QLatin1Char('\n') + pnl_autosave->toolTip());
     pnl_autosave->show();
-    return;
+    return false;
   }
   keepingWork_ = true;
-  try {
-    FormClose();
-  } catch (const std::exception& error) {
-    Warn(ErrorText(error));
-  }
-  closeApproved_ = true;
-  // Leaves every event loop, a dialog's included.
-  QCoreApplication::exit(0);
+  return true;
 }
 
-void Tfrm_main::DiscardOnClose() {
-  if (!keepingWork_) recovery_->Forget();
+void RecoveryFront::DiscardOnClose() {
+  if (!keepingWork_) keeper_->Forget();
 }
 
-void Tfrm_main::OfferRecovery() {
-  const std::string table = ToPath(AbsoluteFilePath(FromPath(MainFile->FileName())));
+void RecoveryFront::Forget() {
+  keeper_->Forget();
+}
+
+void RecoveryFront::Begin() {
+  keeper_->Begin();
+}
+
+void RecoveryFront::Offer() {
+  const TMainFile* file = session_.File();
+  if (!file) return;
+  const std::string table = ToPath(AbsoluteFilePath(FromPath(file->FileName())));
   const std::vector<recovery::FileInfo> found = recovery::FindEverywhere(table);
   if (found.empty()) return;
   const recovery::FileInfo& newest = found.front();
@@ -124,28 +130,24 @@ void Tfrm_main::OfferRecovery() {
     lines.append(tr("%1 older recovery files of this table are kept as well.").arg(found.size() - 1));
   lines.append(tr("Restore them?"));
   enum { kRestore, kDiscard, kDecideLater };
-  const int answer = prompts_->Choose(this, msg::Tr(msg::kConfirmation), lines.join(QLatin1Char('\n')),
-                                      {tr("Restore"), tr("Discard"), tr("Decide later")},
-                                      changed ? kDecideLater : kRestore, kDecideLater);
+  Prompts& prompts = *places_.prompts;
+  const int answer = prompts.Choose(
+      places_.window, msg::Tr(msg::kConfirmation), lines.join(QLatin1Char('\n')),
+      {tr("Restore"), tr("Discard"), tr("Decide later")}, changed ? kDecideLater : kRestore, kDecideLater);
   if (answer == kDiscard) {
-    for (const recovery::FileInfo& file : found) recovery::Remove(file.file);
+    for (const recovery::FileInfo& info : found) recovery::Remove(info.file);
     return;
   }
   if (answer != kRestore) return;
 
   recovery::RestoreResult result;
-  {
-    WaitCursor cursor;
-    BusyGuard busy(BusySetter());
-    ProgressPanel panel(pnl_progress, ProgressBar1, 0);
-    result = session_->Restore(newest.file, Progress(ProgressBar1).Fn());
-  }
-  RefreshStr();
+  places_.longCommand([&](const ProgressFn& progress) { result = session_.Restore(newest.file, progress); });
+  places_.view->Reload();
   // The restored file goes once this run has written its own, but for the translations that
   // fit no entry of this table.
-  recovery_->Adopt(newest.file);
-  recovery_->Edited();
-  recovery_->WriteSoon();
+  keeper_->Adopt(newest.file);
+  keeper_->Edited();
+  keeper_->WriteSoon();
 
   QStringList notes;
   if (!result.originalChanged.empty())
@@ -156,7 +158,8 @@ void Tfrm_main::OfferRecovery() {
                      .arg(static_cast<qulonglong>(result.unmatched))
                      .arg(QString::fromStdString(newest.file)));
   if (!notes.isEmpty())
-    prompts_->Information(this, QString::fromUtf8(msg::kApplicationTitle), notes.join(QLatin1Char('\n')));
+    prompts.Information(places_.window, QString::fromUtf8(msg::kApplicationTitle),
+                        notes.join(QLatin1Char('\n')));
 }
 
 }  // namespace quorvel
