@@ -930,11 +930,11 @@ Line: %2
     </message>
     <message>
         <source>STD soubory (*.std)</source>
-        <translation>STD soubory (*.std)</translation>
+        <translation>Soubory STD (*.std)</translation>
     </message>
     <message>
         <source>XML soubory (*.xml)</source>
-        <translation>XML soubory (*.xml)</translation>
+        <translation>Soubory XML (*.xml)</translation>
     </message>
     <message>
         <source>Select a folder</source>

@@ -38,6 +38,15 @@ MemoryFront::MemoryFront(const LanguagePlaces& places, LoopHost& host, Translato
   connect(places_.editor->pnl_memory, &MemoryPanel::Chosen, this, [this](int n) {
     host_.Invoke(act_use_suggestion[static_cast<std::size_t>(n)], [this, n] { UseSuggestion(n); });
   });
+  connect(places_.editor->pnl_memory, &MemoryPanel::ForgetAsked, this, &MemoryFront::ForgetSuggestion);
+  connect(memory_, &MemoryService::Forgotten, this, [this](qulonglong removed) {
+    places_.notice(CountedText("quorvel::MemoryFront",
+                               QT_TRANSLATE_N_NOOP("quorvel::MemoryFront", "The memory forgot %n pairs"),
+                               "The memory forgot 1 pair", removed));
+  });
+  connect(memory_, &MemoryService::ForgetFailed, this, [this](const QString& why) {
+    places_.notice(tr("The translation memory could not forget the suggestion: %1").arg(why));
+  });
   connect(places_.view, &EntryView::EntryShown, this, &MemoryFront::ShowSuggestions);
   // Another program may have taught the memory since it was read.
   connect(places_.session, &TableSession::Opened, this, [this] {
@@ -133,6 +142,13 @@ void MemoryFront::UseSuggestion(int n) {
       static_cast<std::size_t>(n) >= suggestions.size())
     return;
   places_.view->TypeTranslation(FromUtf8(suggestions[static_cast<std::size_t>(n)].translation));
+}
+
+void MemoryFront::ForgetSuggestion(int n) {
+  const std::vector<memory::Suggestion>& suggestions = memory_->Suggestions();
+  if (n < 0 || static_cast<std::size_t>(n) >= suggestions.size()) return;
+  const memory::Suggestion& s = suggestions[static_cast<std::size_t>(n)];
+  memory_->Forget(std::string(s.original), std::string(s.translation));
 }
 
 void MemoryFront::act_fill_from_memoryExecute() {

@@ -50,6 +50,9 @@ class MemoryFront final : public QObject {
   void ShowAnswer();
   // Puts suggestion `n` (0 for the first) in the translation field, as if typed.
   void UseSuggestion(int n);
+  // Removes suggestion `n`'s pair from the memory; the entry is asked about again once the
+  // index is built without it.
+  void ForgetSuggestion(int n);
   void act_fill_from_memoryExecute();
   // After a save to `path`: the memory learns the table's pairs (setting "LearnOnSave").
   void LearnFromSave(const std::string& path);

@@ -1,7 +1,9 @@
 #include "ui/memory_panel.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 
 #include "ui/panels.h"
 #include "ui/review_line.h"
@@ -79,10 +81,19 @@ void MemoryPanel::ShowSuggestions(const std::vector<memory::Suggestion>& suggest
 }
 
 bool MemoryPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick)
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonDblClick || type == QEvent::ContextMenu)
     for (std::size_t n = 0; n < lbl_suggestion.size(); ++n)
       if (watched == lbl_suggestion[n] || watched == lbl_suggestion_original[n]) {
-        Q_EMIT Chosen(static_cast<int>(n));
+        if (type == QEvent::MouseButtonDblClick) {
+          Q_EMIT Chosen(static_cast<int>(n));
+        } else {
+          QMenu menu(this);
+          QAction* forget = menu.addAction(tr("Forget this suggestion"));
+          forget->setObjectName(QStringLiteral("act_forget_suggestion"));
+          if (menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos()) == forget)
+            Q_EMIT ForgetAsked(static_cast<int>(n));
+        }
         return true;
       }
   return QWidget::eventFilter(watched, event);

@@ -36,6 +36,8 @@ class MemoryPanel final : public QWidget {
  Q_SIGNALS:
   // The user double-clicked suggestion `n` (0 for the first).
   void Chosen(int n);
+  // The user asked, from a suggestion's context menu, that the memory forget suggestion `n`.
+  void ForgetAsked(int n);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -70,7 +70,8 @@ void MemoryService::Rebuild() {
         const std::string path = memory::MemoryStore::DefaultPath();
         // No memory yet is an empty one; the file is made by the first learning, not by a look.
         if (Exists(path)) {
-          const memory::MemoryStore store(path);
+          // Read only: a memory the user may not write (or on a full disk) still suggests.
+          const memory::MemoryStore store(path, memory::MemoryAccess::ReadOnly);
           const memory::DefaultLanguages languages = Languages();
           *index = memory::MemoryIndex::Build(store, {languages.source, languages.target});
         } else {
@@ -146,9 +147,8 @@ void MemoryService::LookupNow() {
 void MemoryService::Learn(const TMainFile& table, const std::string& originFile) {
   auto snapshot = std::make_shared<Snapshot>();
   snapshot->originFile = originFile;
+  // TablePairs leaves out the translations that need review.
   memory::TablePairs(table, originFile, Languages(), [&](const memory::MemoryPair& pair) {
-    // A translation made for another English is not a pair the memory may offer again.
-    if (table.NeedsReview(pair.originId)) return;
     Snapshot::Pair p{snapshot->texts.size(), pair.original.size(), 0, pair.translation.size(), pair.originId};
     snapshot->texts.append(pair.original);
     p.translation = snapshot->texts.size();
@@ -191,6 +191,35 @@ void MemoryService::Learn(const TMainFile& table, const std::string& originFile)
           Q_EMIT Learned(added);
           // What was learnt is suggested from now on.
           if (added > 0 && !quitting_) Rebuild();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void MemoryService::Forget(const std::string& original, const std::string& translation) {
+  ++pendingJobs_;
+  store_.start([this, original, translation] {
+    std::size_t removed = 0;
+    QString error;
+    try {
+      const std::string path = memory::MemoryStore::DefaultPath();
+      if (Exists(path)) {
+        memory::MemoryStore store(path);
+        removed = store.Forget(original, &translation);
+      }
+    } catch (const std::exception& e) {
+      error = ErrorText(e);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, removed, error] {
+          Finished();
+          if (!error.isEmpty()) {
+            Q_EMIT ForgetFailed(error);
+            return;
+          }
+          Q_EMIT Forgotten(removed);
+          if (removed > 0 && !quitting_) Rebuild();
         },
         Qt::QueuedConnection);
   });

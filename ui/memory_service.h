@@ -47,6 +47,9 @@ class MemoryService final : public QObject {
   // Copies the translated entries of `table` now (but those that need review) and learns them
   // on the worker, as from `originFile`. Learned or LearnFailed follows.
   void Learn(const TMainFile& table, const std::string& originFile);
+  // Removes the pairs of this original and translation from the memory on the worker; the
+  // index is built again when any went.
+  void Forget(const std::string& original, const std::string& translation);
   // Whether a build or a learning is queued or running.
   bool Working() const { return pendingJobs_ > 0; }
 
@@ -59,6 +62,8 @@ class MemoryService final : public QObject {
   void SuggestionsReady();
   void Learned(qulonglong added);
   void LearnFailed(const QString& why);
+  void Forgotten(qulonglong removed);
+  void ForgetFailed(const QString& why);
 
  private:
   struct Snapshot;

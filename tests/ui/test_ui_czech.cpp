@@ -70,7 +70,7 @@ class CzechTest : public QObject {
 
     e.prompts().openAnswers.push_back({sandbox.Table("a.std", {"alpha"})});
     e.Action("act_open_file")->trigger();
-    QCOMPARE(e.prompts().openSetups.at(0).filter, u"STD soubory (*.std)"_s);
+    QCOMPARE(e.prompts().openSetups.at(0).filter, u"Soubory STD (*.std)"_s);
     QCOMPARE(e.window().ListView_ID->model()->headerData(2, Qt::Horizontal).toString(), u"Typ"_s);
     QCOMPARE(e.window().cmb_types->itemText(0), u"--- Všechny typy ---"_s);
     e.Type(u"x"_s);
