@@ -10,6 +10,7 @@
 #include "exchange/translation_files.h"
 #include "exchange/xml_exchange.h"
 #include "ui/busy_guards.h"
+#include "ui/core_texts.h"
 #include "ui/messages.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
@@ -105,12 +106,7 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
   }
   // A notice over the status bar for a while: its panels keep the counts and the file.
   constexpr int kNoticeMs = 15000;
-  if (toReview == 1)
-    statusBar()->showMessage(tr("1 entry needs review: its original differs from the table's"), kNoticeMs);
-  else if (toReview > 1)
-    statusBar()->showMessage(tr("%n entries need review: their original differs from the table's", nullptr,
-                                static_cast<int>(toReview)),
-                             kNoticeMs);
+  if (toReview > 0) statusBar()->showMessage(NeedsReviewText(toReview), kNoticeMs);
 }
 
 }  // namespace quorvel
