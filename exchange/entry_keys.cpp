@@ -33,14 +33,17 @@ bool KeyedByItemId(std::string_view header) {
   return key && *key == kKeyByItemId;
 }
 
-EntryKeys::EntryKeys(const TMainFile& file) : file_(file) {
-  const std::size_t held = file.EntriesHeld();
+EntryKeys::EntryKeys(const TMainFile& file) : file_(file) {}
+
+void EntryKeys::BuildIndex() const {
+  indexed_ = true;
+  const std::size_t held = file_.EntriesHeld();
   const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(held * 2, 16));
   slots_.resize(capacity);
   mask_ = static_cast<std::uint32_t>(capacity - 1);
   for (std::size_t i = 0; i < held; ++i) {
     const auto id = static_cast<std::int32_t>(i);
-    const std::int32_t itemId = file.EntryAt(id).ItemID();
+    const std::int32_t itemId = file_.EntryAt(id).ItemID();
     for (std::uint32_t at = HashOf(itemId) & mask_;; at = (at + 1) & mask_) {
       Slot& slot = slots_[at];
       if (slot.first < 0) {
@@ -72,6 +75,7 @@ std::int32_t EntryKeys::Next(std::int32_t id) const {
 }
 
 void EntryKeys::AppendKey(std::int32_t id, std::string& out) const {
+  if (!indexed_) BuildIndex();
   char digits[16];
   auto append = [&](std::int32_t value) {
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
@@ -88,7 +92,7 @@ void EntryKeys::AppendKey(std::int32_t id, std::string& out) const {
 std::optional<std::int32_t> EntryKeys::Find(std::string_view key,
                                             const std::function<bool(std::int32_t id)>& fits,
                                             const std::function<bool(std::int32_t id)>& taken,
-                                            bool& malformed) const {
+                                            bool& malformed) {
   malformed = false;
   std::int32_t place = 1;
   const std::size_t hash = key.find('#');
@@ -106,7 +110,30 @@ std::optional<std::int32_t> EntryKeys::Find(std::string_view key,
     malformed = true;
     return std::nullopt;
   }
-  const Slot* slot = Lookup(*itemId);
+  // A patch inserts or removes a few entries at a time: the next entries in table order are
+  // almost always the ones meant.
+  constexpr std::size_t kNearby = 16;
+  const std::size_t held = file_.EntriesHeld();
+  // In the table's own order, "ITEMID#N" is the next entry holding the ItemID too.
+  if (place == 1 || inOrder_) {
+    for (std::size_t i = cursor_; i < held && i < cursor_ + kNearby; ++i) {
+      const auto id = static_cast<std::int32_t>(i);
+      if (file_.EntryAt(id).ItemID() != *itemId) continue;
+      if (taken(id) || !(inOrder_ || fits(id))) break;
+      cursor_ = i + 1;
+      return id;
+    }
+  }
+  if (!indexed_) BuildIndex();
+  const std::optional<std::int32_t> found = FindInIndex(*itemId, place, fits, taken);
+  if (found) cursor_ = static_cast<std::size_t>(*found) + 1;
+  return found;
+}
+
+std::optional<std::int32_t> EntryKeys::FindInIndex(std::int32_t itemId, std::int32_t place,
+                                                   const std::function<bool(std::int32_t id)>& fits,
+                                                   const std::function<bool(std::int32_t id)>& taken) const {
+  const Slot* slot = Lookup(itemId);
   if (!slot) return std::nullopt;
   if (slot->count == 1) {
     // "ITEMID#2" where a patch left one entry with that ItemID: that one, unless spoken for.

@@ -27,7 +27,12 @@ bool KeyedByItemId(std::string_view header);
 
 class EntryKeys {
  public:
+  // Cheap: the index of ItemIDs is made on first need.
   explicit EntryKeys(const TMainFile& file);
+
+  // The file was written for this very table, in its order: the next entry holding the key's
+  // ItemID is the one meant, whatever its text.
+  void SetInTableOrder(bool inOrder) { inOrder_ = inOrder; }
 
   // The key of the entry at position `id`: "ITEMID", or "ITEMID#N" for the N-th entry holding it.
   void AppendKey(std::int32_t id, std::string& out) const;
@@ -36,9 +41,11 @@ class EntryKeys {
   // `fits` says which hold the file's original (or its translation), and `taken` which are
   // spoken for by an earlier entry of the file; an entry that fits comes before one that only
   // stands at the key's place, and a taken one is never named. Nothing for a key that is not an
-  // ItemID at all either: `malformed` is then set.
+  // ItemID at all either: `malformed` is then set. Files list their entries in table order, so
+  // the entries just after the one found last are tried first; the index is asked only when
+  // none of them holds the ItemID with a text that fits.
   std::optional<std::int32_t> Find(std::string_view key, const std::function<bool(std::int32_t id)>& fits,
-                                   const std::function<bool(std::int32_t id)>& taken, bool& malformed) const;
+                                   const std::function<bool(std::int32_t id)>& taken, bool& malformed);
 
  private:
   struct Slot {
@@ -47,16 +54,24 @@ class EntryKeys {
     std::int32_t count = 0;
   };
   const Slot* Lookup(std::int32_t itemId) const;
+  void BuildIndex() const;
+  std::optional<std::int32_t> FindInIndex(std::int32_t itemId, std::int32_t place,
+                                          const std::function<bool(std::int32_t id)>& fits,
+                                          const std::function<bool(std::int32_t id)>& taken) const;
 
   const TMainFile& file_;
-  std::vector<Slot> slots_;
-  std::uint32_t mask_ = 0;
+  std::size_t cursor_ = 0;  // the entry after the one found last
+  bool inOrder_ = false;
+  // The index, made on first need.
+  mutable bool indexed_ = false;
+  mutable std::vector<Slot> slots_;
+  mutable std::uint32_t mask_ = 0;
   std::int32_t Next(std::int32_t id) const;
 
   // Only the few entries whose ItemID repeats are in these.
-  std::unordered_map<std::int32_t, std::int32_t> next_;      // entry → the next holding its ItemID
-  std::unordered_map<std::int32_t, std::int32_t> last_;      // first entry of an ItemID → its last
-  std::unordered_map<std::int32_t, std::int32_t> repeated_;  // entry → its place among its ItemID's, from 2
+  mutable std::unordered_map<std::int32_t, std::int32_t> next_;      // entry → the next holding its ItemID
+  mutable std::unordered_map<std::int32_t, std::int32_t> last_;      // first entry of an ItemID → its last
+  mutable std::unordered_map<std::int32_t, std::int32_t> repeated_;  // entry → its place among its ItemID's
 };
 
 }  // namespace quorvel

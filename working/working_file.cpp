@@ -37,13 +37,14 @@ bool IsRegularFile(const std::string& path) {
 // has proved sound.
 struct Change {
   std::int32_t id = 0;
+  // The table's text kept beside the English: its place in the applier's list, counting from 1
+  // (0: none). Few entries keep one, and a million changes are held at once.
+  std::uint32_t tableText = 0;
   bool setOriginal = false;  // the table holds the translation; the English comes back
   bool review = false;
   std::string_view original;  // the English, when it comes back
   std::string_view translation;
-  std::string_view previous;   // the English the translation was made for, when it needs review
-  std::string_view tableText;  // the table's text kept beside the English; empty: none
-  bool keepsTableText = false;
+  std::string_view previous;  // the English the translation was made for, when it needs review
 };
 
 constexpr std::string_view kTableTextComment = "#. table: ";
@@ -138,9 +139,12 @@ class Applier {
         file_.MarkForReview(change.id, change.previous);
         ++counts_.toReview;
       }
-      if (change.keepsTableText && !rules::SameAsOriginal(change.tableText, original)) {
-        file_.SetTableText(change.id, change.tableText);
-        ++counts_.tableTexts;
+      if (change.tableText > 0) {
+        const std::string_view tableText = tableTexts_[change.tableText - 1];
+        if (!rules::SameAsOriginal(tableText, original)) {
+          file_.SetTableText(change.id, tableText);
+          ++counts_.tableTexts;
+        }
       }
       ++counts_.translations;
       ++done;
@@ -159,6 +163,7 @@ class Applier {
     if (KeyedByItemId(entry.msgstr) && !keys_) keys_.emplace(file_);
     if (const std::optional<std::string> recorded = PoHeaderField(entry.msgstr, kTableField))
       unchanged_ = *recorded == TableFingerprint(file_.FileBytes());
+    if (keys_) keys_->SetInTableOrder(unchanged_);
   }
 
   // The entry the working file's entry is about, or nothing when the table has none.
@@ -186,6 +191,15 @@ class Applier {
     return id;
   }
 
+  void KeepTableText(Change& change, std::string_view text) {
+    if (change.tableText == 0) {
+      tableTexts_.push_back(texts_.Store(text));
+      change.tableText = static_cast<std::uint32_t>(tableTexts_.size());
+    } else {
+      tableTexts_[change.tableText - 1] = texts_.Store(text);
+    }
+  }
+
   void Read(const PoEntry& entry) {
     if (entry.IsHeader()) {
       ReadHeader(entry);
@@ -205,10 +219,7 @@ class Applier {
     Change change;
     change.id = *id;
     change.translation = texts_.Store(entry.msgstr);
-    if (std::optional<std::string> kept = KeptTableText(entry)) {
-      change.keepsTableText = true;
-      change.tableText = texts_.Store(*kept);
-    }
+    if (std::optional<std::string> kept = KeptTableText(entry)) KeepTableText(change, *kept);
     // Our own writer marks a translation fuzzy that msgfmt would refuse; without "#|" such a
     // mark is not a review.
     const bool fuzzy = entry.fuzzy && (entry.previousMsgid || !MsgfmtWouldRefuse(entry.msgid, entry.msgstr));
@@ -229,8 +240,7 @@ class Applier {
       change.setOriginal = true;
       change.original = texts_.Store(entry.msgid);
       change.review = true;
-      change.keepsTableText = true;
-      change.tableText = texts_.Store(tableText);
+      KeepTableText(change, tableText);
       if (!fuzzy || !entry.previousMsgid) change.previous = change.original;
     }
     if (change.review && fuzzy && entry.previousMsgid) change.previous = texts_.Store(*entry.previousMsgid);
@@ -245,6 +255,7 @@ class Applier {
   std::optional<EntryKeys> keys_;
   bool unchanged_ = false;
   std::vector<Change> changes_;
+  std::vector<std::string_view> tableTexts_;
   TextArena texts_;
   SaveScratch saveScratch_;
   std::string scratch_;

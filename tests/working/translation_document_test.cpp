@@ -208,6 +208,12 @@ TEST(TranslationDocument, RepeatedItemIdsAreToldApart) {
   for (const PoEntry& e : entries)
     if (!e.IsHeader()) keys.push_back(*e.msgctxt);
   EXPECT_EQ(keys, (std::vector<std::string>{"5", "5#2", "6"}));
+  {
+    const TranslationDocument unchanged = TranslationDocument::Open(path);
+    EXPECT_TRUE(unchanged.WorkingFile().tableUnchanged);
+    EXPECT_EQ(unchanged.Table().EntryAt(1).ItemText, "Close");
+    EXPECT_EQ(unchanged.Table().GetFakeString(1), "Zavřít");
+  }
 
   // The patch swaps the two and puts an entry before them.
   dir.Write("t.std", TableBytes({{4, "Wall"}, {5, "Close"}, {5, "Open"}, {6, "Door"}}));
