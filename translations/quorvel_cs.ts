@@ -57,6 +57,10 @@
         <source>The English has changed; it was: %1</source>
         <translation>Anglický text se změnil; původně: %1</translation>
     </message>
+    <message>
+        <source>The table holds: %1 (%2 takes it as the English)</source>
+        <translation>Tabulka obsahuje: %1 (%2 ho převezme jako anglický text)</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::GlossaryPanel</name>
@@ -475,10 +479,6 @@ Překlad: %3</translation>
         <source>The working file could not be read: %1</source>
         <translation>Pracovní soubor se nepodařilo přečíst: %1</translation>
     </message>
-    <message>
-        <source>Working file: %1 translations, %2 to review</source>
-        <translation>Pracovní soubor: překladů %1, ke kontrole %2</translation>
-    </message>
     <message numerus="yes">
         <source>Import translations from %n files?</source>
         <translation>
@@ -493,18 +493,6 @@ Překlad: %3</translation>
             <numerusform>Z paměti doplněna %n položka</numerusform>
             <numerusform>Z paměti doplněny %n položky</numerusform>
             <numerusform>Z paměti doplněno %n položek</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>1 entry needs review: its original differs from the table&apos;s</source>
-        <translation>1 položka ke kontrole: její originál se liší od originálu tabulky</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n entries need review: their original differs from the table&apos;s</source>
-        <translation>
-            <numerusform>%n položka ke kontrole: její originál se liší od originálu tabulky</numerusform>
-            <numerusform>%n položky ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
-            <numerusform>%n položek ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
         </translation>
     </message>
     <message>
@@ -526,6 +514,22 @@ Překlad: %3</translation>
     <message>
         <source>Unable to write the settings to %1</source>
         <translation>Nastavení nelze zapsat do %1</translation>
+    </message>
+    <message>
+        <source>The working file %1 was changed on disk since it was read. Save anyway and replace it?</source>
+        <translation>Pracovní soubor %1 byl od načtení změněn na disku. Přesto uložit a nahradit ho?</translation>
+    </message>
+    <message>
+        <source>The working file %1 could not be read: %2
+
+A save would write the working file from what the table alone holds. Save the table only and leave the working file as it is?</source>
+        <translation>Pracovní soubor %1 se nepodařilo přečíst: %2
+
+Uložení by pracovní soubor zapsalo jen z toho, co obsahuje tabulka. Uložit jen tabulku a pracovní soubor ponechat, jak je?</translation>
+    </message>
+    <message>
+        <source>Save the table only</source>
+        <translation>Uložit jen tabulku</translation>
     </message>
 </context>
 <context>
@@ -653,6 +657,14 @@ Překlad: %3</translation>
             <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
             <numerusform>Přeloženo %1 z %2 (%3 %), ke kontrole %n</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Take the table&apos;s text as the English</source>
+        <translation>Převzít text tabulky jako anglický</translation>
+    </message>
+    <message>
+        <source>The table holds no other text for this entry</source>
+        <translation>Tabulka pro tuto položku neobsahuje jiný text</translation>
     </message>
 </context>
 <context>
@@ -892,6 +904,38 @@ Line: %2
     <message>
         <source>ID %1 was not found.</source>
         <translation>ID %1 nebylo nalezeno.</translation>
+    </message>
+    <message>
+        <source>The working file %1 could not be read, so it is not saved over: %2</source>
+        <translation>Pracovní soubor %1 se nepodařilo přečíst, proto se nepřepíše: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n translations</source>
+        <translation>
+            <numerusform>%n přeložený</numerusform>
+            <numerusform>%n přeložené</numerusform>
+            <numerusform>%n přeložených</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n to review</source>
+        <translation>
+            <numerusform>%n ke kontrole</numerusform>
+            <numerusform>%n ke kontrole</numerusform>
+            <numerusform>%n ke kontrole</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Working file: %1, %2</source>
+        <translation>Pracovní soubor: %1, %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n entries need review: their original differs from the table&apos;s</source>
+        <translation>
+            <numerusform>%n položka ke kontrole: její originál se liší od originálu tabulky</numerusform>
+            <numerusform>%n položky ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
+            <numerusform>%n položek ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,7 @@
 #include "recovery/recovery.h"
 #include "spelling/dictionaries.h"
 #include "ui/ui_text.h"
+#include "working/translation_document.h"
 
 namespace quorvel {
 
@@ -293,6 +294,10 @@ QString ErrorText(const std::exception& error) {
   if (const auto* batch = dynamic_cast<const BatchXmlError*>(&error))
     return FromPath(batch->XmlPath()) + QStringLiteral(": ") + ErrorText(batch->Cause());
   if (const auto* none = dynamic_cast<const recovery::NoPlaceError*>(&error)) return NoPlaceText(*none);
+  if (const auto* unreadable = dynamic_cast<const working::WorkingFileUnreadable*>(&error))
+    return Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                "The working file %1 could not be read, so it is not saved over: %2"))
+        .arg(FromPath(unreadable->Path()), ErrorText(unreadable->Cause()));
   if (const auto* index = dynamic_cast<const ListIndexError*>(&error))
     return Tr(QT_TRANSLATE_NOOP("quorvel::core", "List index out of bounds (%1)")).arg(index->Index());
   if (const auto* dictionary = dynamic_cast<const spelling::UnusableDictionary*>(&error))
@@ -326,6 +331,21 @@ QString ModelMessageText(const ModelMessage& message) {
 
 QString BatchDoneText(std::size_t files) {
   return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Done : %1 files")).arg(static_cast<qulonglong>(files));
+}
+
+QString WorkingFileText(const working::WorkingFileCounts& counts) {
+  // Each count is worded with its own plural form, as some languages inflect the words with it.
+  const QString translations =
+      Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n translations"), "1 translation", counts.translations);
+  const QString toReview =
+      Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n to review"), "1 to review", counts.toReview);
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Working file: %1, %2")).arg(translations, toReview);
+}
+
+QString NeedsReviewText(std::size_t count) {
+  return Counted(
+      QT_TRANSLATE_N_NOOP("quorvel::core", "%n entries need review: their original differs from the table's"),
+      "1 entry needs review: its original differs from the table's", count);
 }
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 #include "model/code_page.h"
 #include "model/unt_translation.h"
 #include "ui/entry_warnings.h"
+#include "working/working_file.h"
 
 namespace quorvel {
 
@@ -32,5 +33,10 @@ QString ModelMessageText(const ModelMessage& message);
 
 // The end of a batch run: "Done : N files".
 QString BatchDoneText(std::size_t files);
+
+// What opening a table found in its working file: "Working file: 15 translations, 0 to review".
+QString WorkingFileText(const working::WorkingFileCounts& counts);
+// What an import marked: "3 entries need review: their original differs from the table's".
+QString NeedsReviewText(std::size_t count);
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 // Editing the selected entry's translation as a whole: copy the original in, take the
-// translation out, or give back what the entry had when it was selected.
+// translation out, or give back what the entry had when it was selected; and taking the text
+// the table holds as the entry's English, where the game changed it.
 #include <QPlainTextEdit>
 
 #include "ui/entry_editor.h"
@@ -54,6 +55,19 @@ void TranslatorLoop::act_revert_entryExecute() {
       session_.ClearTranslation(id);
   }
   places_.editor->PutTranslation(FromUtf8(file.GetFakeString(id)));
+}
+
+void TranslatorLoop::act_take_table_textExecute() {
+  Say({});
+  const std::int32_t id = SelectedId();
+  if (id < 0) return;
+  const TMainFile& file = *session_.File();
+  if (!file.HasTableText(id)) {
+    Say(tr("The table holds no other text for this entry"));
+    return;
+  }
+  session_.TakeTableText(id);
+  places_.editor->ShowEntry(MemoText(file.EntryAt(id).ItemText), FromUtf8(file.GetFakeString(id)));
 }
 
 }  // namespace quorvel

@@ -115,7 +115,6 @@ void TranslatorLoop::ApplyFilters() {
 }
 
 void TranslatorLoop::BuildView(const std::string& type) {
-  TMainFile& file = *session_.File();
   type_ = type;
   staleId_ = -1;
   filterMatcher_.reset();
@@ -125,14 +124,14 @@ void TranslatorLoop::BuildView(const std::string& type) {
     filterMatcher_ = std::make_unique<search::Matcher>(*filterQuery_);
   }
   if (state_ == search::EntryState::All && !filterQuery_) {
-    file.BuildView(type);
+    session_.BuildView(type);
     return;
   }
   // The filter must see every entry's warnings, not only those the background pass has reached.
   if (state_ == search::EntryState::WithWarnings) session_.FinishWarnings();
   const std::vector<std::uint8_t> found = filterQuery_ ? FindFlags() : std::vector<std::uint8_t>{};
   const search::EntryState state = state_;
-  file.BuildView(type, [&](const TMainEntry& entry) {
+  session_.BuildView(type, [&](const TMainEntry& entry) {
     return InState(entry, state) && (found.empty() || found[static_cast<std::size_t>(entry.ID)]);
   });
 }
@@ -146,11 +145,11 @@ void TranslatorLoop::DropStaleRow(std::int32_t shownId) {
   if (staleId_ < 0 || staleId_ == shownId || !session_.IsOpen()) return;
   const std::int32_t id = staleId_;
   staleId_ = -1;
-  TMainFile& file = *session_.File();
+  const TMainFile& file = *session_.File();
   if (Keeps(file.EntryAt(id))) return;  // it fits again
   const std::int64_t row = file.ViewRowOf(id);
   if (row < 0 || row >= host_.ListRows()) return;
-  host_.RemoveListRow(static_cast<int>(row), [&] { file.RemoveViewRow(row); });
+  host_.RemoveListRow(static_cast<int>(row), [&] { session_.RemoveViewRow(row); });
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "ui/review_line.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 
 #include "search/word_diff.h"
 #include "ui/ui_text.h"
@@ -35,9 +36,14 @@ QString MarkedChanges(std::string_view previous, std::string_view current, std::
   return html;
 }
 
-QString ReviewLine(const TMainFile& file, std::int32_t id) {
+namespace {
+
+QString EnglishChangedLine(const TMainFile& file, std::int32_t id) {
   if (!file.NeedsReview(id)) return {};
   const std::string_view previous = file.ReviewOriginal(id);
+  const std::string_view current = file.EntryAt(id).ItemText;
+  // An entry whose table holds another text still has the English it was translated from.
+  if (file.HasTableText(id) && (previous.empty() || previous == current)) return {};
   if (previous.empty())
     return QCoreApplication::translate("quorvel::EntryEditor",
                                        "The English has changed since the translation was made")
@@ -45,7 +51,25 @@ QString ReviewLine(const TMainFile& file, std::int32_t id) {
   // The template is plain text; only the old English carries marks.
   return QCoreApplication::translate("quorvel::EntryEditor", "The English has changed; it was: %1")
       .toHtmlEscaped()
-      .arg(MarkedChanges(previous, file.EntryAt(id).ItemText, kShownBytes));
+      .arg(MarkedChanges(previous, current, kShownBytes));
+}
+
+}  // namespace
+
+QString ReviewLine(const TMainFile& file, std::int32_t id) {
+  QString line = EnglishChangedLine(file, id);
+  if (!file.HasTableText(id)) return line;
+  // The game (or another program) wrote another text into the table: it may be the game's new
+  // English or a translation, so it is only shown, and taken when the translator says so.
+  const std::string_view held = file.TableText(id);
+  const std::string_view shown = Utf8Prefix(held, kShownBytes);
+  const QString keys = QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T).toString(QKeySequence::NativeText);
+  const QString holds =
+      QCoreApplication::translate("quorvel::EntryEditor", "The table holds: %1 (%2 takes it as the English)")
+          .toHtmlEscaped()
+          .arg(Plain(shown) + (shown.size() < held.size() ? QStringLiteral("…") : QString()),
+               keys.toHtmlEscaped());
+  return line.isEmpty() ? holds : line + QStringLiteral("<br>") + holds;
 }
 
 QString ReviewToolTip(const TMainFile& file, std::int32_t id) {

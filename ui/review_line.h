@@ -10,8 +10,9 @@
 
 namespace quorvel {
 
-// The line as rich text: "The English has changed; it was: …" with the changed words marked.
-// Empty when the entry needs no review.
+// The line as rich text: "The English has changed; it was: …" with the changed words marked,
+// and "The table holds: …" where the table's file holds a text that is neither the entry's
+// English nor its translation. Empty when the entry needs no review.
 QString ReviewLine(const TMainFile& file, std::int32_t id);
 // The English the translation was made for in full, for the line's tool tip; empty when not known.
 QString ReviewToolTip(const TMainFile& file, std::int32_t id);

@@ -9,7 +9,22 @@ TablePreload::TablePreload(std::string path, Reader read)
     : path_(std::move(path)), read_(std::move(read)), worker_([this] { Run(); }) {}
 
 TablePreload::~TablePreload() {
+  {
+    // A window that never took the table gives no options: the worker must not wait for them.
+    const std::lock_guard lock(mutex_);
+    abandoned_ = true;
+  }
+  given_.notify_all();
   worker_.join();
+}
+
+void TablePreload::OpenWith(working::DocumentOptions options) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (options_) return;
+    options_ = std::move(options);
+  }
+  given_.notify_all();
 }
 
 void TablePreload::Run() {
@@ -19,7 +34,15 @@ void TablePreload::Run() {
     const MessageFn keep = [&messages = table.messages](const ModelMessage& message) {
       messages.push_back(message);
     };
-    table.file = read_ ? read_(path_, keep) : std::make_unique<TMainFile>(path_, keep);
+    std::unique_ptr<TMainFile> file = read_ ? read_(path_, keep) : std::make_unique<TMainFile>(path_, keep);
+    std::optional<working::DocumentOptions> options;
+    {
+      std::unique_lock lock(mutex_);
+      given_.wait(lock, [this] { return options_.has_value() || abandoned_; });
+      options = options_;
+    }
+    // Without options nobody takes the table; it goes with the preload.
+    if (options) table.document.emplace(working::TranslationDocument::Adopt(std::move(file), *options));
   } catch (...) {
     error = std::current_exception();
   }
@@ -53,6 +76,7 @@ void TablePreload::NotifyWhenReady(std::function<void()> notify) {
 
 TLoadedTable TablePreload::Take() {
   std::unique_lock lock(mutex_);
+  if (!options_) throw std::logic_error("the preloaded table was taken before OpenWith");
   done_.wait(lock, [this] { return ready_; });
   if (taken_) throw std::logic_error("the preloaded table was already taken");
   taken_ = true;

@@ -1,5 +1,7 @@
-// A table named on the command line, read on a worker thread while the toolkit starts and the
-// window draws itself.
+// A table read on a worker thread while the window stays live: the table named on the command
+// line (read while the toolkit starts and the window draws itself) and every table opened later.
+// The worker also reads and applies the working file beside it, so that a large one never holds
+// up the window.
 #pragma once
 
 #include <condition_variable>
@@ -7,17 +9,20 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/unt_translation.h"
+#include "working/translation_document.h"
 
 namespace quorvel {
 
-// A table read before the window took it, with the messages its loading produced.
+// A table read before the window took it, with its working file applied and the messages its
+// loading produced.
 struct TLoadedTable {
-  std::unique_ptr<TMainFile> file;
+  std::optional<working::TranslationDocument> document;
   std::vector<ModelMessage> messages;
 };
 
@@ -35,11 +40,16 @@ class TablePreload {
   TablePreload& operator=(const TablePreload&) = delete;
 
   const std::string& Path() const { return path_; }
+  // How the document is made of the table once it is read (whether its working file is read, the
+  // code page saves use): the window's settings, which may not be known yet when the read starts.
+  // The worker waits for them after the table; the first call counts.
+  void OpenWith(working::DocumentOptions options);
   bool Ready() const;
   // Calls `notify` once the table is read: at once when it is, otherwise on the worker thread
   // when it finishes. A later call replaces an earlier one that has not run yet.
   void NotifyWhenReady(std::function<void()> notify);
-  // The table read, waiting for it when needed; rethrows what reading it threw. Once only.
+  // The document read, waiting for it when needed (OpenWith must have been called); rethrows
+  // what reading the table threw. Once only.
   TLoadedTable Take();
 
  private:
@@ -49,6 +59,9 @@ class TablePreload {
   Reader read_;
   mutable std::mutex mutex_;
   std::condition_variable done_;
+  std::condition_variable given_;
+  std::optional<working::DocumentOptions> options_;
+  bool abandoned_ = false;
   bool ready_ = false;
   bool taken_ = false;
   TLoadedTable table_;

@@ -49,22 +49,29 @@ TableSession::DiskStamp TableSession::StampOf(const std::string& path) {
           static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
+working::DocumentOptions TableSession::DocumentOptions() const {
+  working::DocumentOptions options;
+  options.workingFile = workingFiles_;
+  // The table saved earlier holds its translations as the save's code page wrote them.
+  options.codePage = page_;
+  return options;
+}
+
 void TableSession::Open(std::unique_ptr<TMainFile> file) {
+  Open(working::TranslationDocument::Adopt(std::move(file), DocumentOptions()));
+}
+
+void TableSession::Open(working::TranslationDocument document) {
   if (file_) Close();
-  file_ = std::move(file);
+  document_.emplace(std::move(document));
+  file_ = &document_->Table();
   workingFile_ = {};
-  if (workingFiles_) {
-    // The table saved earlier holds its translations as the save's code page wrote them.
-    working::OpenOptions options;
-    options.codePage = page_;
-    try {
-      workingFile_.counts = working::ApplyWorkingFileBeside(*file_, options);
-    } catch (const std::exception& error) {
-      // The whole working file is checked before the table is touched, so the table is as read.
-      workingFile_.error = ErrorText(error);
-    }
-  }
+  const working::WorkingFileState& found = document_->WorkingFile();
+  if (found.status == working::WorkingFileStatus::Applied) workingFile_.counts = found.counts;
+  // The whole working file is checked before the table is touched, so the table is as read.
+  if (found.status == working::WorkingFileStatus::Unreadable) workingFile_.error = ErrorText(found.error);
   stamp_ = StampOf(file_->FileName());
+  workingStamp_ = StampOf(working::WorkingFilePath(file_->FileName()));
   warnings_.clear();
   CheckAll();
   StartExtraPass();
@@ -79,11 +86,13 @@ void TableSession::Close() {
   Q_EMIT Closing();
   foldTimer_.stop();
   folded_.Reset();
-  file_.reset();
+  file_ = nullptr;
+  document_.reset();
   warnings_.clear();
   extraTimer_.stop();
   pending_ = -1;
   stamp_ = {};
+  workingStamp_ = {};
   Q_EMIT Closed();
 }
 
@@ -137,21 +146,37 @@ void TableSession::ClearReview(std::int32_t id) {
   Stored(id);
 }
 
+void TableSession::TakeTableText(std::int32_t id) {
+  if (!file_ || !file_->HasTableText(id)) return;
+  // The find's fold reads the originals on a worker: it is waited for and made again, since
+  // this original changes under it (rare: only entries the game changed keep such a text).
+  const bool folding = folded_.Started();
+  folded_.Reset();
+  file_->TakeTableText(id);
+  if (folding) foldTimer_.start();
+  Stored(id);
+}
+
 void TableSession::Stored(std::int32_t id) {
   ++edits_;
   CheckEntry(id);
   Q_EMIT EntryStored(id);
 }
 
-void TableSession::Save(const std::string& path, bool toASCII, const TSaveOptions& options) {
+void TableSession::Save(const std::string& path, bool toASCII, const TSaveOptions& options, bool tableOnly) {
   const std::uint64_t editsBefore = edits_;
-  if (workingFiles_)
-    working::SaveWithWorkingFile(*file_, path, toASCII, options);
-  else
-    file_->SaveFile(path, toASCII, options);
+  working::DocumentSaveOptions save;
+  save.workingFile = workingFiles_;
+  save.tableOnly = tableOnly;
+  save.toASCII = toASCII;
+  save.save = options;
+  document_->Save(path, save);
   // Another file of that name is what the table is compared with from now on only when it is
   // the table's own.
-  if (path == file_->FileName()) stamp_ = StampOf(path);
+  if (path == file_->FileName()) {
+    stamp_ = StampOf(path);
+    if (workingFiles_ && !tableOnly) workingStamp_ = StampOf(working::WorkingFilePath(path));
+  }
   // A translation typed while the file was being written may have missed it: the table then
   // stays modified, so closing still warns.
   if (edits_ == editsBefore) file_->SetModified(false);
@@ -163,6 +188,18 @@ bool TableSession::ChangedOnDisk() const {
   const DiskStamp now = StampOf(file_->FileName());
   // A file that cannot be examined now (it was removed) is written as before.
   return now.size >= 0 && !(now == stamp_);
+}
+
+bool TableSession::WorkingFileChangedOnDisk() const {
+  if (!file_ || !workingFiles_) return false;
+  const DiskStamp now = StampOf(working::WorkingFilePath(file_->FileName()));
+  // One removed since is written anew without loss; one made since is another program's work.
+  return now.size >= 0 && !(now == workingStamp_);
+}
+
+std::string TableSession::UnreadableWorkingFile() const {
+  if (!file_ || !workingFiles_ || workingFile_.error.isEmpty()) return {};
+  return document_->WorkingFile().path;
 }
 
 void TableSession::ExportTranslations(const std::string& path,
@@ -210,6 +247,18 @@ void TableSession::ManyChanged() {
 
 void TableSession::MarkUnmodified() {
   if (file_) file_->SetModified(false);
+}
+
+void TableSession::BuildView(std::string_view type) {
+  if (file_) file_->BuildView(type);
+}
+
+void TableSession::BuildView(std::string_view type, const std::function<bool(const TMainEntry&)>& keep) {
+  if (file_) file_->BuildView(type, keep);
+}
+
+void TableSession::RemoveViewRow(std::int64_t row) {
+  if (file_) file_->RemoveViewRow(row);
 }
 
 const search::FoldedOriginals& TableSession::FoldedOriginals() {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "recovery/recovery.h"
 #include "ui/entry_warnings.h"
 #include "ui/folding_cache.h"
+#include "working/translation_document.h"
 #include "working/working_file.h"
 
 namespace quorvel {
@@ -34,8 +36,9 @@ class TableSession final : public QObject {
   explicit TableSession(QObject* parent = nullptr);
   ~TableSession() override;
 
-  // The open table, or null.
-  TMainFile* File() const { return file_.get(); }
+  // The open table, or null. Read only: every change of it is an operation of the session, so
+  // that its warnings, edit count and listeners always follow.
+  const TMainFile* File() const { return file_; }
   bool IsOpen() const { return file_ != nullptr; }
   // Counts the changes stored, so a save can tell whether the user typed while it was writing.
   std::uint64_t EditCount() const { return edits_; }
@@ -51,9 +54,14 @@ class TableSession final : public QObject {
   };
   const WorkingFileResult& LastWorkingFile() const { return workingFile_; }
 
-  // Takes over a table just read from `path`; remembers the file's size and time on disk. With
-  // working files on, the working file beside it is applied first (a fault in it leaves the
-  // table as read and is kept in LastWorkingFile()).
+  // How a table is made a document of this session: its working file read with working files
+  // on, recognised through the code page saves use.
+  working::DocumentOptions DocumentOptions() const;
+  // Takes over a table just read with its working file applied (on the worker that read it);
+  // remembers the files' sizes and times on disk. A fault in the working file left the table as
+  // read and is kept in LastWorkingFile().
+  void Open(working::TranslationDocument document);
+  // The same for a table read here: its working file is applied on this thread.
   void Open(std::unique_ptr<TMainFile> file);
   void Close();
 
@@ -71,13 +79,25 @@ class TableSession final : public QObject {
   void StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations);
   // The translator has looked at an entry that needed review (done and next): the mark goes.
   void ClearReview(std::int32_t id);
+  // The entry takes the text its table holds (the game's new English, where the working file
+  // keeps another) as its English; its translation stays, to review against the English it was
+  // made for. Nothing happens for an entry that keeps no such text.
+  void TakeTableText(std::int32_t id);
 
   // Saves to `path` (the table's own file or another), with working files on its working file
   // beside it first; the table is unmodified afterwards unless an edit was stored while the
-  // file was written.
-  void Save(const std::string& path, bool toASCII, const TSaveOptions& options);
+  // file was written. `tableOnly` leaves the working file as it is (the user chose so over a
+  // working file that could not be read).
+  void Save(const std::string& path, bool toASCII, const TSaveOptions& options, bool tableOnly = false);
   // Whether the table's file changed on disk since it was opened or last saved here.
   bool ChangedOnDisk() const;
+  // The same for the table's working file, with working files on: another program wrote it (or
+  // made it) since this session read or wrote it.
+  bool WorkingFileChangedOnDisk() const;
+  // The working file this session could not read, with working files on; else "". A save with
+  // the working file is refused then (it would write the table's view over what that file
+  // holds): only the table can be saved.
+  std::string UnreadableWorkingFile() const;
 
   void ExportTranslations(const std::string& path, const TranslationExportOptions& options) const;
   // The translations of an XML file; a file that fails part-way keeps what it stored.
@@ -88,6 +108,11 @@ class TableSession final : public QObject {
   recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
   void MarkUnmodified();
+
+  // The list's view of the table (which entries it lists, in which order); no text changes.
+  void BuildView(std::string_view type);
+  void BuildView(std::string_view type, const std::function<bool(const TMainEntry&)>& keep);
+  void RemoveViewRow(std::int64_t row);
 
   // The find's folded originals of the table, made on a worker just after it opens (waited
   // for here when that is not done yet, made here when it has not started).
@@ -147,12 +172,16 @@ class TableSession final : public QObject {
   // Checks the next entries for the further kinds, for at most `budgetMs` (all when negative).
   void ExtraSlice(int budgetMs);
 
-  std::unique_ptr<TMainFile> file_;
+  // The table and its working file; `file_` is its table, or null.
+  std::optional<working::TranslationDocument> document_;
+  TMainFile* file_ = nullptr;
   // Declared after the table, so it goes first: its worker may still be reading the table.
   FoldingCache folded_;
   QTimer foldTimer_;
   std::uint64_t edits_ = 0;
   DiskStamp stamp_;
+  // Of the table's working file, as read or written here (size -1: there was none).
+  DiskStamp workingStamp_;
   std::shared_ptr<const CodePage> page_;
   bool workingFiles_ = true;
   WorkingFileResult workingFile_;

@@ -119,6 +119,9 @@ void TranslatorLoop::CreateActions() {
                                      &TranslatorLoop::act_clear_translationExecute);
   act_revert_entry = MakeAction("act_revert_entry", tr("Revert entry"), {Keys(Qt::CTRL | Qt::Key_R)},
                                 &TranslatorLoop::act_revert_entryExecute);
+  act_take_table_text =
+      MakeAction("act_take_table_text", tr("Take the table's text as the English"),
+                 {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_T)}, &TranslatorLoop::act_take_table_textExecute);
   act_find =
       MakeAction("act_find", tr("Find…"), {Keys(Qt::CTRL | Qt::Key_F)}, &TranslatorLoop::act_findExecute);
   act_find_next =
@@ -135,7 +138,7 @@ void TranslatorLoop::CreateMenus() {
   mnu_edit->setObjectName(QStringLiteral("mnu_edit"));
   mnu_edit->addActions({act_undo, act_redo});
   mnu_edit->addSeparator();
-  mnu_edit->addActions({act_copy_original, act_clear_translation, act_revert_entry});
+  mnu_edit->addActions({act_copy_original, act_clear_translation, act_revert_entry, act_take_table_text});
   mnu_edit->addSeparator();
   mnu_edit->addActions({act_find, act_find_next, act_find_prev});
   bar->insertMenu(data, mnu_edit);
@@ -244,7 +247,7 @@ void TranslatorLoop::Update() {
   host_.SetRule(act_next_entry, ready && r < n - 1);
   host_.SetRule(act_prev_entry, ready && r > 0);
   host_.SetRule(act_goto_entry, any);
-  for (QAction* action : {act_copy_original, act_clear_translation, act_revert_entry})
+  for (QAction* action : {act_copy_original, act_clear_translation, act_revert_entry, act_take_table_text})
     host_.SetRule(action, ready && r >= 0);
   for (QAction* action : {act_find, act_find_next, act_find_prev}) host_.SetRule(action, ready);
   // The filters rebuild the list from the table a running command may have open.

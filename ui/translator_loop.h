@@ -73,6 +73,7 @@ class TranslatorLoop final : public QObject {
   QAction* act_copy_original = nullptr;
   QAction* act_clear_translation = nullptr;
   QAction* act_revert_entry = nullptr;
+  QAction* act_take_table_text = nullptr;
   QAction* act_find = nullptr;
   QAction* act_find_next = nullptr;
   QAction* act_find_prev = nullptr;
@@ -112,6 +113,7 @@ class TranslatorLoop final : public QObject {
   void act_copy_originalExecute();
   void act_clear_translationExecute();
   void act_revert_entryExecute();
+  void act_take_table_textExecute();
   std::int32_t SelectedId() const;
 
   // Finding and filtering (loop_find.cpp).

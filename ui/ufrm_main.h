@@ -54,9 +54,9 @@ class TranslatorLoop;
 class MainFileHandle {
  public:
   explicit MainFileHandle(const TableSession& session) : session_(session) {}
-  TMainFile* get() const { return session_.File(); }
-  TMainFile* operator->() const { return get(); }
-  TMainFile& operator*() const { return *get(); }
+  const TMainFile* get() const { return session_.File(); }
+  const TMainFile* operator->() const { return get(); }
+  const TMainFile& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
@@ -166,7 +166,11 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void act_open_fileExecute();
   void act_close_fileExecute();
   void OpenChosenFile(const QString& path);
-  TLoadedTable TakePreloadedTable();
+  // `blankRows`: the list is sized for the table meanwhile (an open, not a batch run's table).
+  TLoadedTable TakePreloadedTable(bool blankRows = true);
+  // Reads the table at `path` with its working file on a worker while the window stays live
+  // (busy), and shows what its loading reported. Throws what the read threw.
+  working::TranslationDocument ReadDocument(const QString& path, bool blankRows = true);
   // What the open made of the working file beside the table, once, over the status bar.
   void ShowWorkingFileNotice();
   void CloseMainFile();
@@ -190,9 +194,12 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   void Save(bool toASCII);
   void SaveAs(const QString& suffix, bool toASCII);
   TSaveOptions SaveOptions();
-  // Asks before replacing a table that changed on disk since it was opened or saved; false ends
-  // the command.
+  // Asks before replacing a table (or its working file) that changed on disk since it was
+  // opened or saved; false ends the command.
   bool ConfirmReplaceChanged();
+  // Asks before a save when the working file could not be read; false ends the command,
+  // `tableOnly` says the user chose to leave the working file out.
+  bool ConfirmOverUnreadableWorkingFile(bool& tableOnly);
   void SaveTo(const std::string& path, bool toASCII);
 
   // XML exchange and batch runs.

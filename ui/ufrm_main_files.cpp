@@ -73,14 +73,7 @@ void Tfrm_main::ShowModelMessage(const ModelMessage& message) {
 
 void Tfrm_main::OpenMainFile(const QString& path) {
   SetBusy(true);  // cleared by the caller
-  if (preload_) {
-    TLoadedTable table = TakePreloadedTable();  // a failed read throws here, as the load itself would
-    for (const ModelMessage& message : table.messages) ShowModelMessage(message);
-    session_->Open(std::move(table.file));
-  } else {
-    session_->Open(std::make_unique<TMainFile>(
-        ToPath(path), [this](const ModelMessage& message) { ShowModelMessage(message); }));
-  }
+  session_->Open(ReadDocument(path));
   SetStatus(1, FileText());
   ShowWorkingFileNotice();
   // No view of this table has been listed yet (the list is empty until BuildTypesView), so the
@@ -94,28 +87,35 @@ void Tfrm_main::OpenMainFile(const QString& path) {
   Opened = true;
 }
 
+working::TranslationDocument Tfrm_main::ReadDocument(const QString& path, bool blankRows) {
+  // The table and its working file are read on a worker (a large working file would freeze the
+  // window): the one named at start is under way already.
+  if (!preload_) preload_ = std::make_unique<TablePreload>(ToPath(path));
+  preload_->OpenWith(session_->DocumentOptions());
+  TLoadedTable table = TakePreloadedTable(blankRows);  // a failed read throws here, as the load would
+  for (const ModelMessage& message : table.messages) ShowModelMessage(message);
+  return std::move(*table.document);
+}
+
 void Tfrm_main::ShowWorkingFileNotice() {
   const TableSession::WorkingFileResult& result = session_->LastWorkingFile();
   if (!result.error.isEmpty())
     statusBar()->showMessage(tr("The working file could not be read: %1").arg(result.error), msg::kNoticeMs);
   else if (result.counts)
-    statusBar()->showMessage(tr("Working file: %1 translations, %2 to review")
-                                 .arg(result.counts->translations)
-                                 .arg(result.counts->toReview),
-                             msg::kNoticeMs);
+    statusBar()->showMessage(WorkingFileText(*result.counts), msg::kNoticeMs);
 }
 
-TLoadedTable Tfrm_main::TakePreloadedTable() {
+TLoadedTable Tfrm_main::TakePreloadedTable(bool blankRows) {
   const std::unique_ptr<TablePreload> preload = std::move(preload_);
   if (preload->Ready()) return preload->Take();
   // The window is drawn and kept live (it is busy, so no command starts) until the read is done.
   // Sizing the list for a large table costs the toolkit a large fresh allocation; it is made now,
   // beside the read, and the rows stay blank until the table is there.
-  const std::size_t expected = TMainFile::PeekEntryCount(preload->Path());
+  const std::size_t expected = blankRows ? TMainFile::PeekEntryCount(preload->Path()) : 0;
   struct BlankRows {
     TListViewModel& model;
     ~BlankRows() { model.SetRowCount(0); }
-  } blankRows{*listModel_};
+  } blank{*listModel_};
   listModel_->SetRowCount(static_cast<int>(std::min<std::size_t>(expected, INT_MAX)));
   WaitCursor wait;
   preload->NotifyWhenReady([] {

@@ -5,6 +5,7 @@
 #include "ui/messages.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
+#include "working/working_file.h"
 
 namespace quorvel {
 
@@ -33,14 +34,44 @@ TSaveOptions Tfrm_main::SaveOptions() {
 bool Tfrm_main::ConfirmReplaceChanged() {
   // Another editor (or another program) wrote the table since this one read or saved it: a
   // save would throw that work away without a word.
-  if (!session_->ChangedOnDisk()) return true;
   enum { kSaveAnyway, kCancel };
-  return prompts_->Choose(this, msg::Tr(msg::kConfirmation),
-                          tr("The file was changed on disk since it was opened. Save anyway and replace it?"),
-                          {tr("Save anyway"), tr("Cancel")}, kCancel, kCancel) == kSaveAnyway;
+  if (session_->ChangedOnDisk() &&
+      prompts_->Choose(this, msg::Tr(msg::kConfirmation),
+                       tr("The file was changed on disk since it was opened. Save anyway and replace it?"),
+                       {tr("Save anyway"), tr("Cancel")}, kCancel, kCancel) != kSaveAnyway)
+    return false;
+  // The same for the working file beside it: Poedit, a merge or a pull wrote the translators'
+  // work there, and the save would write the table's view of it over that.
+  if (!session_->WorkingFileChangedOnDisk()) return true;
+  const QString working = FromPath(working::WorkingFilePath(MainFile->FileName()));
+  return prompts_->Choose(
+             this, msg::Tr(msg::kConfirmation),
+             tr("The working file %1 was changed on disk since it was read. Save anyway and replace it?")
+                 .arg(working),
+             {tr("Save anyway"), tr("Cancel")}, kCancel, kCancel) == kSaveAnyway;
+}
+
+bool Tfrm_main::ConfirmOverUnreadableWorkingFile(bool& tableOnly) {
+  tableOnly = false;
+  const std::string unreadable = session_->UnreadableWorkingFile();
+  if (unreadable.empty()) return true;
+  // A working file written now would hold only what the table knows: over this one it would
+  // replace the English and the translations it holds (which the user may still mend, e.g. a
+  // merge's conflict markers), and anywhere it would give the table's texts as the English.
+  enum { kTableOnly, kCancel };
+  const int answer = prompts_->Choose(
+      this, msg::Tr(msg::kConfirmation),
+      tr("The working file %1 could not be read: %2\n\nA save would write the working file from what the "
+         "table alone holds. Save the table only and leave the working file as it is?")
+          .arg(FromPath(unreadable), session_->LastWorkingFile().error),
+      {tr("Save the table only"), tr("Cancel")}, kCancel, kCancel);
+  tableOnly = answer == kTableOnly;
+  return tableOnly;
 }
 
 void Tfrm_main::SaveTo(const std::string& path, bool toASCII) {
+  bool tableOnly = false;
+  if (!ConfirmOverUnreadableWorkingFile(tableOnly)) return;
   const TSaveOptions options = SaveOptions();
   WaitCursor cursor;
   BusyGuard busy(BusySetter());
@@ -50,7 +81,7 @@ void Tfrm_main::SaveTo(const std::string& path, bool toASCII) {
   } finalPart{*this};
   SetStatus(1, msg::Tr(msg::kSaving));
   QCoreApplication::processEvents();
-  session_->Save(path, toASCII, options);
+  session_->Save(path, toASCII, options, tableOnly);
 }
 
 void Tfrm_main::Save(bool toASCII) {

@@ -10,6 +10,7 @@
 #include "exchange/xml_exchange.h"
 #include "ui/busy_guards.h"
 #include "ui/editor_settings.h"
+#include "ui/core_texts.h"
 #include "ui/messages.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
@@ -100,13 +101,7 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
     toReview += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
     ++refresh.imported;
   }
-  if (toReview == 1)
-    statusBar()->showMessage(tr("1 entry needs review: its original differs from the table's"),
-                             msg::kNoticeMs);
-  else if (toReview > 1)
-    statusBar()->showMessage(tr("%n entries need review: their original differs from the table's", nullptr,
-                                static_cast<int>(toReview)),
-                             msg::kNoticeMs);
+  if (toReview > 0) statusBar()->showMessage(NeedsReviewText(toReview), msg::kNoticeMs);
 }
 
 }  // namespace quorvel

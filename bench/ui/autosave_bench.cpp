@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/synthetic_table.h"
 #include "bench/ui/silent_prompts.h"
@@ -115,13 +117,14 @@ int main(int argc, char* argv[]) {
   if (!window.MainFile) return 1;
   // Every entry translated, with texts of game-like lengths and letters beyond ASCII.
   quorvel::bench::Random random(7);
-  std::string text;
+  std::vector<std::pair<std::int32_t, std::string>> translations;
+  translations.reserve(count);
   for (std::int32_t id = 0; id < static_cast<std::int32_t>(count); ++id) {
-    text = "P\xC5\x99\x65klad polo\xC5\xBEky " + std::to_string(id);
+    std::string text = "P\xC5\x99\x65klad polo\xC5\xBEky " + std::to_string(id);
     text.append(random.Below(120), 'a');
-    window.MainFile->SetString(id, text);
+    translations.emplace_back(id, std::move(text));
   }
-  window.MainFile->SetModified(true);
+  window.Session().StoreTranslations(translations);
 
   double worst = 0;
   for (int round = 1; round <= rounds; ++round) {
@@ -137,6 +140,6 @@ int main(int argc, char* argv[]) {
   }
   std::printf("autosave: longest gap %.1f ms (bar %.0f ms) %s\n", worst, kBarMs,
               worst <= kBarMs ? "ok" : "MISSED");
-  window.MainFile->SetModified(false);
+  window.Session().MarkUnmodified();
   return worst <= kBarMs ? 0 : 1;
 }

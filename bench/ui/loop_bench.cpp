@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "bench/ui/silent_prompts.h"
 #include "search/entry_state.h"
@@ -104,8 +105,13 @@ int main(int argc, char* argv[]) {
   }
 
   // Every entry translated, the last one to review: the next entry with work left is the last.
-  for (std::size_t id = 0; id < entries; ++id) window.MainFile->SetString(static_cast<std::int32_t>(id), "x");
-  window.MainFile->MarkForReview(static_cast<std::int32_t>(entries - 1), "old");
+  // The table is made so before the session takes it over, as one read with its working file.
+  {
+    auto table = std::make_unique<quorvel::TMainFile>(window.MainFile->FileName());
+    for (std::size_t id = 0; id < entries; ++id) table->SetString(static_cast<std::int32_t>(id), "x");
+    table->MarkForReview(static_cast<std::int32_t>(entries - 1), "old");
+    window.Session().Open(std::move(table));
+  }
   double reviewMs = 1e300;
   const int needsReview = static_cast<int>(quorvel::search::EntryState::NeedsReview);
   for (int i = 0; i < runs; ++i) {

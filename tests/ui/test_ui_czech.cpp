@@ -199,6 +199,25 @@ class CzechTest : public QObject {
     QCOMPARE(WarningsLine(e.window().Session().WarningsOf(4)), u"přeloženo také jako 'xKonec' v položce 3"_s);
   }
 
+  void theWorkingFileAndReviewNoticesAreCzechWithTheirPluralForms() {
+    InstallTranslations(QString(), kFolders);
+    const auto working = [](std::size_t translations, std::size_t toReview) {
+      working::WorkingFileCounts counts;
+      counts.translations = translations;
+      counts.toReview = toReview;
+      return WorkingFileText(counts);
+    };
+    QCOMPARE(working(15, 0), u"Pracovní soubor: 15 přeložených, 0 ke kontrole"_s);
+    QCOMPARE(working(1, 1), u"Pracovní soubor: 1 přeložený, 1 ke kontrole"_s);
+    QCOMPARE(working(3, 2), u"Pracovní soubor: 3 přeložené, 2 ke kontrole"_s);
+    QCOMPARE(NeedsReviewText(1), u"1 položka ke kontrole: její originál se liší od originálu tabulky"_s);
+    QCOMPARE(NeedsReviewText(4), u"4 položky ke kontrole: jejich originál se liší od originálu tabulky"_s);
+    QCOMPARE(NeedsReviewText(12), u"12 položek ke kontrole: jejich originál se liší od originálu tabulky"_s);
+    InstallTranslations(QStringLiteral("en"), kFolders);
+    QCOMPARE(working(1, 1), u"Working file: 1 translation, 1 to review"_s);
+    QCOMPARE(NeedsReviewText(2), u"2 entries need review: their original differs from the table's"_s);
+  }
+
   // The further kinds of warnings, with the three plural forms of Czech.
   void spellingAndTermsAreCzech() {
     InstallTranslations(QString(), kFolders);

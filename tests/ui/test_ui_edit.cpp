@@ -209,8 +209,8 @@ class EditTest : public EditorTest {
     for (int id = 0; id < 3; ++id) QVERIFY(!e.window().MainFile->EntryAt(id).Edited);
 
     // Showing a stored translation is not an edit either.
-    e.window().MainFile->SetString(1, "eins");
-    e.window().MainFile->SetModified(false);
+    e.window().Session().StoreTranslations({{1, "eins"}});
+    e.window().Session().MarkUnmodified();
     e.Select(1);
     QCOMPARE(e.Translation(), u"eins"_s);
     e.Select(0);

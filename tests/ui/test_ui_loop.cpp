@@ -66,8 +66,8 @@ class LoopTest : public EditorTest {
     for (int row = 0; row < editor_->RowCount(); ++row) ids.append(editor_->Row(row)[0].toInt());
     return ids;
   }
-  // Translates an entry as an import would, behind the editor's back.
-  void Translate(int id, const char* text) { w().MainFile->SetString(id, text); }
+  // Translates an entry as an import or a fill would: one change of the table, not a keystroke.
+  void Translate(int id, const char* text) { w().Session().StoreTranslations({{id, text}}); }
 
  private Q_SLOTS:
   void initTestCase_data() {
@@ -113,7 +113,7 @@ class LoopTest : public EditorTest {
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 0);  // every entry translated
     e.Select(1);
-    w().MainFile->ClearString(1);
+    w().Session().ClearTranslation(1);
     e.Select(0);
     Press(Focus(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(SelectedId(), 1);
@@ -187,7 +187,7 @@ class LoopTest : public EditorTest {
     Editor& e = Open({"a", "b"});
     e.Type(u"x"_s);
     QCOMPARE(Progress(), u"Translated 1 of 2 (50 %)"_s);
-    w().MainFile->SetModified(false);
+    w().Session().MarkUnmodified();
     Press(Focus(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(!w().MainFile->HasFakeString(0));
     QVERIFY(!w().MainFile->EntryAt(0).Edited);

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <memory>
 
 #include "ui/entry_view.h"
 #include "ui/list_columns.h"
@@ -128,6 +129,12 @@ class ReviewTest : public EditorTest {
     QCOMPARE(Progress(e), u"Translated 3 of 4 (75 %), 1 to review"_s);
 
     e.Select(1);
+    // The table holds a third text: the English stays until the translator takes that text.
+    QCOMPARE(e.Original(), u"Shield"_s);
+    QVERIFY2(ReviewLabel(e)->text().contains(u"The table holds: Round buckler"_s),
+             qPrintable(ReviewLabel(e)->text()));
+    QVERIFY(!e.window().MainFile->Modified());
+    e.Action("act_take_table_text")->trigger();
     QCOMPARE(e.Original(), u"Round buckler"_s);
     // In the original field, the words the English gained.
     QCOMPARE(NewWordMarks(e), (QList<std::pair<int, int>>{{0, 5}, {6, 7}}));
@@ -137,7 +144,8 @@ class ReviewTest : public EditorTest {
     // The old English's word that the new one lacks is marked.
     QVERIFY2(line.contains(u">Shield</span>"_s), qPrintable(line));
     QCOMPARE(ReviewLabel(e)->toolTip(), u"Shield"_s);
-    QVERIFY(!e.window().MainFile->Modified());
+    // Taking the table's text is work to keep.
+    QVERIFY(e.window().MainFile->Modified());
 
     // Next untranslated stops at it, coming from entry 0.
     e.Select(0);
@@ -157,12 +165,18 @@ class ReviewTest : public EditorTest {
 
   void typingClearsTheMarkAndTheFilterListsWhatNeedsReview() {
     Editor& e = *editor_;
-    e.Open(sandbox_->Table("en.std", {"Sword", "Shield", "Bow"}));
-    TMainFile& file = *e.window().MainFile;
-    file.SetString(0, "Meč");
-    file.SetString(2, "Luk");
-    file.MarkForReview(0, "Short sword");
-    file.MarkForReview(2, "");  // the English it was made for is not known
+    const QString path = sandbox_->Table("en.std", {"Sword", "Shield", "Bow"});
+    e.Open(path);
+    {
+      // The table as its working file could leave it, handed to the session as an open does.
+      auto reviewed = std::make_unique<TMainFile>(path.toStdString());
+      reviewed->SetString(0, "Meč");
+      reviewed->SetString(2, "Luk");
+      reviewed->MarkForReview(0, "Short sword");
+      reviewed->MarkForReview(2, "");  // the English it was made for is not known
+      e.window().Session().Open(std::move(reviewed));
+    }
+    const TMainFile& file = *e.window().MainFile;
     e.window().EntryInView().Reload();
     auto* states = e.window().findChild<QComboBox*>(u"cmb_state"_s);
     const int index = states->findText(u"Needs review"_s);

@@ -187,11 +187,11 @@ class WindowTest : public QObject {
                           u"act_batch_process_out"_s, u"-"_s, u"act_save_file"_s, u"act_save_file_ascii"_s,
                           u"act_save_as_file"_s, u"act_save_as_file_ascii"_s, u"-"_s, u"act_konec"_s}));
     QCOMPARE(menus[1]->text(), u"&Edit"_s);
-    QCOMPARE(
-        Entries(menus[1]->menu()->actions()),
-        QStringList({u"act_undo"_s, u"act_redo"_s, u"-"_s, u"act_copy_original"_s, u"act_clear_translation"_s,
-                     u"act_revert_entry"_s, u"-"_s, u"act_find"_s, u"act_find_next"_s, u"act_find_prev"_s,
-                     u"-"_s, u"act_fill_from_memory"_s, u"-"_s, u"mnu_spelling"_s, u"act_glossaries"_s}));
+    QCOMPARE(Entries(menus[1]->menu()->actions()),
+             QStringList({u"act_undo"_s, u"act_redo"_s, u"-"_s, u"act_copy_original"_s,
+                          u"act_clear_translation"_s, u"act_revert_entry"_s, u"act_take_table_text"_s, u"-"_s,
+                          u"act_find"_s, u"act_find_next"_s, u"act_find_prev"_s, u"-"_s,
+                          u"act_fill_from_memory"_s, u"-"_s, u"mnu_spelling"_s, u"act_glossaries"_s}));
     QCOMPARE(menus[2]->text(), u"&Go"_s);
     QCOMPARE(Entries(menus[2]->menu()->actions()),
              QStringList({u"act_done_next"_s, u"-"_s, u"act_next_untranslated"_s, u"act_prev_untranslated"_s,

@@ -108,7 +108,8 @@ class XmlTest : public EditorTest {
     const QString written = QString::fromStdString(ReadFile(sandbox_->Path(name.toStdString())));
     QVERIFY2(written.startsWith(start), qPrintable(written.left(200)));
     QVERIFY(written.contains(u"beta"_s));
-    QVERIFY(written.contains(u"xliff"_s) || written.contains(u"msgctxt \"2\""_s));
+    // PO keys each entry by its ItemID (the third entry's is 1002).
+    QVERIFY(written.contains(u"xliff"_s) || written.contains(u"msgctxt \"1002\""_s));
   }
 
   void importReadsPoAndTellsOfChangedOriginals() {
@@ -194,7 +195,7 @@ class XmlTest : public EditorTest {
   void aBrokenFileIsReportedAndLeavesTheDisplay() {
     Editor& e = *editor_;
     e.Type(u"kept"_s);
-    e.window().MainFile->SetModified(false);
+    e.window().Session().MarkUnmodified();
     const QString xml = QString::fromStdString(sandbox_->dir().Write("bad.xml", "<strings><block ID=\"1\">"));
     e.prompts().openAnswers = {{xml}};
     e.Action("act_import_xml")->trigger();
