@@ -127,6 +127,18 @@
         <source>Use suggestion %1</source>
         <translation>Použít návrh %1</translation>
     </message>
+    <message numerus="yes">
+        <source>The memory forgot %n pairs</source>
+        <translation>
+            <numerusform>Paměť zapomněla %n dvojici</numerusform>
+            <numerusform>Paměť zapomněla %n dvojice</numerusform>
+            <numerusform>Paměť zapomněla %n dvojic</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The translation memory could not forget the suggestion: %1</source>
+        <translation>Překladová paměť nemohla návrh zapomenout: %1</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::MemoryPanel</name>
@@ -141,6 +153,10 @@ Překlad: %3</translation>
     <message>
         <source>English: %1</source>
         <translation>Anglicky: %1</translation>
+    </message>
+    <message>
+        <source>Forget this suggestion</source>
+        <translation>Zapomenout tento návrh</translation>
     </message>
 </context>
 <context>

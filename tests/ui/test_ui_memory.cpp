@@ -1,14 +1,18 @@
 // The translation memory in the editor: the suggestions under the translation field and Ctrl+1
 // to Ctrl+3, "Fill from memory" and its revert, learning at every save, and the find's folded
 // originals made as a table opens.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "memory/memory_store.h"
@@ -260,6 +264,32 @@ class MemoryTest : public EditorTest {
     SelectAndWait(1);
     QCOMPARE(PanelLines(), QStringList({u"100 %  Nová hra  (menus.std:4)"_s}));
     QVERIFY(Panel().lbl_suggestion_original[0]->isHidden());
+  }
+
+  void aSuggestionForgottenFromItsMenuLeavesTheMemory() {
+    Teach({{"New game", "Nova hra", 1, 1000}, {"New game", "Nová hra", 2, 2000}, {"Quit", "Konec", 3}});
+    Open({"New game", "Quit"});
+    SelectAndWait(0);
+    QCOMPARE(PanelLines(),
+             QStringList({u"100 %  Nová hra  (menus.std:2)"_s, u"100 %  Nova hra  (menus.std:1)"_s}));
+
+    // The misspelt one, second in the panel, is forgotten through its context menu.
+    QLabel* line = Panel().lbl_suggestion[1];
+    QTimer::singleShot(0, [] {
+      QWidget* menu = QApplication::activePopupWidget();
+      QVERIFY(menu);
+      QCOMPARE(qobject_cast<QMenu*>(menu)->actions().at(0)->text(), u"Forget this suggestion"_s);
+      QTest::keyClick(menu, Qt::Key_Down);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2), line->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(line, &event);
+    QTRY_COMPARE(Notice(), u"The memory forgot 1 pair"_s);
+    WaitForMemory();
+    QCOMPARE(MemoryHolds(), (std::vector<Learnt>{{"New game", "Nová hra", "menus.std", 2},
+                                                 {"Quit", "Konec", "menus.std", 3}}));
+    // The index is made again without it, and the entry shown asked again.
+    QTRY_COMPARE(PanelLines(), QStringList({u"100 %  Nová hra  (menus.std:2)"_s}));
   }
 
   void aFailureToLearnIsSaidAndTheSaveStands() {
