@@ -280,6 +280,7 @@ void TranslatorLoop::MarkFilled(std::int32_t id) {
 void TranslatorLoop::TranslationStored(std::int32_t id) {
   // An entry that no longer fits the filters stays listed while it is being worked on.
   if (session_.IsOpen() && id >= 0 && !Keeps(session_.File()->EntryAt(id))) staleId_ = id;
+  if (untilChanged_) Say({});
   ShowProgress();
 }
 
@@ -299,6 +300,7 @@ void TranslatorLoop::TableChanged() {
   filled_.clear();
   // What was imported or restored may take entries into or out of the filters.
   if (state_ != search::EntryState::All || FindFilterActive()) ApplyFilters();
+  if (untilChanged_) Say({});
   ShowProgress();
 }
 
@@ -319,7 +321,13 @@ void TranslatorLoop::ShowProgress() {
 }
 
 void TranslatorLoop::Say(const QString& message) {
+  untilChanged_ = false;
   lbl_message->setText(message);
+}
+
+void TranslatorLoop::SayUntilChanged(const QString& message) {
+  Say(message);
+  untilChanged_ = true;
 }
 
 void TranslatorLoop::act_show_entriesExecute() {

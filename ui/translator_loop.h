@@ -59,6 +59,10 @@ class TranslatorLoop final : public QObject {
   // The texts of the state filter, in its order.
   static QString StateCaption(search::EntryState state);
 
+  // Shows `message` in the message panel until the next message or the first change of the
+  // table, after which it would no longer be true (what an open found in the working file).
+  void SayUntilChanged(const QString& message);
+
  private:
   QAction* act_undo = nullptr;
   QAction* act_redo = nullptr;
@@ -170,6 +174,8 @@ class TranslatorLoop final : public QObject {
   // The find filter in force when the view was built (the bar's text may change meanwhile).
   std::optional<search::Query> filterQuery_;
   std::unique_ptr<search::Matcher> filterMatcher_;
+  // The message panel holds a SayUntilChanged message.
+  bool untilChanged_ = false;
 };
 
 }  // namespace quorvel

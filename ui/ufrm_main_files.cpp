@@ -102,7 +102,9 @@ void Tfrm_main::ShowWorkingFileNotice() {
   if (!result.error.isEmpty())
     statusBar()->showMessage(tr("The working file could not be read: %1").arg(result.error), msg::kNoticeMs);
   else if (result.counts)
-    statusBar()->showMessage(WorkingFileText(*result.counts), msg::kNoticeMs);
+    // Beside the progress panel, where it covers none of the status panels; the first change
+    // takes it away, as its counts are then the progress panel's to tell.
+    loop_->SayUntilChanged(WorkingFileText(*result.counts));
 }
 
 TLoadedTable Tfrm_main::TakePreloadedTable(bool blankRows) {

@@ -31,6 +31,11 @@ QString Progress(Editor& e) {
   return e.window().findChild<QLabel*>(u"StatusBar_Panel2"_s)->text();
 }
 
+// What the message panel beside the progress says (what the open found in the working file).
+QString Message(Editor& e) {
+  return e.window().findChild<QLabel*>(u"StatusBar_Message"_s)->text();
+}
+
 QString Notice(Editor& e) {
   return e.window().statusBar()->currentMessage();
 }
@@ -118,7 +123,7 @@ class ReviewTest : public EditorTest {
     Editor& e = *editor_;
     e.Open(path);
     Activate(e);
-    QCOMPARE(Notice(e), u"Working file: 3 translations, 1 to review"_s);
+    QCOMPARE(Message(e), u"Working file: 3 translations, 1 to review"_s);
     QCOMPARE(e.Stored(0), u"Meč"_s);
     QCOMPARE(e.Stored(1), u"Štít"_s);
     QCOMPARE(e.Stored(2), u"Luk"_s);

@@ -31,6 +31,11 @@ QString Progress(Editor& e) {
   return e.window().findChild<QLabel*>(u"StatusBar_Panel2"_s)->text();
 }
 
+// What the message panel beside the progress says (what the open found in the working file).
+QString Message(Editor& e) {
+  return e.window().findChild<QLabel*>(u"StatusBar_Message"_s)->text();
+}
+
 QString Notice(Editor& e) {
   return e.window().statusBar()->currentMessage();
 }
@@ -138,8 +143,15 @@ class WorkingFileTest : public EditorTest {
       QCOMPARE(again.Stored(row), czech[row]);
     }
     QCOMPARE(Progress(again), u"Translated 3 of 4 (75 %)"_s);
-    QCOMPARE(Notice(again), u"Working file: 3 translations, 0 to review"_s);
+    QCOMPARE(Message(again), u"Working file: 3 translations, 0 to review"_s);
+    // It covers none of the status panels, and goes with the first change, whose counts are the
+    // progress panel's to tell.
+    QVERIFY(Notice(again).isEmpty());
     QVERIFY(!again.window().MainFile->Modified());
+    again.Select(3);
+    again.Type(u"Šíp"_s);
+    QCOMPARE(Message(again), QString());
+    QCOMPARE(Progress(again), u"Translated 4 of 4 (100 %)"_s);
   }
 
   void withTheSettingOffNothingIsWrittenOrRead() {
@@ -331,7 +343,7 @@ class WorkingFileTest : public EditorTest {
       QVERIFY(!again.window().MainFile->NeedsReview(row));
     }
     QCOMPARE(Progress(again), u"Translated 4 of 5 (80 %)"_s);
-    QCOMPARE(Notice(again), u"Working file: 4 translations, 0 to review"_s);
+    QCOMPARE(Message(again), u"Working file: 4 translations, 0 to review"_s);
   }
 
   void aBatchExportOfASavedTableGivesItsEnglishAndItsTranslations() {
