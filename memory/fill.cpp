@@ -37,7 +37,7 @@ std::vector<Fill> FillsInTable(const TMainFile& table, const MemoryIndex& index)
 
 std::size_t DropFillsXmlCannotCarry(std::vector<Fill>& fills) {
   const auto kept = std::remove_if(fills.begin(), fills.end(), [](const Fill& fill) {
-    return ForbiddenXmlCharacter(fill.translation) != 0;
+    return ForbiddenXmlCharacter(fill.translation).has_value();
   });
   const auto dropped = static_cast<std::size_t>(fills.end() - kept);
   fills.erase(kept, fills.end());

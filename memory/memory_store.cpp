@@ -206,9 +206,19 @@ MemoryStore::MemoryStore(const std::string& path, MemoryAccess access)
   };
 
   std::int64_t version = 0, tables = 0;
+  // Both read in one snapshot: another program making the memory meanwhile commits its tables
+  // and its version together, and two reads could see one without the other. A writer looks
+  // under the write lock, so that two writers opening a new memory take their turns.
   const auto look = [&] {
-    version = db_->QueryInt("PRAGMA user_version", "read");
-    tables = db_->QueryInt("SELECT count(*) FROM sqlite_master", "read");
+    db_->Exec(reading ? "BEGIN" : "BEGIN IMMEDIATE", "read");
+    try {
+      version = db_->QueryInt("PRAGMA user_version", "read");
+      tables = db_->QueryInt("SELECT count(*) FROM sqlite_master", "read");
+    } catch (...) {
+      sqlite3_exec(db_->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    db_->Exec("COMMIT", "read");
   };
   if (reading) {
     if (!Exists(path)) {
