@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "model/one_line.h"
+
 namespace quorvel::cli {
 
 std::string Args::Value(const std::string& name, const std::string& fallback) const {
@@ -111,24 +113,7 @@ TMainFile LoadTable(const std::string& path) {
 }
 
 void PutEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
+  AppendOneLine(out, text);
 }
 
 TMainFile LoadWithXml(const Args& args, std::size_t firstXml) {

@@ -16,6 +16,7 @@
 #include "exchange/translation_rules.h"
 #include "exchange/xml_exchange.h"
 #include "model/atomic_file.h"
+#include "model/one_line.h"
 #include "model/text_arena.h"
 
 namespace quorvel::working {
@@ -50,58 +51,11 @@ struct Change {
 constexpr std::string_view kTableTextComment = "#. table: ";
 constexpr std::string_view kTableField = "X-Quorvel-Table";
 
-// A table's text in a comment line: backslash, tab, CR and LF escaped, so that it stays one line.
-void AppendEscaped(std::string_view text, std::string& out) {
-  for (const char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-std::string Unescaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    switch (text[++i]) {
-      case 't':
-        out += '\t';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      default:
-        out += text[i];
-    }
-  }
-  return out;
-}
-
 // The table's text a working file kept for an entry, if it kept one.
 std::optional<std::string> KeptTableText(const PoEntry& entry) {
   for (const std::string& comment : entry.CommentLines())
     if (std::string_view(comment).substr(0, kTableTextComment.size()) == kTableTextComment)
-      return Unescaped(std::string_view(comment).substr(kTableTextComment.size()));
+      return FromOneLine(std::string_view(comment).substr(kTableTextComment.size()));
   return std::nullopt;
 }
 
@@ -289,7 +243,7 @@ PoExportOptions ExportOptions(const TMainFile& file, const WriteOptions& options
     }
     if (file.HasTableText(entry.ID)) {
       review.comment.assign(kTableTextComment);
-      AppendEscaped(file.TableText(entry.ID), review.comment);
+      AppendOneLine(review.comment, file.TableText(entry.ID));
     }
     return review;
   };
