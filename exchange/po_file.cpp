@@ -220,7 +220,9 @@ struct PoParser::Impl {
     }
     lastPrevious = nullptr;
     std::string_view text = s;
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    // A carriage return at the end goes with the blanks: the writer turns one into a blank,
+    // which a reader drops.
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
     entry.AddComment(text);
   }
 
