@@ -432,6 +432,46 @@ void TMainFile::DropTableText(std::int32_t id) {
   if (FTableTexts.erase(id) > 0) FModified = true;
 }
 
+bool TMainFile::HasNote(std::int32_t id) const {
+  return !FNotes.empty() && FNotes.count(id) > 0;
+}
+
+std::string_view TMainFile::Note(std::int32_t id) const {
+  if (FNotes.empty()) return {};
+  const auto it = FNotes.find(id);
+  return it == FNotes.end() ? std::string_view() : it->second;
+}
+
+// Whether the note changed.
+bool TMainFile::StoreNote(std::int32_t id, std::string_view text) {
+  CheckId(id);
+  std::string normal = NormalizeLineBreaks(text);
+  if (!utf8::IsValidFast(normal)) {
+    std::string repaired;
+    utf8::AppendRepaired(normal, repaired);
+    normal = std::move(repaired);
+  }
+  const auto it = FNotes.find(id);
+  if (normal.empty()) {
+    if (it == FNotes.end()) return false;
+    FNotes.erase(it);
+    return true;
+  }
+  if (it != FNotes.end() && it->second == normal) return false;
+  FNotes[id] = FNoteArena.Store(normal);
+  return true;
+}
+
+void TMainFile::SetNote(std::int32_t id, std::string_view text) {
+  if (!StoreNote(id, text)) return;
+  FEntries[static_cast<std::size_t>(id)].Edited = true;
+  FModified = true;
+}
+
+void TMainFile::SetLoadedNote(std::int32_t id, std::string_view text) {
+  StoreNote(id, text);
+}
+
 void TMainFile::DropReview(std::int32_t id) {
   if (!NeedsReview(id)) return;
   FReview[static_cast<std::size_t>(id)] = ReviewSlot{};

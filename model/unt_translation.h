@@ -227,6 +227,22 @@ class TMainFile {
   // Forgets the table's text of `id`; modifies the model when one was kept.
   void DropTableText(std::int32_t id);
 
+  // The translator's note on `id`: free text, several lines with LF breaks, for whoever reads
+  // the entry next (a reviewer, a teammate). It travels in the working file and the translation
+  // files, never in the table; it has nothing to do with whether the entry is translated.
+  bool HasNote(std::int32_t id) const;
+  // Empty when there is none.
+  std::string_view Note(std::int32_t id) const;
+  // The entries that carry a note; asking is free.
+  std::size_t NoteCount() const { return FNotes.size(); }
+  // Sets the note of `id` (line breaks normalised, invalid UTF-8 repaired); an empty text takes
+  // it away. Marks the entry edited and the model modified when the note changes, as a
+  // translation does. Throws ListIndexError for an unknown id.
+  void SetNote(std::int32_t id, std::string_view text);
+  // A note that belongs to the table as it is opened (read from its working file): neither the
+  // entry nor the model counts as changed. Throws ListIndexError for an unknown id.
+  void SetLoadedNote(std::int32_t id, std::string_view text);
+
   // The file's bytes as they were read (empty for an empty model).
   std::string_view FileBytes() const { return FBytes.view(); }
 
@@ -252,6 +268,7 @@ class TMainFile {
   void Load(FileBuffer bytes, const MessageFn& onMessage);
   void CheckId(std::int32_t id) const;
   void DropReview(std::int32_t id);
+  bool StoreNote(std::int32_t id, std::string_view text);
   void BuildFileList(const MessageFn& onMessage);
 
   bool FModified = false;
@@ -277,6 +294,8 @@ class TMainFile {
   std::size_t FReviewCount = 0;
   std::unordered_map<std::int32_t, std::string_view> FTableTexts;  // few: kept beside the English
   TextArena FTableTextArena;
+  std::unordered_map<std::int32_t, std::string_view> FNotes;  // few: most entries carry none
+  TextArena FNoteArena;
 };
 
 }  // namespace quorvel

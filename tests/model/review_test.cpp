@@ -117,5 +117,27 @@ TEST(SetOriginal, ReplacesTheEnglishBeforeATranslationIsStored) {
   EXPECT_THROW(file.SetOriginal(2, "x"), ListIndexError);
 }
 
+TEST(Notes, ANoteIsAnEditLikeATranslationUnlessItCameWithTheTable) {
+  TMainFile file = Table();
+  file.SetLoadedNote(1, "A faction,\r\nnot a crowd");
+  EXPECT_EQ(file.Note(1), "A faction,\nnot a crowd");
+  EXPECT_FALSE(file.Modified());
+  EXPECT_FALSE(file.EntryAt(1).Edited);
+  EXPECT_FALSE(file.IsTranslated(1));  // a note translates nothing
+
+  file.SetNote(1, "A faction,\nnot a crowd");  // the same note: no change
+  EXPECT_FALSE(file.Modified());
+
+  file.SetNote(2, "Keep it short");
+  EXPECT_TRUE(file.Modified());
+  EXPECT_TRUE(file.EntryAt(2).Edited);
+  EXPECT_EQ(file.NoteCount(), 2u);
+
+  file.SetNote(1, "");
+  EXPECT_FALSE(file.HasNote(1));
+  EXPECT_EQ(file.NoteCount(), 1u);
+  EXPECT_THROW(file.SetNote(3, "x"), ListIndexError);
+}
+
 }  // namespace
 }  // namespace quorvel
