@@ -7,6 +7,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -131,9 +132,14 @@ class XliffPairs : public XmlHandler {
 
 }  // namespace
 
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string OriginName(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(path, error);
+  if (error) full = path;
+  full = full.lexically_normal();
+  const std::string name = full.filename().string();
+  const std::string folder = full.parent_path().filename().string();
+  return folder.empty() ? name : folder + "/" + name;
 }
 
 void TablePairs(const TMainFile& table, std::string_view originFile, const DefaultLanguages& languages,
@@ -157,7 +163,7 @@ void TablePairs(const TMainFile& table, std::string_view originFile, const Defau
 void ReadPairs(const std::string& path, const DefaultLanguages& languages,
                const std::function<void(const MemoryPair&)>& onPair, const ProgressFn& progress) {
   const std::string ext = LowerExtension(path);
-  const std::string origin = BaseName(path);
+  const std::string origin = OriginName(path);
   if (ext == "tmx") {
     ReadTmx(path, origin, onPair);
   } else if (ext == "std") {

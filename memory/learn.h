@@ -16,8 +16,10 @@ struct DefaultLanguages {
   std::string target = "cs";
 };
 
-// The file's name without its folder, as the memory names an origin.
-std::string BaseName(const std::string& path);
+// How the memory names the origin of pairs read from `path`: the file's name after the name of
+// its folder ("en/menus.std"), so that two tables of one name can be told apart; the name alone
+// for a file in the root folder.
+std::string OriginName(const std::string& path);
 
 // Hands on every pair `path` holds, by its kind (told by the extension):
 //   .xml  an XML translation file: each block with an original and a translation;

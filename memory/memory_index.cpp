@@ -156,6 +156,10 @@ struct MemoryIndex::Data {
   LargeVector<Record> records;
   TextArena texts;
   std::vector<std::string> origins;
+  // Per origin: whether another origin has the same file name in another folder.
+  std::vector<std::uint8_t> originNameShared;
+  std::string_view ShownOrigin(std::uint32_t origin) const;
+  void FindSharedNames();
   std::unordered_map<std::string, std::uint32_t> originIds;
   std::uint32_t lastOrigin = 0;
   std::vector<std::pair<std::string, std::string>> languages;
@@ -253,8 +257,8 @@ void MemoryIndex::Data::BuildPairs() {
 }
 
 std::string OriginText(const Suggestion& suggestion) {
-  return suggestion.originId >= 0 ? suggestion.originFile + ":" + std::to_string(suggestion.originId)
-                                  : suggestion.originFile;
+  const std::string& file = suggestion.originShown.empty() ? suggestion.originFile : suggestion.originShown;
+  return suggestion.originId >= 0 ? file + ":" + std::to_string(suggestion.originId) : file;
 }
 
 MemoryIndex::MemoryIndex() : data_(std::make_unique<Data>()) {}
@@ -349,6 +353,7 @@ void MemoryIndex::Add(const StoredPair& pair) {
 
 void MemoryIndex::Finish() {
   Data& d = *data_;
+  d.FindSharedNames();
   const auto count = static_cast<std::uint32_t>(d.records.size());
   std::uint32_t longest = 0;
   for (const FoldedRecord& f : d.folded) longest = std::max(longest, f.count);
@@ -394,6 +399,30 @@ std::size_t MemoryIndex::Size() const {
   return data_->records.size();
 }
 
+namespace {
+
+std::string_view FileNameOf(std::string_view origin) {
+  const std::size_t slash = origin.find_last_of('/');
+  return slash == std::string_view::npos ? origin : origin.substr(slash + 1);
+}
+
+}  // namespace
+
+void MemoryIndex::Data::FindSharedNames() {
+  std::unordered_map<std::string_view, std::uint32_t> byName;  // a file name: the first origin with it
+  originNameShared.assign(origins.size(), 0);
+  for (std::uint32_t n = 0; n < origins.size(); ++n) {
+    const auto [it, fresh] = byName.emplace(FileNameOf(origins[n]), n);
+    if (!fresh) originNameShared[n] = originNameShared[it->second] = 1;
+  }
+}
+
+std::string_view MemoryIndex::Data::ShownOrigin(std::uint32_t origin) const {
+  const std::string& stored = origins[origin];
+  return origin < originNameShared.size() && originNameShared[origin] ? std::string_view(stored)
+                                                                      : FileNameOf(stored);
+}
+
 Suggestion MemoryIndex::Make(std::uint32_t index, int score) const {
   const Data& d = *data_;
   const Data::Record& r = d.records[index];
@@ -404,6 +433,7 @@ Suggestion MemoryIndex::Make(std::uint32_t index, int score) const {
   s.sourceLang = d.languages[r.languages].first;
   s.targetLang = d.languages[r.languages].second;
   s.originFile = d.origins[r.origin];
+  s.originShown = d.ShownOrigin(r.origin);
   s.originId = r.originId;
   s.time = r.time;
   return s;

@@ -24,12 +24,17 @@ struct Suggestion {
   std::string translation;
   std::string sourceLang;
   std::string targetLang;
-  std::string originFile;
+  std::string originFile;  // as the memory keeps it: "FOLDER/NAME.std", or a name alone
   std::int32_t originId = -1;
   std::int64_t time = 0;
+  // The origin's file name, with its folder only where two of the index's origins share that
+  // name (two tables called menus.std in different folders); empty for a suggestion made
+  // outside an index.
+  std::string originShown;
 };
 
-// Where a suggestion came from, as the translator reads it: "menus.std:17", or the file name.
+// Where a suggestion came from, as the translator reads it: "menus.std:17", "de/menus.std:17"
+// where two tables share the name, or the file name.
 std::string OriginText(const Suggestion& suggestion);
 
 // Which pairs an index takes: those whose languages match (see LanguageMatches).

@@ -174,7 +174,7 @@ void MemoryFront::LearnFromSave(const std::string& path) {
   if (!settings_.LearnOnSave()) return;
   // The save is done whatever happens here: a failure to learn is only said.
   try {
-    memory_->Learn(*places_.session->File(), memory::BaseName(path));
+    memory_->Learn(*places_.session->File(), memory::OriginName(path));
   } catch (const std::exception& error) {
     places_.notice(tr("The translation memory could not learn this save: %1").arg(ErrorText(error)));
   }

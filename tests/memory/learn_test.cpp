@@ -12,12 +12,14 @@
 namespace quorvel::memory {
 namespace {
 
+// The pairs, each origin by its file name: the folder of a temporary directory says nothing.
 std::vector<std::string> Rows(const MemoryStore& store) {
   std::vector<std::string> rows;
   store.ForEach([&](const StoredPair& p) {
+    const std::string_view origin = p.originFile.substr(p.originFile.find_last_of('/') + 1);
     rows.push_back(std::string(p.sourceLang) + ">" + std::string(p.targetLang) + " " +
-                   std::string(p.original) + " = " + std::string(p.translation) + " @" +
-                   std::string(p.originFile) + ":" + std::to_string(p.originId));
+                   std::string(p.original) + " = " + std::string(p.translation) + " @" + std::string(origin) +
+                   ":" + std::to_string(p.originId));
   });
   return rows;
 }
@@ -179,6 +181,22 @@ TEST(LearnFiles, AFileThatFailsLeavesTheMemoryAsItWas) {
     EXPECT_ANY_THROW(LearnFiles(store, c.files, {})) << c.name;
     EXPECT_EQ(store.Count(), 0) << c.name;
   }
+}
+
+TEST(LearnFiles, AnOriginIsNamedWithItsFolder) {
+  EXPECT_EQ(OriginName("/games/ds3/en/menus.std"), "en/menus.std");
+  EXPECT_EQ(OriginName("/games/ds3/en/../de/./menus.std"), "de/menus.std");
+  EXPECT_EQ(OriginName("/menus.std"), "menus.std");
+  test::TempDir dir;
+  const std::string table =
+      dir.Write("menus.xml", test::Document("<block ID=\"0\"><Original>Quit</Original>"
+                                            "<Translation>Konec</Translation></block>"));
+  MemoryStore store(dir.File("memory.sqlite"));
+  LearnFiles(store, {table}, {});
+  std::string origin;
+  store.ForEach([&](const StoredPair& p) { origin = p.originFile; });
+  EXPECT_EQ(origin, OriginName(table));
+  EXPECT_NE(origin.find('/'), std::string::npos);
 }
 
 }  // namespace

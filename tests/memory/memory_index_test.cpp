@@ -63,6 +63,22 @@ TEST(MemoryIndex, RanksByScoreThenNewestAndKeepsThreeOverTheMinimum) {
   EXPECT_TRUE(index.Suggest("   ").empty());
 }
 
+TEST(MemoryIndex, AnOriginShowsItsFolderOnlyWhereTwoTablesShareItsName) {
+  const MemoryIndex index = IndexOf({
+      {"Open the door", "Otevři dveře", 30, "en/menus.std", 1},
+      {"Open the doors", "Otevři všechny dveře", 20, "dlc/menus.std", 2},
+      {"Open the gate", "Otevři bránu", 10, "en/items.std", 3},
+      {"Open the gates", "Otevři brány", 5, "menus.xml", -1},
+  });
+  const auto origin = [&](std::string_view original) { return OriginText(*index.Exact(original)); };
+  EXPECT_EQ(origin("Open the door"), "en/menus.std:1");
+  EXPECT_EQ(origin("Open the doors"), "dlc/menus.std:2");
+  EXPECT_EQ(origin("Open the gate"), "items.std:3");
+  EXPECT_EQ(origin("Open the gates"), "menus.xml");
+  EXPECT_EQ(Lines(index.Suggest("Open the door", 1)),
+            (std::vector<std::string>{"100 Otevři dveře (en/menus.std:1)"}));
+}
+
 TEST(MemoryIndex, ExactTakesTheNewestPairOfTheVeryText) {
   const MemoryIndex index = IndexOf({
       {"Legion", "Legie", 10},
