@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "checks/markup.h"
 #include "checks/placeholders.h"
 #include "model/unt_translation.h"
 #include "model/utf8.h"
@@ -254,6 +255,8 @@ std::vector<Warning> CheckEntry(std::string_view original, std::string_view tran
   CheckLineBreaks(original, translation, warnings);
   CheckPlaceholders(original, translation, warnings);
   CheckSpacing(original, translation, warnings);
+  Warning markup;
+  if (DifferInMarkup(original, translation, &markup)) warnings.push_back(std::move(markup));
   return warnings;
 }
 
@@ -261,7 +264,8 @@ bool HasWarnings(std::string_view original, std::string_view translation, const 
   if (translation.empty()) return false;
   return LosesAny(translation, PageOf(settings), settings.ascii) ||
          CountLineBreaks(original) != CountLineBreaks(translation) ||
-         DifferInPlaceholders(original, translation, nullptr) || DifferInSpacing(original, translation);
+         DifferInPlaceholders(original, translation, nullptr) || DifferInSpacing(original, translation) ||
+         DifferInMarkup(original, translation, nullptr);
 }
 
 std::size_t CheckTable(const TMainFile& file, const SaveSettings& settings,

@@ -1,5 +1,5 @@
 // Checks that protect a translation on its way into the game: characters the save's code page
-// cannot hold, line breaks, placeholders and spacing that differ from the original. They only
+// cannot hold, line breaks, placeholders, spacing and markup that differ from the original. They only
 // warn; nothing here changes a text.
 #pragma once
 
@@ -21,7 +21,7 @@ struct TSaveOptions;
 
 namespace quorvel::checks {
 
-enum class WarningKind { LostCharacters, LineBreaks, Placeholders, Spacing };
+enum class WarningKind { LostCharacters, LineBreaks, Placeholders, Spacing, Markup };
 
 // A stretch of the translation, in bytes of its UTF-8.
 struct Span {
@@ -55,8 +55,8 @@ struct Warning {
   // LineBreaks: how many each text holds (CR LF, LF and a lone CR each count as one).
   std::size_t originalBreaks = 0;
   std::size_t translationBreaks = 0;
-  // Placeholders: the original's that the translation lacks and the translation's that the
-  // original lacks, each in the order of its text, matched one for one.
+  // Placeholders, Markup: the original's that the translation lacks and the translation's that
+  // the original lacks, each in the order of its text, matched one for one.
   std::vector<std::string> missing;
   std::vector<std::string> extra;
   // Spacing
@@ -76,7 +76,8 @@ std::vector<LostCharacter> EachCharacterOnce(const std::vector<LostCharacter>& l
 std::vector<Warning> CheckEntry(std::string_view original, std::string_view translation,
                                 const SaveSettings& settings);
 // Whether CheckEntry finds anything, without building the warnings: a text with no lost
-// character and no "%" or "{" in either text is answered without allocating.
+// character and none of "%", "{", "<", "[" or a backslash in either text is answered without
+// allocating.
 bool HasWarnings(std::string_view original, std::string_view translation, const SaveSettings& settings);
 
 // Checks every entry of the table that has a translation, in table order, and hands each entry

@@ -124,6 +124,7 @@ int RunBatchImport(const std::vector<std::string>& raw);
 int RunFind(const std::vector<std::string>& raw);
 int RunStats(const std::vector<std::string>& raw);
 int RunCheck(const std::vector<std::string>& raw);
+int RunMarkup(const std::vector<std::string>& raw);
 int RunStatus(const std::vector<std::string>& raw);
 
 }  // namespace quorvel::cli

@@ -108,8 +108,9 @@ constexpr CommandEntry kCommands[] = {
      "Import the translation files in memory (nothing is written) and print one line per\n"
      "warning, \"TABLE:ID: warning: message\", in ID order, then \"N warnings in M\n"
      "entries\" on stderr. Each translated entry is checked for characters the code\n"
-     "page cannot hold, line breaks, placeholders (%d, {0}) and white space at its\n"
-     "start and end that differ from the original.\n",
+     "page cannot hold, line breaks, placeholders (%d, {0}), white space at its start\n"
+     "and end, and markup (tags, bracket codes, escapes: see `markup`) that differ from\n"
+     "the original.\n",
      "  --ascii          check as a save with --ascii would write\n"
      "  --codepage NAME  the code page the save would use (default windows-1250)\n"
      "  --spelling [DICTIONARY]\n"
@@ -184,6 +185,13 @@ constexpr CommandEntry kCommands[] = {
      "  --source-lang LANG  only pairs from this language\n"
      "  --target-lang LANG  only pairs into this language\n",
      kExitStatus},
+    {"markup", quorvel::cli::RunMarkup, "markup PATH...",
+     "Print the markup the originals hold (tags, bracket and brace codes, escapes such as \\n,\n"
+     "placeholders), one line per text found: its kind, the text, how often it occurs and the\n"
+     "ItemID of the first entry holding it, tab-separated; within a kind the most frequent first.\n"
+     "PATH is a table (read with its working file) or a folder of tables. A translation must keep\n"
+     "its original's markup: `check` warns where it does not.\n",
+     "", kExitStatus},
     {"consistency", quorvel::cli::RunConsistency, "consistency PATH...",
      "Print each original translated in more than one way, then each of its translations on a\n"
      "line of its own after a tab, with where it stands (FILE:ID), sorted by original. PATH is a\n"

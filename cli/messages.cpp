@@ -42,6 +42,20 @@ std::string PlaceholdersText(const checks::Warning& w) {
   return text;
 }
 
+std::string MarkupText(const checks::Warning& w) {
+  std::string text = "markup differs: ";
+  if (!w.missing.empty()) {
+    AppendList(text, w.missing);
+    text.append(" missing");
+  }
+  if (!w.extra.empty()) {
+    if (!w.missing.empty()) text.append("; ");
+    AppendList(text, w.extra);
+    text.append(" added");
+  }
+  return text;
+}
+
 const char* SpaceText(checks::SpaceChange change, bool start) {
   if (change == checks::SpaceChange::Added)
     return start ? "starts with white space, the original does not"
@@ -71,6 +85,8 @@ std::string WarningText(const checks::Warning& warning) {
       return PlaceholdersText(warning);
     case checks::WarningKind::Spacing:
       return SpacingText(warning);
+    case checks::WarningKind::Markup:
+      return MarkupText(warning);
   }
   return {};
 }

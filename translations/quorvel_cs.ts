@@ -953,6 +953,18 @@ Line: %2
             <numerusform>%n položek ke kontrole: jejich originál se liší od originálu tabulky</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 missing</source>
+        <translation>%1 chybí</translation>
+    </message>
+    <message>
+        <source>%1 added</source>
+        <translation>%1 navíc</translation>
+    </message>
+    <message>
+        <source>markup differs: %1</source>
+        <translation>značky se liší: %1</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::msg</name>

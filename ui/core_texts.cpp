@@ -59,6 +59,15 @@ QString PlaceholdersText(const checks::Warning& w) {
   return Tr(QT_TRANSLATE_NOOP("quorvel::core", "Placeholders: %1")).arg(parts.join(QStringLiteral("; ")));
 }
 
+QString MarkupText(const checks::Warning& w) {
+  QStringList parts;
+  if (!w.missing.empty())
+    parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 missing")).arg(QuotedList(w.missing)));
+  if (!w.extra.empty())
+    parts.append(Tr(QT_TRANSLATE_NOOP("quorvel::core", "%1 added")).arg(QuotedList(w.extra)));
+  return Tr(QT_TRANSLATE_NOOP("quorvel::core", "markup differs: %1")).arg(parts.join(QStringLiteral("; ")));
+}
+
 QString SpaceText(checks::SpaceChange change, bool start) {
   if (change == checks::SpaceChange::Added)
     return start ? Tr(QT_TRANSLATE_NOOP("quorvel::core", "starts with white space, the original does not"))
@@ -225,6 +234,8 @@ QString WarningText(const checks::Warning& warning) {
       return PlaceholdersText(warning);
     case checks::WarningKind::Spacing:
       return SpacingText(warning);
+    case checks::WarningKind::Markup:
+      return MarkupText(warning);
   }
   return {};
 }

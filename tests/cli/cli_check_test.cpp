@@ -90,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "$T:0: warning: Spacing: starts with white space, the original does not\n",
                   "2 warnings in 1 entries\n",
                   1},
+        CheckCase{"MarkupLostAddedOrMisspelt",
+                  {"<b>Gold</b> [KEY]", "Two\\nlines", "[b]Big[/b] <i>axe</i>"},
+                  {Block(0, "&lt;B&gt;Zlato&lt;/b&gt;") + Block(1, "Dva r&#225;dky") +
+                   Block(2, "&lt;i&gt;sekera&lt;/i&gt; [b]velk&#225;[/b]")},
+                  {},
+                  "$T:0: warning: markup differs: '<b>', '[KEY]' missing; '<B>' added\n"
+                  "$T:1: warning: markup differs: '\\n' missing\n",
+                  "2 warnings in 2 entries\n",
+                  1},
         CheckCase{"OtherCodePage",
                   {"x", "y"},
                   {Block(0, "Se&#241;or") + Block(1, "P&#345;&#237;li&#353;")},
@@ -220,6 +229,22 @@ TEST(CliSaveLosses, SaveCountsOriginalsAndCleanTextSaysNothing) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
   }
+}
+
+TEST(CliMarkup, ListsTheOriginalsMarkupOfTablesAndFolders) {
+  TempDir dir;
+  dir.Write("game/en/a.std", TableBuilder().Text("<b>A</b> [KEY]", 7).Text("plain", 8).Build());
+  dir.Write("game/en/sub/b.std", TableBuilder().Text("[KEY] \\n %d", 9).Build());
+  const test::ProcessResult r = RunCli({"markup", dir.File("game")});
+  EXPECT_EQ(r.out,
+            "tag\t</b>\t1\t7\n"
+            "tag\t<b>\t1\t7\n"
+            "bracket\t[KEY]\t2\t7\n"
+            "escape\t\\\\n\t1\t9\n"
+            "placeholder\t%d\t1\t9\n");
+  EXPECT_EQ(r.err, "5 markup texts in 2 tables\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(RunCli({"markup", dir.File("missing.std")}).exitCode, 1);
 }
 
 }  // namespace
