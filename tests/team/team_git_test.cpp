@@ -144,7 +144,8 @@ TEST(TeamOfTwo, TranslateSeparatelyThenConflictOnce) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string po = ReadAll(t->WorkingFile());
     for (int i = 1; i <= 10; ++i) {
-      const std::string expected = "msgstr \"" + std::string(i <= 5 ? "Ann " : "Bob ") + std::to_string(i) + "\"";
+      const std::string expected =
+          "msgstr \"" + std::string(i <= 5 ? "Ann " : "Bob ") + std::to_string(i) + "\"";
       EXPECT_NE(po.find(expected), std::string::npos) << expected << "\n" << po;
     }
     const std::string stats = Stats(*t);
@@ -170,12 +171,12 @@ TEST(TeamOfTwo, TranslateSeparatelyThenConflictOnce) {
   ASSERT_EQ(Git(ann.folder, {"push", "-q", "origin", "main"}).exitCode, 0);
 
   // Both change entry 3 differently: one conflict, and the file stays a working file.
-  const std::string annXml = dir.Write("ann3.xml", test::Document(
-                                                       "<b ID=\"2\"><Original>Line 3</Original>"
-                                                       "<Translation>Ann's third</Translation></b>"));
-  const std::string bobXml = dir.Write("bob3.xml", test::Document(
-                                                       "<b ID=\"2\"><Original>Line 3</Original>"
-                                                       "<Translation>Bob's third</Translation></b>"));
+  const std::string annXml =
+      dir.Write("ann3.xml", test::Document("<b ID=\"2\"><Original>Line 3</Original>"
+                                           "<Translation>Ann's third</Translation></b>"));
+  const std::string bobXml =
+      dir.Write("bob3.xml", test::Document("<b ID=\"2\"><Original>Line 3</Original>"
+                                           "<Translation>Bob's third</Translation></b>"));
   ASSERT_EQ(Cli({"import", ann.Table(), annXml}).exitCode, 0);
   ann.Commit("Translated 1 entry");
   ASSERT_EQ(Git(ann.folder, {"push", "-q", "origin", "main"}).exitCode, 0);
@@ -202,6 +203,86 @@ TEST(TeamOfTwo, TranslateSeparatelyThenConflictOnce) {
   r = Cli({"status", bob.Table(), "--list"});
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.out.find("to review: 1"), std::string::npos) << r.out;
+}
+
+// A working file of the table above, every entry's English, some translated.
+std::string WorkingFile(const std::vector<std::pair<int, std::string>>& translations) {
+  std::string po =
+      "msgid \"\"\nmsgstr \"\"\n\"Language: cs\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\"X-Quorvel-Key: ItemID\\n\"\n";
+  for (int i = 1; i <= 10; ++i) {
+    std::string translation;
+    for (const auto& [entry, text] : translations)
+      if (entry == i) translation = text;
+    po += "\nmsgctxt \"" + std::to_string(500 + i) + "\"\nmsgid \"Line " + std::to_string(i) +
+          "\"\nmsgstr \"" + translation + "\"\n";
+  }
+  return po;
+}
+
+TEST(MergeCommand, ConflictsArePrintedAndPreferSettlesThem) {
+  TempDir dir;
+  const std::string base = dir.Write("base.po", WorkingFile({{1, "Jedna"}}));
+  const std::string mine = dir.Write("mine.po", WorkingFile({{1, "Jedna\tmoje"}, {2, "Dva"}}));
+  const std::string theirs = dir.Write("theirs.po", WorkingFile({{1, "Raz"}, {3, "Tri"}}));
+  const std::string out = dir.File("out.po");
+  Outcome r = Cli({"merge", base, mine, theirs, "-o", out});
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.out, "501: mine \"Jedna\\tmoje\" theirs \"Raz\"\n");
+  EXPECT_NE(r.err.find("1 conflict"), std::string::npos) << r.err;
+  std::string merged = ReadAll(out);
+  EXPECT_NE(merged.find("#, fuzzy\nmsgctxt \"501\"\nmsgid \"Line 1\"\nmsgstr \"Jedna\\tmoje\""),
+            std::string::npos)
+      << merged;
+  EXPECT_NE(merged.find("msgstr \"Dva\""), std::string::npos);
+  EXPECT_NE(merged.find("msgstr \"Tri\""), std::string::npos);
+
+  for (const auto& [side, expected] : {std::pair{"theirs", "Raz"}, std::pair{"mine", "Jedna\\tmoje"}}) {
+    SCOPED_TRACE(side);
+    r = Cli({"merge", base, mine, theirs, "-o", out, "--prefer", side});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    merged = ReadAll(out);
+    EXPECT_NE(merged.find("msgid \"Line 1\"\nmsgstr \"" + std::string(expected) + "\""), std::string::npos)
+        << merged;
+    EXPECT_EQ(merged.find("fuzzy"), std::string::npos) << merged;
+  }
+}
+
+TEST(MergeCommand, BadInputIsAFailureAndWritesNothing) {
+  TempDir dir;
+  const std::string good = dir.Write("good.po", WorkingFile({}));
+  const std::string markers = dir.Write("markers.po", WorkingFile({}) + "<<<<<<< HEAD\n");
+  std::string positional = WorkingFile({});
+  positional.replace(positional.find("\"X-Quorvel-Key: ItemID\\n\"\n"), 25, "");
+  const std::string byPosition = dir.Write("position.po", positional);
+  const std::string out = dir.File("out.po");
+  struct Failure {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  };
+  const std::vector<Failure> failures = {
+      {{"merge", good, good, markers, "-o", out}, 2, "markers.po:"},
+      {{"merge", good, byPosition, good, "-o", out}, 2, "keys its entries by ItemID"},
+      {{"merge", good, good, dir.File("none.po"), "-o", out}, 2, "none.po"},
+      {{"merge", good, good, good}, 2, "-o OUT"},
+      {{"merge", good, good, "-o", out}, 2, "BASE, MINE and THEIRS"},
+      {{"merge", good, good, good, "-o", out, "--prefer", "both"}, 2, "mine or theirs"},
+      {{"merge-driver", good, good}, 2, "%O %A %B"},
+      {{"team"}, 2, "init FOLDER"},
+      {{"apply"}, 2, "TABLE"},
+      {{"apply", dir.File("game.std")}, 1, "game.po"},
+  };
+  for (const Failure& failure : failures) {
+    std::string call;
+    for (const std::string& arg : failure.args) call += arg + " ";
+    SCOPED_TRACE(call);
+    const Outcome r = Cli(failure.args);
+    EXPECT_EQ(r.exitCode, failure.exitCode) << r.err;
+    EXPECT_NE(r.err.find(failure.says), std::string::npos) << r.err;
+    EXPECT_FALSE(test::Exists(out));
+  }
 }
 
 TEST(TeamOfTwo, SetupOutsideAWorkTreeOrWithoutGitSaysSo) {

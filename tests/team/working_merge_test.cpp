@@ -9,7 +9,10 @@
 #include "exchange/po_file.h"
 #include "model/byte_sink.h"
 #include "model/model_errors.h"
+#include "support/table_builder.h"
 #include "support/temp_dir.h"
+#include "team/apply.h"
+#include "working/translation_document.h"
 
 namespace quorvel::team {
 namespace {
@@ -38,7 +41,8 @@ struct E {
 using Entries = std::vector<std::pair<std::string, E>>;
 
 std::string Header(const std::string& table, const std::string& extra = {}) {
-  return "Project-Id-Version: game\nLanguage: cs\nMIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\n"
+  return "Project-Id-Version: game\nLanguage: cs\nMIME-Version: 1.0\nContent-Type: text/plain; "
+         "charset=UTF-8\n"
          "Content-Transfer-Encoding: 8bit\nX-Quorvel-Key: ItemID\nX-Quorvel-Table: " +
          table + "\n" + extra;
 }
@@ -124,7 +128,8 @@ std::vector<Case> Cases() {
       {"mine only", kSword, retranslated, kSword, Prefer::None, retranslated, std::nullopt},
       {"theirs only", kSword, kSword, retranslated, Prefer::None, retranslated, std::nullopt},
       {"same change", kSword, retranslated, retranslated, Prefer::None, retranslated, std::nullopt},
-      {"conflict", kSword, retranslated, otherTranslation, Prefer::None, conflicted, ConflictPart::Translation},
+      {"conflict", kSword, retranslated, otherTranslation, Prefer::None, conflicted,
+       ConflictPart::Translation},
       {"conflict for theirs", kSword, retranslated, otherTranslation, Prefer::Theirs, otherTranslation,
        std::nullopt},
       {"conflict for mine", kSword, retranslated, otherTranslation, Prefer::Mine, retranslated, std::nullopt},
@@ -153,15 +158,15 @@ std::vector<Case> Cases() {
       {"note added by theirs", kSword, kSword, noted, Prefer::None, noted, std::nullopt},
       {"note added by theirs, translation by mine", kSword, retranslated, noted, Prefer::None,
        E{"Sword", "Mečík", false, "", "the weapon, not the card"}, std::nullopt},
-      {"notes changed differently", kSword, noted, otherNote, Prefer::None, E{"Sword", "Meč", true, "", noted.note},
-       ConflictPart::Note},
+      {"notes changed differently", kSword, noted, otherNote, Prefer::None,
+       E{"Sword", "Meč", true, "", noted.note}, ConflictPart::Note},
       {"approved by theirs", kSword, kSword, approved, Prefer::None, approved, std::nullopt},
       {"approved by mine, retranslated by theirs", kSword, approved, retranslated, Prefer::None, retranslated,
        std::nullopt},
-      {"approved by both sides' same change", kSword, approvedRetranslated, approvedRetranslated, Prefer::None,
-       approvedRetranslated, std::nullopt},
-      {"approval lost in a conflict", kSword, approvedRetranslated, otherTranslation, Prefer::None, conflicted,
-       ConflictPart::Translation},
+      {"approved by both sides' same change", kSword, approvedRetranslated, approvedRetranslated,
+       Prefer::None, approvedRetranslated, std::nullopt},
+      {"approval lost in a conflict", kSword, approvedRetranslated, otherTranslation, Prefer::None,
+       conflicted, ConflictPart::Translation},
       {"reviewed by mine", toReview, kSword, toReview, Prefer::None, kSword, std::nullopt},
       {"flag dropped by theirs", formatted, formatted, kSword, Prefer::None, kSword, std::nullopt},
   };
@@ -179,7 +184,8 @@ TEST(WorkingMerge, EachCaseGivesItsEntryAndConflict) {
     std::string out;
     MergeOptions options;
     options.prefer = c.prefer;
-    const MergeResult result = MergeWorkingFileBytes(Po(One(c.base)), Po(One(c.mine)), Po(One(c.theirs)), out, options);
+    const MergeResult result =
+        MergeWorkingFileBytes(Po(One(c.base)), Po(One(c.mine)), Po(One(c.theirs)), out, options);
     const std::vector<PoEntry> merged = ParsePo(out, "OUT");
     const std::optional<PoEntry> untouched = Find(merged, "100");
     ASSERT_TRUE(untouched);
@@ -222,12 +228,9 @@ TEST(WorkingMerge, AConflictListsBothTexts) {
 TEST(WorkingMerge, MergingTwiceGivesTheSameBytes) {
   const Entries base = {{"100", E{"Gold", "Zlato"}}, {"200", kSword}, {"300", E{"Shield", ""}}};
   const Entries mine = {{"100", E{"Gold", "Zlaťák"}}, {"200", kSword}, {"300", E{"Shield", "Štít"}}};
-  const Entries theirs = {{"100", E{"Gold", "Zlato"}},
-                          {"200", E{"Sword", "Šavle"}},
-                          {"300", E{"Shield", "Pavéza"}},
-                          {"50", E{"Axe", "Sekera"}},
-                          {"40#2", E{"Bow", "Luk"}},
-                          {"40", E{"Bow", "Luk"}}};
+  const Entries theirs = {{"100", E{"Gold", "Zlato"}},    {"200", E{"Sword", "Šavle"}},
+                          {"300", E{"Shield", "Pavéza"}}, {"50", E{"Axe", "Sekera"}},
+                          {"40#2", E{"Bow", "Luk"}},      {"40", E{"Bow", "Luk"}}};
   std::string first;
   std::string second;
   MergeWorkingFileBytes(Po(base), Po(mine), Po(theirs), first);
@@ -247,7 +250,8 @@ TEST(WorkingMerge, MergingTwiceGivesTheSameBytes) {
 
 TEST(WorkingMerge, NothingTheirsChangedLeavesMineByteForByte) {
   const Entries base = {{"100", E{"Gold", "Zlato"}}, {"200", kSword}};
-  const Entries mine = {{"100", E{"Gold", "Zlaťák", true, "Golden"}}, {"200", E{"Sword", "", false, "a note"}}};
+  const Entries mine = {{"100", E{"Gold", "Zlaťák", true, "Golden"}},
+                        {"200", E{"Sword", "", false, "a note"}}};
   std::string out;
   MergeWorkingFileBytes(Po(base), Po(mine), Po(base), out);
   EXPECT_EQ(out, Po(mine));
@@ -308,6 +312,98 @@ TEST(WorkingMerge, FilesOnDisk) {
   EXPECT_EQ(ReadAll(mine), before);
   EXPECT_EQ(test::Names(dir.path()),
             (std::vector<std::string>{"broken.po", "empty.po", "mine.po", "out.po", "theirs.po"}));
+}
+
+// A table translated here and saved with its working file, and the working file a teammate
+// wrote for the same game: their table's fingerprint, entry 1 translated again.
+struct TwoClones {
+  TempDir dir;
+  std::string table;
+  std::string po;
+  std::string base;
+  std::string theirs;
+
+  TwoClones() {
+    test::TableBuilder builder;
+    builder.Text("Sword", 7001).Text("Shield", 7002).Text("Potion", 7003);
+    table = dir.Write("game.std", builder.Build());
+    po = dir.File("game.po");
+    working::TranslationDocument document = working::TranslationDocument::Open(table);
+    document.Table().SetString(0, "Meč");
+    document.Table().SetString(1, "Štít");
+    document.Save(table);
+    base = dir.Write("base.po", ReadAll(po));
+    std::string bytes = ReadAll(po);
+    Replace(bytes, "msgstr \"Štít\"", "msgstr \"Pavéza\"");
+    const std::size_t field = bytes.find("X-Quorvel-Table: ");
+    Replace(bytes, bytes.substr(field, bytes.find('\\', field) - field),
+            "X-Quorvel-Table: 99 0123456789abcdef");
+    theirs = dir.Write("theirs.po", bytes);
+  }
+
+  static void Replace(std::string& text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+};
+
+std::size_t ToReview(const TMainFile& table) {
+  std::size_t count = 0;
+  for (std::size_t id = 0; id < table.EntriesHeld(); ++id)
+    if (table.NeedsReview(static_cast<std::int32_t>(id))) ++count;
+  return count;
+}
+
+// The merged working file keeps the fingerprint of the table here, so the table opens with the
+// teammate's translation as it stands: not a game patch, nothing to review.
+TEST(WorkingMerge, TheLocalTableOpensWithTheMergedTranslations) {
+  TwoClones clones;
+  const MergeResult result = MergeWorkingFiles(clones.base, clones.po, clones.theirs, clones.po);
+  EXPECT_TRUE(result.conflicts.empty());
+  EXPECT_EQ(result.counts.fromTheirs, 1u);
+  const working::TranslationDocument document = working::TranslationDocument::Open(clones.table);
+  EXPECT_TRUE(document.WorkingFile().tableUnchanged);
+  EXPECT_EQ(document.Table().EntryAt(1).ItemText, "Shield");
+  EXPECT_EQ(document.Table().GetFakeString(1), "Pavéza");
+  EXPECT_EQ(document.Table().GetFakeString(0), "Meč");
+  EXPECT_EQ(ToReview(document.Table()), 0u);
+}
+
+// A pull that only moves forward brings the teammate's file as it is, with their table's
+// fingerprint: opened the usual way, the older Czech the table holds waits beside the new
+// translation for review; applied, the working file is the truth.
+TEST(ApplyAsItStands, ATeammatesWorkingFileIsTheTruthOfTheTable) {
+  TwoClones clones;
+  clones.dir.Write("game.po", ReadAll(clones.theirs));
+  {
+    const working::TranslationDocument opened = working::TranslationDocument::Open(clones.table);
+    EXPECT_FALSE(opened.WorkingFile().tableUnchanged);
+    EXPECT_EQ(ToReview(opened.Table()), 1u);
+  }
+  working::DocumentOptions tableOnly;
+  tableOnly.workingFile = false;
+  working::TranslationDocument document = working::TranslationDocument::Open(clones.table, tableOnly);
+  const working::WorkingFileCounts counts = ApplyAsItStands(document.Table(), clones.po);
+  EXPECT_EQ(counts.translations, 2u);
+  EXPECT_EQ(counts.toReview, 0u);
+  EXPECT_EQ(document.Table().EntryAt(1).ItemText, "Shield");
+  EXPECT_EQ(document.Table().GetFakeString(1), "Pavéza");
+  EXPECT_EQ(ToReview(document.Table()), 0u);
+  // Saved, the table and its working file are in step again.
+  working::DocumentSaveOptions save;
+  document.Save(clones.table, save);
+  const working::TranslationDocument reopened = working::TranslationDocument::Open(clones.table);
+  EXPECT_TRUE(reopened.WorkingFile().tableUnchanged);
+  EXPECT_EQ(reopened.Table().GetFakeString(1), "Pavéza");
+  EXPECT_EQ(ToReview(reopened.Table()), 0u);
+  // A review mark in the working file stays one.
+  std::string marked = ReadAll(clones.po);
+  TwoClones::Replace(marked, "msgctxt \"7003\"", "#, fuzzy\nmsgctxt \"7003\"");
+  TwoClones::Replace(marked, "msgid \"Potion\"\nmsgstr \"\"", "msgid \"Potion\"\nmsgstr \"Lektvar\"");
+  clones.dir.Write("game.po", marked);
+  working::TranslationDocument again = working::TranslationDocument::Open(clones.table, tableOnly);
+  EXPECT_EQ(ApplyAsItStands(again.Table(), clones.po).toReview, 1u);
 }
 
 }  // namespace
