@@ -7,6 +7,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/messages.h"
+#include "exchange/po_file.h"
 #include "team/apply.h"
 #include "team/git.h"
 #include "team/working_merge.h"
@@ -38,6 +39,17 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// A PO file that is not a working file (no entry keys, or keys of another kind) merges as git
+// would merge any text, conflict markers included; mine is left as it was when even that fails.
+int MergeAsText(const std::string& base, const std::string& mine, const std::string& theirs,
+                const std::string& path, const std::string& why) {
+  std::cerr << path << ": not merged entry by entry (" << why << "); merged as text\n";
+  const team::GitResult text =
+      team::RunGit({"merge-file", "-L", "mine", "-L", "base", "-L", "theirs", mine, base, theirs});
+  std::cerr << text.err;
+  return text.status == 0 ? kOk : kFailure;
+}
+
 }  // namespace
 
 int RunMerge(const std::vector<std::string>& raw) {
@@ -50,7 +62,8 @@ int RunMerge(const std::vector<std::string>& raw) {
   try {
     const team::MergeResult result = team::MergeWorkingFiles(args.positional[0], args.positional[1],
                                                              args.positional[2], args.Value("-o"), options);
-    for (const team::MergeConflict& conflict : result.conflicts) std::cout << MergeConflictText(conflict) << '\n';
+    for (const team::MergeConflict& conflict : result.conflicts)
+      std::cout << MergeConflictText(conflict) << '\n';
     if (!args.Has("-q")) std::cerr << MergeSummaryText(result) << '\n';
     return result.conflicts.empty() ? kOk : kFailure;
   } catch (const std::exception& e) {
@@ -67,8 +80,14 @@ int RunMergeDriver(const std::vector<std::string>& raw) {
   const std::string& mine = args.positional[1];
   const std::string& theirs = args.positional[2];
   const std::string path = args.positional.size() == 4 ? args.positional[3] : mine;
-  // On a failure git keeps our side as it was and reports the path as conflicted.
-  const team::MergeResult result = team::MergeWorkingFiles(base, mine, theirs, mine);
+  team::MergeResult result;
+  try {
+    result = team::MergeWorkingFiles(base, mine, theirs, mine);
+  } catch (const PoError& e) {
+    return MergeAsText(base, mine, theirs, path, ErrorText(e));
+  } catch (const team::KeyMismatch& e) {
+    return MergeAsText(base, mine, theirs, path, ErrorText(e));
+  }
   // git runs its drivers at the top of the work tree; outside one, the list goes where we stand.
   std::string top = ".";
   try {
@@ -79,15 +98,15 @@ int RunMergeDriver(const std::vector<std::string>& raw) {
   for (const team::MergeConflict& conflict : result.conflicts)
     std::cerr << path << ": " << MergeConflictText(conflict) << '\n';
   if (!result.conflicts.empty())
-    std::cerr << path << ": " << MergeSummaryText(result) << "; the entries are marked for review and listed in "
-              << top << "/" << team::kConflictsFile << '\n';
+    std::cerr << path << ": " << MergeSummaryText(result)
+              << "; the entries are marked for review and listed in " << top << "/" << team::kConflictsFile
+              << '\n';
   return result.conflicts.empty() ? kOk : kFailure;
 }
 
 int RunTeam(const std::vector<std::string>& raw) {
   const Args args = ParseArgs(raw, {});
-  if (args.positional.size() != 2 || args.positional[0] != "init")
-    throw UsageError("team needs init FOLDER");
+  if (args.positional.size() != 2 || args.positional[0] != "init") throw UsageError("team needs init FOLDER");
   const team::TeamSetup setup = team::SetUpTeam(args.positional[1], OwnPath());
   if (!args.Has("-q")) {
     std::cerr << "Working files (*.po) in " << setup.top << " now merge entry by entry";

@@ -50,7 +50,8 @@ bool HasLine(std::string_view text, std::string_view wanted) {
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.remove_suffix(1);
     if (line == wanted) return true;
     if (lf == std::string_view::npos) break;
     text.remove_prefix(lf + 1);
@@ -204,12 +205,14 @@ TeamSetup SetUpTeam(const std::string& folder, const std::string& program) {
   std::string excludePath = TrimLineEnd(exclude.out);
   if (!excludePath.empty() && excludePath.front() != '/') excludePath = setup.top + "/" + excludePath;
   const std::string infoFolder = excludePath.substr(0, excludePath.rfind('/'));
-  if (::mkdir(infoFolder.c_str(), 0777) != 0 && errno != EEXIST) throw FileError::CannotCreate(infoFolder, errno);
+  if (::mkdir(infoFolder.c_str(), 0777) != 0 && errno != EEXIST)
+    throw FileError::CannotCreate(infoFolder, errno);
   EnsureLine(excludePath, std::string("/") + kConflictsFile);
   return setup;
 }
 
-void RecordConflicts(const std::string& top, const std::string& path, const std::vector<MergeConflict>& conflicts) {
+void RecordConflicts(const std::string& top, const std::string& path,
+                     const std::vector<MergeConflict>& conflicts) {
   const std::string file = top + "/" + kConflictsFile;
   const std::string old = ReadFileOrEmpty(file);
   std::string pathField;

@@ -67,6 +67,7 @@ TeamSetup SetUpTeam(const std::string& folder, const std::string& program);
 // removes that path's lines, and the file when no line is left. One line per conflict:
 // "PATH<TAB>KEY<TAB>PART<TAB>MINE<TAB>THEIRS", PART english, translation or note, the texts
 // escaped as one line (model/one_line.h), "\N" for a side that removed the entry.
-void RecordConflicts(const std::string& top, const std::string& path, const std::vector<MergeConflict>& conflicts);
+void RecordConflicts(const std::string& top, const std::string& path,
+                     const std::vector<MergeConflict>& conflicts);
 
 }  // namespace quorvel::team

@@ -45,13 +45,15 @@ struct Fields {
 
 // The review state: it travels as one part, since "#| msgid" means nothing without the mark.
 bool SameState(const Fields& a, const Fields& b) {
-  return a.fuzzy == b.fuzzy && a.hasPreviousMsgid == b.hasPreviousMsgid && a.previousMsgid == b.previousMsgid &&
-         a.hasPreviousMsgctxt == b.hasPreviousMsgctxt && a.previousMsgctxt == b.previousMsgctxt;
+  return a.fuzzy == b.fuzzy && a.hasPreviousMsgid == b.hasPreviousMsgid &&
+         a.previousMsgid == b.previousMsgid && a.hasPreviousMsgctxt == b.hasPreviousMsgctxt &&
+         a.previousMsgctxt == b.previousMsgctxt;
 }
 
 // What a translator changes: everything but the comments tools write from the table.
 bool SameWork(const Fields& a, const Fields& b) {
-  return a.msgid == b.msgid && a.msgstr == b.msgstr && a.notes == b.notes && a.flags == b.flags && SameState(a, b);
+  return a.msgid == b.msgid && a.msgstr == b.msgstr && a.notes == b.notes && a.flags == b.flags &&
+         SameState(a, b);
 }
 
 bool SameEntry(const Fields& a, const Fields& b) {
@@ -167,9 +169,9 @@ class HeldSide {
       throw PoError(name_ + ":" + std::to_string(entry.line) +
                     ": the entry has no msgctxt, which holds the entry's key in the table");
     const Fields fields = FieldsOf(entry, split_);
-    const std::string_view parts[kTexts] = {fields.key,   fields.msgid,           fields.msgstr,
-                                            fields.previousMsgid, fields.previousMsgctxt, fields.notes,
-                                            fields.others, fields.flags};
+    const std::string_view parts[kTexts] = {
+        fields.key,   fields.msgid,  fields.msgstr, fields.previousMsgid, fields.previousMsgctxt,
+        fields.notes, fields.others, fields.flags};
     std::uint32_t lengths[kTexts];
     std::size_t size = sizeof lengths + 1;
     for (std::size_t k = 0; k < kTexts; ++k) {
@@ -187,7 +189,8 @@ class HeldSide {
     }
     const std::string_view key(record + sizeof lengths + 1, lengths[0]);
     if (!index_.emplace(key, static_cast<std::uint32_t>(records_.size())).second)
-      throw PoError(name_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt + " appears twice");
+      throw PoError(name_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt +
+                    " appears twice");
     records_.push_back(record);
   }
 
@@ -247,7 +250,8 @@ std::string MergedHeader(std::string_view base, std::string_view mine, std::stri
     out.append(take).push_back('\n');
   }
   for (const HeaderLine& line : t) {
-    if (line.name.empty() || DescribesLocalTable(line.name) || FindLine(m, line.name) || FindLine(b, line.name))
+    if (line.name.empty() || DescribesLocalTable(line.name) || FindLine(m, line.name) ||
+        FindLine(b, line.name))
       continue;
     out.append(line.line).push_back('\n');
     changed = true;
@@ -347,8 +351,8 @@ class Merger {
         ++result_.counts.fromTheirs;
         Emit(WithoutTableText(theirs), nullptr);
       } else if (options_.prefer == Prefer::None) {
-        result_.conflicts.push_back({std::string(theirs.key), ConflictPart::Translation, std::nullopt,
-                                     std::string(theirs.msgstr)});
+        result_.conflicts.push_back(
+            {std::string(theirs.key), ConflictPart::Translation, std::nullopt, std::string(theirs.msgstr)});
       }
     }
     writer_.Flush();
@@ -378,7 +382,8 @@ class Merger {
       throw PoError(mineName_ + ":" + std::to_string(entry.line) +
                     ": the entry has no msgctxt, which holds the entry's key in the table");
     if (!mineKeys_.insert(keyTexts_.Store(*entry.msgctxt)).second)
-      throw PoError(mineName_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt + " appears twice");
+      throw PoError(mineName_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt +
+                    " appears twice");
     const Fields mine = FieldsOf(entry, split_);
     const std::int64_t inTheirs = theirs_.Find(mine.key);
     const std::int64_t inBase = base_.Find(mine.key);
@@ -399,8 +404,8 @@ class Merger {
         Emit(mine, &entry);
         return;
       }
-      result_.conflicts.push_back({std::string(mine.key), ConflictPart::Translation, std::string(mine.msgstr),
-                                   std::nullopt});
+      result_.conflicts.push_back(
+          {std::string(mine.key), ConflictPart::Translation, std::string(mine.msgstr), std::nullopt});
       Fields marked = mine;
       MarkConflict(marked);
       Emit(marked, nullptr);
@@ -446,7 +451,13 @@ class Merger {
     r.msgid = pick(base.msgid, mine.msgid, theirs.msgid, ConflictPart::English);
     r.msgstr = pick(base.msgstr, mine.msgstr, theirs.msgstr, ConflictPart::Translation);
     r.notes = pick(base.notes, mine.notes, theirs.notes, ConflictPart::Note);
-    if (!SameState(mine, theirs) && SameState(mine, base)) {
+    const bool mineTranslated = mine.msgstr != base.msgstr;
+    const bool theirsTranslated = theirs.msgstr != base.msgstr;
+    if (mineTranslated != theirsTranslated) {
+      // The review state goes with the translation it is about: a side that translated the
+      // entry anew reviewed it (or left it to review) for that translation.
+      if (theirsTranslated) CopyState(theirs, r);
+    } else if (!SameState(mine, theirs) && SameState(mine, base)) {
       tookTheirs = true;
       CopyState(theirs, r);
     } else if (!SameState(mine, theirs) && !SameState(theirs, base)) {
@@ -513,7 +524,8 @@ class Merger {
     if (!HasFlag(r.flags, kApprovedFlag)) return;
     bool given = false;
     for (const Fields* side : {&mine, &theirs})
-      if (HasFlag(side->flags, kApprovedFlag) && side->msgid == r.msgid && side->msgstr == r.msgstr) given = true;
+      if (HasFlag(side->flags, kApprovedFlag) && side->msgid == r.msgid && side->msgstr == r.msgstr)
+        given = true;
     if (!given || r.fuzzy) DropFlag(r, kApprovedFlag);
   }
 
@@ -542,7 +554,8 @@ class Merger {
     const std::optional<PoEntry>& theirs = theirs_.Header();
     if (mine) {
       PoEntry header = *mine;
-      const std::string_view base = base_.Header() ? std::string_view(base_.Header()->msgstr) : std::string_view();
+      const std::string_view base =
+          base_.Header() ? std::string_view(base_.Header()->msgstr) : std::string_view();
       if (theirs) header.msgstr = MergedHeader(base, mine->msgstr, theirs->msgstr);
       writer_.Write(header);
     } else if (theirs) {
@@ -602,7 +615,8 @@ KeyMismatch::KeyMismatch(std::string byItemId, std::string byPosition)
 
 bool IsNoteLine(std::string_view line) {
   if (line.empty() || line[0] != '#') return true;
-  return line.size() < 2 || (line[1] != '.' && line[1] != ':' && line[1] != ',' && line[1] != '|' && line[1] != '~');
+  return line.size() < 2 ||
+         (line[1] != '.' && line[1] != ':' && line[1] != ',' && line[1] != '|' && line[1] != '~');
 }
 
 MergeResult MergeWorkingFiles(const std::string& base, const std::string& mine, const std::string& theirs,

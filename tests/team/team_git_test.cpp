@@ -285,6 +285,28 @@ TEST(MergeCommand, BadInputIsAFailureAndWritesNothing) {
   }
 }
 
+// Other PO files under the same attributes (a hand-made one without entry keys) merge as git
+// merges text.
+TEST(MergeCommand, TheDriverMergesOtherPoFilesAsText) {
+  if (!Runnable(kGit)) GTEST_SKIP() << "git is not installed";
+  TempDir dir;
+  const std::string base = dir.Write(
+      "base.po", "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n\nmsgid \"c\"\nmsgstr \"\"\n");
+  const std::string mine = dir.Write(
+      "mine.po", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"\"\n\nmsgid \"c\"\nmsgstr \"\"\n");
+  const std::string theirs = dir.Write(
+      "theirs.po", "msgid \"a\"\nmsgstr \"\"\n\nmsgid \"b\"\nmsgstr \"\"\n\nmsgid \"c\"\nmsgstr \"C\"\n");
+  Outcome r = Cli({"merge-driver", base, mine, theirs, "other.po"}, dir.path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("other.po: not merged entry by entry"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadAll(mine),
+            "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"\"\n\nmsgid \"c\"\nmsgstr \"C\"\n");
+  dir.Write("theirs.po",
+            "msgid \"a\"\nmsgstr \"Z\"\n\nmsgid \"b\"\nmsgstr \"\"\n\nmsgid \"c\"\nmsgstr \"\"\n");
+  r = Cli({"merge-driver", base, mine, theirs, "other.po"}, dir.path());
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+}
+
 TEST(TeamOfTwo, SetupOutsideAWorkTreeOrWithoutGitSaysSo) {
   TempDir dir;
   test::EnvGuard home("HOME", dir.path());

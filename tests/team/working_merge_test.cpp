@@ -139,6 +139,8 @@ std::vector<Case> Cases() {
       {"English changed by a script", kSword, kSword, patchedUnmarked, Prefer::None, patched, std::nullopt},
       {"English changed and retranslated upstream", kSword, kSword, patchedRetranslated, Prefer::None,
        patchedRetranslated, std::nullopt},
+      {"English changed on both sides, retranslated by mine", kSword, patchedRetranslated, patched,
+       Prefer::None, patchedRetranslated, std::nullopt},
       {"English changed differently", kSword, patchedUnmarked, E{"Broad sword", "Meč"}, Prefer::None,
        E{"Long sword", "Meč", true, "Sword"}, ConflictPart::English},
       {"added by theirs", std::nullopt, std::nullopt, kSword, Prefer::None, kSword, std::nullopt},
