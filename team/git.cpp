@@ -17,8 +17,6 @@
 #include "model/model_errors.h"
 #include "model/one_line.h"
 
-extern char** environ;
-
 namespace quorvel::team {
 
 namespace {
@@ -119,6 +117,7 @@ GitResult RunGit(const std::vector<std::string>& args, const std::string& folder
   }
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(all.size() + 1);
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
 
@@ -149,9 +148,9 @@ GitResult RunGit(const std::vector<std::string>& args, const std::string& folder
   GitResult result;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
+  int openPipes = 2;
   char buffer[4096];
-  while (open > 0) {
+  while (openPipes > 0) {
     if (::poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -164,7 +163,7 @@ GitResult RunGit(const std::vector<std::string>& args, const std::string& folder
       } else if (n == 0 || errno != EINTR) {
         ::close(fds[i].fd);
         fds[i].fd = -1;
-        --open;
+        --openPipes;
       }
     }
   }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <functional>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -127,8 +126,13 @@ class HeldSide {
 
   // The entry under `key`, or -1.
   std::int64_t Find(std::string_view key) const {
-    const auto found = index_.find(key);
-    return found == index_.end() ? -1 : static_cast<std::int64_t>(found->second);
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Hash(key) & mask;; at = (at + 1) & mask) {
+      const std::uint32_t slot = slots_[at];
+      if (slot == 0) return -1;
+      if (KeyAt(slot - 1) == key) return slot - 1;
+    }
   }
 
   Fields At(std::size_t i) const {
@@ -187,18 +191,43 @@ class HeldSide {
       if (!part.empty()) std::memcpy(text, part.data(), part.size());
       text += part.size();
     }
-    const std::string_view key(record + sizeof lengths + 1, lengths[0]);
-    if (!index_.emplace(key, static_cast<std::uint32_t>(records_.size())).second)
+    if (Find(fields.key) >= 0)
       throw PoError(name_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt +
                     " appears twice");
     records_.push_back(record);
+    Index(records_.size() - 1);
+  }
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+  std::string_view KeyAt(std::size_t i) const {
+    std::uint32_t length = 0;
+    std::memcpy(&length, records_[i], sizeof length);
+    return std::string_view(records_[i] + kTexts * sizeof(std::uint32_t) + 1, length);
+  }
+
+  // An open-addressed table of record numbers (plus one; 0: empty), at most half full: a
+  // million entries cost 16 MB of slots rather than a node each.
+  void Index(std::size_t record) {
+    if (2 * records_.size() > slots_.size()) {
+      slots_.assign(std::max<std::size_t>(1024, 4 * records_.size()), 0);
+      for (std::size_t i = 0; i < record; ++i) Place(i);
+    }
+    Place(record);
+  }
+
+  void Place(std::size_t record) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Hash(KeyAt(record)) & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::uint32_t>(record + 1);
   }
 
   std::string name_;
   std::optional<PoEntry> header_;
   TextArena texts_;
   std::vector<const char*> records_;
-  std::unordered_map<std::string_view, std::uint32_t> index_;
+  std::vector<std::uint32_t> slots_;
   Split split_;
 };
 
@@ -381,12 +410,15 @@ class Merger {
     if (!entry.msgctxt)
       throw PoError(mineName_ + ":" + std::to_string(entry.line) +
                     ": the entry has no msgctxt, which holds the entry's key in the table");
-    if (!mineKeys_.insert(keyTexts_.Store(*entry.msgctxt)).second)
-      throw PoError(mineName_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt +
-                    " appears twice");
     const Fields mine = FieldsOf(entry, split_);
     const std::int64_t inTheirs = theirs_.Find(mine.key);
     const std::int64_t inBase = base_.Find(mine.key);
+    // A key theirs holds is marked as mine's entries pass; only the few others need a set.
+    const bool repeated = inTheirs >= 0 ? static_cast<bool>(theirsSeen_[static_cast<std::size_t>(inTheirs)])
+                                        : !mineKeys_.insert(keyTexts_.Store(mine.key)).second;
+    if (repeated)
+      throw PoError(mineName_ + ":" + std::to_string(entry.line) + ": entry " + *entry.msgctxt +
+                    " appears twice");
     if (inTheirs >= 0) theirsSeen_[static_cast<std::size_t>(inTheirs)] = true;
     if (inTheirs < 0) {
       if (inBase < 0) {
