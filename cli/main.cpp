@@ -9,6 +9,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/cmd_memory.h"
+#include "cli/cmd_team.h"
 #include "cli/messages.h"
 #include "quorvel_version.h"
 
@@ -192,6 +193,35 @@ constexpr CommandEntry kCommands[] = {
      "PATH is a table (read with its working file) or a folder of tables. A translation must keep\n"
      "its original's markup: `check` warns where it does not.\n",
      "", kExitStatus},
+    {"merge", quorvel::cli::RunMerge, "merge BASE MINE THEIRS -o OUT [--prefer mine|theirs]",
+     "Merge two working files (NAME.po) entry by entry, keyed by ItemID, from their common\n"
+     "ancestor BASE (empty or missing: both added everything), into OUT. A change one side made\n"
+     "is taken; an entry whose English changed keeps its translation to review (fuzzy, with the\n"
+     "old English); notes and flags merge the same way. An entry both changed differently keeps\n"
+     "MINE's text, is marked for review and printed as \"ITEMID: mine \"...\" theirs \"...\"\".\n"
+     "OUT keeps MINE's order and header, then the entries only THEIRS has, by ItemID.\n",
+     "  -o OUT           the file to write (may be MINE)\n"
+     "  --prefer SIDE    settle every conflict for mine or theirs; none is left\n",
+     "Exit status: 0 merged, 1 merged with conflicts, 2 a failure or a usage error.\n"},
+    {"merge-driver", quorvel::cli::RunMergeDriver, "merge-driver BASE MINE THEIRS [PATH]",
+     "git's merge driver for working files (%O %A %B %P): merges as merge does into MINE and\n"
+     "lists the conflicts in .quorvel-conflicts at the top of the work tree, one per line:\n"
+     "\"PATH<TAB>ITEMID<TAB>english|translation|note<TAB>mine<TAB>theirs\" (\\N: removed).\n"
+     "The file stays valid PO, without conflict markers. 'team init' sets git up to run it.\n",
+     "", "Exit status: 0 merged, 1 conflicts or a failure (git then keeps the path unmerged).\n"},
+    {"team", quorvel::cli::RunTeam, "team init FOLDER",
+     "Set up the git work tree holding FOLDER to merge working files entry by entry: the\n"
+     "merge.quorvel driver in the repository's configuration (this program's path) and\n"
+     "\"*.po merge=quorvel\" in FOLDER/.gitattributes, which the team commits.\n",
+     "", kExitStatus},
+    {"apply", quorvel::cli::RunApply, "apply TABLE... [--ascii] [--codepage NAME]",
+     "Bring each table up to date with its working file NAME.po, after a pull brought a\n"
+     "teammate's translations: the working file's English, translations and review marks are\n"
+     "taken as they stand, and the table and its working file are saved.\n",
+     "  --ascii          fold Czech and Slovak accented letters to plain letters when saving\n"
+     "  --codepage NAME  the code page every text passes through when saving (default\n"
+     "                   windows-1250)\n",
+     kExitStatus},
     {"consistency", quorvel::cli::RunConsistency, "consistency PATH...",
      "Print each original translated in more than one way, then each of its translations on a\n"
      "line of its own after a tab, with where it stands (FILE:ID), sorted by original. PATH is a\n"
@@ -207,7 +237,8 @@ std::string CommandOptions(const CommandEntry& command) {
   if (name == "import" || name == "batch-import") options += kImportOptions;
   if (name == "save" || name == "import" || name == "batch-import") options += kSaveOptions;
   if (name == "export") options += kImportOptions;
-  if (name != "info" && name != "status" && name != "memory" && name != "consistency")
+  if (name != "info" && name != "status" && name != "memory" && name != "consistency" && name != "merge" &&
+      name != "merge-driver" && name != "team" && name != "apply")
     options += kWorkingFileOptions;
   options += "  -q, --quiet      no progress line\n  -h, --help       show this help\n";
   return options;

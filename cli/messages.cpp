@@ -1,5 +1,6 @@
 #include "cli/messages.h"
 
+#include "model/one_line.h"
 #include "spelling/dictionaries.h"
 
 namespace quorvel::cli {
@@ -131,11 +132,67 @@ std::string WorkingFileUnreadableText(const working::WorkingFileUnreadable& erro
          "\nNothing was written; --no-po leaves the working file out (a save then writes the table alone).";
 }
 
+namespace {
+
+void AppendConflictSide(std::string& out, const std::optional<std::string>& text) {
+  if (!text) {
+    out += "(removed)";
+    return;
+  }
+  out += '"';
+  AppendOneLine(out, *text);
+  out += '"';
+}
+
+}  // namespace
+
+std::string MergeConflictText(const team::MergeConflict& conflict) {
+  std::string text = conflict.key + ": ";
+  if (conflict.part == team::ConflictPart::English) text += "English: ";
+  if (conflict.part == team::ConflictPart::Note) text += "note: ";
+  text += "mine ";
+  AppendConflictSide(text, conflict.mine);
+  text += " theirs ";
+  AppendConflictSide(text, conflict.theirs);
+  return text;
+}
+
+std::string MergeSummaryText(const team::MergeResult& result) {
+  const team::MergeCounts& c = result.counts;
+  return "Merged " + std::to_string(c.entries) + " entries: " + std::to_string(c.fromTheirs) +
+         " with their changes, " + std::to_string(c.added) + " added, " + std::to_string(c.removed) +
+         " removed, " + std::to_string(c.toReview) + " to review, " +
+         std::to_string(result.conflicts.size()) +
+         (result.conflicts.size() == 1 ? " conflict" : " conflicts");
+}
+
+std::string GitErrorText(const team::GitError& error) {
+  switch (error.Kind()) {
+    case team::GitErrorKind::Missing:
+      return "git cannot be run (" + error.Detail() +
+             "): install git, or put it on PATH, to translate as a team through a git repository";
+    case team::GitErrorKind::NotWorkTree:
+      return "\"" + error.Folder() + "\" is not in a git work tree (git init or git clone makes one)" +
+             (error.Detail().empty() ? "" : ": " + error.Detail());
+    case team::GitErrorKind::Failed:
+      break;
+  }
+  return "git failed: " + error.Detail();
+}
+
+std::string KeyMismatchText(const team::KeyMismatch& error) {
+  return "\"" + error.ByItemId() + "\" keys its entries by ItemID, \"" + error.ByPosition() +
+         "\" by position, so their entries cannot be matched; open and save the table of \"" +
+         error.ByPosition() + "\" with this version first, then merge again";
+}
+
 std::string ErrorText(const std::exception& error) {
   if (const auto* file = dynamic_cast<const FileError*>(&error)) return FileErrorText(*file);
   if (const auto* unreadable = dynamic_cast<const working::WorkingFileUnreadable*>(&error))
     return WorkingFileUnreadableText(*unreadable);
   if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
+  if (const auto* git = dynamic_cast<const team::GitError*>(&error)) return GitErrorText(*git);
+  if (const auto* keys = dynamic_cast<const team::KeyMismatch*>(&error)) return KeyMismatchText(*keys);
   if (const auto* dictionary = dynamic_cast<const spelling::UnusableDictionary*>(&error))
     return "The spelling dictionary " + dictionary->Name() + " cannot be used: \"" + dictionary->Path() +
            "\" is not a Hunspell dictionary";

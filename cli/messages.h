@@ -7,6 +7,8 @@
 
 #include "checks/checks.h"
 #include "model/model_errors.h"
+#include "team/git.h"
+#include "team/working_merge.h"
 #include "working/translation_document.h"
 
 namespace quorvel::cli {
@@ -35,6 +37,18 @@ std::string WorkingFileLeftOutText(const std::string& path, std::size_t count);
 
 // "Cannot read the working file "X": <why>. Nothing was written; --no-po leaves it out."
 std::string WorkingFileUnreadableText(const working::WorkingFileUnreadable& error);
+
+// "ITEMID: mine "…" theirs "…"" ("ITEMID: note: mine …", "mine (removed)"), the texts as one line.
+std::string MergeConflictText(const team::MergeConflict& conflict);
+
+// "Merged N entries: M with their changes, A added, R removed, K to review, C conflicts"
+std::string MergeSummaryText(const team::MergeResult& result);
+
+// "git is not installed (or not on PATH): …", "FOLDER is not in a git work tree", …
+std::string GitErrorText(const team::GitError& error);
+
+// "A keys its entries by ItemID, B by position: open and save B's table, then merge again"
+std::string KeyMismatchText(const team::KeyMismatch& error);
 
 // Any error the tool reports: the core's own worded as above, any other by its what().
 std::string ErrorText(const std::exception& error);
