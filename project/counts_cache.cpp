@@ -89,8 +89,13 @@ struct CountsCache::Db {
   }
 };
 
+// Raised whenever what a table counts as changes (a new check, a table refused that was read):
+// counts an earlier version cached are then made again, not shown as they were.
+constexpr const char* kCountsRevision = "2:";
+
 std::string SettingsKey(const CountSettings& settings) {
-  std::string key = settings.save.codePage ? settings.save.codePage->Name() : std::string(kDefaultCodePage);
+  std::string key = kCountsRevision;
+  key += settings.save.codePage ? settings.save.codePage->Name() : std::string(kDefaultCodePage);
   if (settings.save.ascii) key += "+ascii";
   if (!settings.workingFile) key += "+no-po";
   return key;
@@ -157,9 +162,11 @@ void CountsCache::Open() {
   db_->Exec("PRAGMA synchronous=NORMAL");
   db_->find = db_->Prepare(
       "SELECT entries, translated, review, untranslated, words, lost, breaks, placeholders, spacing "
-      "FROM table_counts WHERE path=?1 AND size=?2 AND mtime=?3 AND po_size=?4 AND po_mtime=?5 AND settings=?6");
+      "FROM table_counts WHERE path=?1 AND size=?2 AND mtime=?3 AND po_size=?4 AND po_mtime=?5 AND "
+      "settings=?6");
   db_->store = db_->Prepare(
-      "INSERT OR REPLACE INTO table_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+      "INSERT OR REPLACE INTO table_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+      "?14, "
       "?15)");
 }
 
@@ -193,7 +200,8 @@ std::optional<TableCounts> CountsCache::Find(const CacheKey& key) {
       counts.toReview = static_cast<std::size_t>(values[2]);
       counts.untranslated = static_cast<std::size_t>(values[3]);
       counts.words = static_cast<std::uint64_t>(values[4]);
-      for (std::size_t k = 0; k < kWarningKinds; ++k) counts.warnings[k] = static_cast<std::size_t>(values[5 + k]);
+      for (std::size_t k = 0; k < kWarningKinds; ++k)
+        counts.warnings[k] = static_cast<std::size_t>(values[5 + k]);
     }
     // Counts that cannot come from one table are not taken: the table is read again.
     const bool addsUp = sane && counts.translated + counts.untranslated == counts.entries &&
@@ -216,15 +224,12 @@ void CountsCache::Store(const std::vector<std::pair<CacheKey, TableCounts>>& row
   for (const auto& [key, counts] : rows) {
     sqlite3_reset(store);
     BindKey(store, key);
-    const std::int64_t values[] = {static_cast<std::int64_t>(counts.entries),
-                                   static_cast<std::int64_t>(counts.translated),
-                                   static_cast<std::int64_t>(counts.toReview),
-                                   static_cast<std::int64_t>(counts.untranslated),
-                                   static_cast<std::int64_t>(counts.words),
-                                   static_cast<std::int64_t>(counts.warnings[0]),
-                                   static_cast<std::int64_t>(counts.warnings[1]),
-                                   static_cast<std::int64_t>(counts.warnings[2]),
-                                   static_cast<std::int64_t>(counts.warnings[3])};
+    const std::int64_t values[] = {
+        static_cast<std::int64_t>(counts.entries),     static_cast<std::int64_t>(counts.translated),
+        static_cast<std::int64_t>(counts.toReview),    static_cast<std::int64_t>(counts.untranslated),
+        static_cast<std::int64_t>(counts.words),       static_cast<std::int64_t>(counts.warnings[0]),
+        static_cast<std::int64_t>(counts.warnings[1]), static_cast<std::int64_t>(counts.warnings[2]),
+        static_cast<std::int64_t>(counts.warnings[3])};
     for (int i = 0; i < 9; ++i) sqlite3_bind_int64(store, 7 + i, values[i]);
     if (sqlite3_step(store) != SQLITE_DONE) {
       ok = false;

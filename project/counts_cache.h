@@ -22,13 +22,14 @@ class CacheError : public std::runtime_error {
 
 // What a cached row is found by.
 struct CacheKey {
-  std::string table;        // the table's canonical path
-  FileStamp tableStamp;     // the table's file
-  FileStamp workingStamp;   // its working file (size -1: none)
-  std::string settings;     // what else the counts depend on (SettingsKey)
+  std::string table;       // the table's canonical path
+  FileStamp tableStamp;    // the table's file
+  FileStamp workingStamp;  // its working file (size -1: none)
+  std::string settings;    // what else the counts depend on (SettingsKey)
 };
 
-// The settings as part of the key: counts made with another code page are other counts.
+// The settings as part of the key: counts made with another code page, or by a version of the
+// program that counted otherwise, are other counts.
 std::string SettingsKey(const CountSettings& settings);
 
 class CountsCache {

@@ -57,7 +57,8 @@ TableCounts CountTableFiles(const std::string& tablePath, const CountSettings& s
   options.workingFile = settings.workingFile;
   options.codePage = settings.save.codePage;
   const working::TranslationDocument document = working::TranslationDocument::Open(tablePath, options);
-  if (document.Table().FileSize() < static_cast<std::int64_t>(kHeaderSize)) throw DamagedTable(tablePath, 0, -1);
+  if (document.Table().FileSize() < static_cast<std::int64_t>(kHeaderSize))
+    throw DamagedTable(tablePath, 0, -1);
   if (cut) throw DamagedTable(tablePath, readable, document.Table().Header().ItemCount);
   if (document.WorkingFile().status == working::WorkingFileStatus::Unreadable)
     std::rethrow_exception(document.WorkingFile().error);
@@ -94,7 +95,8 @@ ProjectListing ListProject(const std::string& path) {
   }
   std::vector<UnreadableFolder> unreadable;
   CollectFiles(TableMask(path), listing.tables, kCollectFullPath | kCollectRecursive, &unreadable);
-  for (const UnreadableFolder& folder : unreadable) listing.unreadableFolders.emplace_back(folder.path, folder.error);
+  for (const UnreadableFolder& folder : unreadable)
+    listing.unreadableFolders.emplace_back(folder.path, folder.error);
   return listing;
 }
 
@@ -106,10 +108,12 @@ TableCounts ReadResult::Total() const {
 }
 
 std::size_t ReadResult::Errors() const {
-  return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](const TableRow& r) { return r.Failed(); }));
+  return static_cast<std::size_t>(
+      std::count_if(rows.begin(), rows.end(), [](const TableRow& r) { return r.Failed(); }));
 }
 
-ReadResult ReadCounts(const std::vector<std::string>& tables, CountsCache* cache, const ReadOptions& options) {
+ReadResult ReadCounts(const std::vector<std::string>& tables, CountsCache* cache,
+                      const ReadOptions& options) {
   ReadResult result;
   result.rows.resize(tables.size());
   const std::string settingsKey = SettingsKey(options.settings);

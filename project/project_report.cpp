@@ -11,12 +11,23 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -30,28 +41,29 @@ constexpr const char* kStyle =
     "th,td{padding:4px 8px;text-align:right;border-bottom:1px solid #ddd}"
     "th:first-child,td:first-child{text-align:left}"
     "tr.folder td{font-weight:bold;background:#f3f3f3}"
-    "tr.error td{color:#a00}"
+    "tr.error td{color:#a00;text-align:left}"
     ".bar{display:inline-block;width:10em;height:0.9em;background:#e5e5e5;vertical-align:middle}"
     ".bar span{display:block;height:100%;background:#3a8f3a}"
     ".pct{display:inline-block;width:3.5em;margin-right:0.5em}";
 
 std::string Bar(std::size_t part, std::size_t whole) {
   const int percent = search::PercentOf(part, whole);
-  return "<span class=\"pct\">" + std::to_string(percent) + " %</span><span class=\"bar\"><span style=\"width:" +
-         std::to_string(percent) + "%\"></span></span>";
+  return "<span class=\"pct\">" + std::to_string(percent) +
+         " %</span><span class=\"bar\"><span style=\"width:" + std::to_string(percent) + "%\"></span></span>";
 }
 
 std::string CountCells(const TableCounts& c) {
   std::string cells;
-  for (const std::uint64_t n : {std::uint64_t{c.entries}, std::uint64_t{c.toReview}, std::uint64_t{c.untranslated},
-                                std::uint64_t{c.Warnings()}, c.words})
+  for (const std::uint64_t n : {std::uint64_t{c.entries}, std::uint64_t{c.toReview},
+                                std::uint64_t{c.untranslated}, std::uint64_t{c.Warnings()}, c.words})
     cells += "<td>" + std::to_string(n) + "</td>";
   return cells;
 }
 
 std::string Row(const char* rowClass, const std::string& name, const TableCounts& c, int depth) {
-  return std::string("<tr class=\"") + rowClass + "\"><td style=\"padding-left:" + std::to_string(0.5 + 1.5 * depth) +
-         "em\">" + HtmlEscape(name) + "</td><td>" + Bar(c.translated, c.entries) + "</td>" + CountCells(c) + "</tr>\n";
+  return std::string("<tr class=\"") + rowClass +
+         "\"><td style=\"padding-left:" + std::to_string(0.5 + 1.5 * depth) + "em\">" + HtmlEscape(name) +
+         "</td><td>" + Bar(c.translated, c.entries) + "</td>" + CountCells(c) + "</tr>\n";
 }
 
 std::string FolderOf(const std::string& relative) {
@@ -91,17 +103,18 @@ std::string ReportHtml(const std::string& root, const ReadResult& counts, const 
   }
 
   const TableCounts total = counts.Total();
-  std::string page =
-      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + HtmlEscape(texts.title) +
-      "</title><style>" + kStyle + "</style></head><body>\n<h1>" + HtmlEscape(texts.title) + "</h1>\n<p>" +
-      HtmlEscape(texts.date) + "</p>\n";
+  std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                     HtmlEscape(texts.title) + "</title><style>" + kStyle + "</style></head><body>\n<h1>" +
+                     HtmlEscape(texts.title) + "</h1>\n<p>" + HtmlEscape(texts.date) + "</p>\n";
   page += "<p>" + Bar(total.translated, total.entries) + " " + HtmlEscape(texts.summary(total)) + "</p>\n";
 
-  page += "<h2>" + HtmlEscape(texts.warningsHeading) + "</h2>\n<table>" + HeadingRow(texts.warningColumns) + "\n";
+  page +=
+      "<h2>" + HtmlEscape(texts.warningsHeading) + "</h2>\n<table>" + HeadingRow(texts.warningColumns) + "\n";
   for (std::size_t k = 0; k < kWarningKinds; ++k) {
     const auto kind = static_cast<checks::WarningKind>(k);
-    page += "<tr><td>" + HtmlEscape(texts.kindName(kind)) + "</td><td>" + HtmlEscape(texts.severityName(kind)) +
-            "</td><td>" + std::to_string(total.warnings[k]) + "</td></tr>\n";
+    page += "<tr><td>" + HtmlEscape(texts.kindName(kind)) + "</td><td>" +
+            HtmlEscape(texts.severityName(kind)) + "</td><td>" + std::to_string(total.warnings[k]) +
+            "</td></tr>\n";
   }
   page += "</table>\n";
 
@@ -115,9 +128,9 @@ std::string ReportHtml(const std::string& root, const ReadResult& counts, const 
       const std::string relative = RelativePath(root, row.path);
       const std::string name = relative.substr(folder.empty() ? 0 : folder.size() + 1);
       if (row.Failed())
-        page += "<tr class=\"error\"><td style=\"padding-left:" + std::to_string(0.5 + 1.5 * (Depth(folder) + 1)) +
-                "em\">" + HtmlEscape(name) + "</td><td colspan=\"6\">" + HtmlEscape(texts.errorText(row.error)) +
-                "</td></tr>\n";
+        page += "<tr class=\"error\"><td style=\"padding-left:" +
+                std::to_string(0.5 + 1.5 * (Depth(folder) + 1)) + "em\">" + HtmlEscape(name) +
+                "</td><td colspan=\"6\">" + HtmlEscape(texts.errorText(row.error)) + "</td></tr>\n";
       else
         page += Row("table", name, row.counts, Depth(folder) + 1);
     }

@@ -65,11 +65,14 @@ std::optional<std::string> TextReplacer::Replace(std::string_view text) {
       i += size;
     }
     origin_.push_back(text.size());
-    const auto startsCharacter = [&](std::size_t f) { return f == 0 || f == folded_.size() || origin_[f] != origin_[f - 1]; };
+    const auto startsCharacter = [&](std::size_t f) {
+      return f == 0 || f == folded_.size() || origin_[f] != origin_[f - 1];
+    };
     for (std::size_t at = folded_.find(needle_); at != std::string::npos; at = folded_.find(needle_, at)) {
       const std::size_t end = at + needle_.size();
       const std::size_t begin = origin_[at], stop = origin_[end];
-      if (!startsCharacter(at) || !startsCharacter(end) || begin < copied || !AtWordEdges(text, begin, stop)) {
+      if (!startsCharacter(at) || !startsCharacter(end) || begin < copied ||
+          !AtWordEdges(text, begin, stop)) {
         ++at;
         continue;
       }
