@@ -31,7 +31,8 @@ std::string OneLine(std::string_view text) {
 }
 
 bool IsTableName(const std::string& path) {
-  return path.size() > 4 && (path.compare(path.size() - 4, 4, ".std") == 0 || path.compare(path.size() - 4, 4, ".STD") == 0);
+  return path.size() > 4 &&
+         (path.compare(path.size() - 4, 4, ".std") == 0 || path.compare(path.size() - 4, 4, ".STD") == 0);
 }
 
 std::string ErrorOf(const std::exception_ptr& error) {
@@ -66,13 +67,15 @@ project::ReadResult ReadProject(const Args& args, const std::vector<ProjectTable
 
 std::string CountsJson(const project::TableCounts& c) {
   return "\"entries\": " + std::to_string(c.entries) + ", \"translated\": " + std::to_string(c.translated) +
-         ", \"review\": " + std::to_string(c.toReview) + ", \"untranslated\": " + std::to_string(c.untranslated) +
+         ", \"review\": " + std::to_string(c.toReview) +
+         ", \"untranslated\": " + std::to_string(c.untranslated) +
          ", \"warnings\": " + std::to_string(c.Warnings()) + ", \"words\": " + std::to_string(c.words);
 }
 
 std::string CountsColumns(const project::TableCounts& c) {
-  return std::to_string(c.entries) + '\t' + std::to_string(c.translated) + '\t' + std::to_string(c.toReview) + '\t' +
-         std::to_string(c.untranslated) + '\t' + std::to_string(c.Warnings()) + '\t' + std::to_string(c.words);
+  return std::to_string(c.entries) + '\t' + std::to_string(c.translated) + '\t' + std::to_string(c.toReview) +
+         '\t' + std::to_string(c.untranslated) + '\t' + std::to_string(c.Warnings()) + '\t' +
+         std::to_string(c.words);
 }
 
 void WriteOut(const std::string& text) {
@@ -93,6 +96,15 @@ const char* KindName(checks::WarningKind kind) {
       return "Spacing";
   }
   return "";
+}
+
+// A pattern RE2 refuses is a mistake in how the command was called.
+project::TextReplacer MakeReplacer(const project::ReplaceQuery& query) {
+  try {
+    return project::TextReplacer(query);
+  } catch (const project::PatternError& e) {
+    throw UsageError("not a regular expression: " + e.Reason());
+  }
 }
 
 }  // namespace
@@ -130,11 +142,21 @@ std::string JsonString(std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           char escaped[8];
@@ -190,9 +212,24 @@ int RunProjectStats(const Args& args) {
   return result.Errors() > 0 || incomplete ? kFailure : kOk;
 }
 
-int RunProjectFind(const Args& args) {
+int RunProjectFind(const Args& args, bool prefixPaths) {
   // The text is the last argument; every one before it is a table or a folder.
   std::vector<std::string> paths(args.positional.begin(), args.positional.end() - 1);
+  // Regular expressions and whole words go through the replace's matching, with nothing to
+  // replace; plain text through the editor's find.
+  std::optional<project::TextReplacer> matcher;
+  if (args.Has("--regex") || args.Has("--whole-words")) {
+    project::ReplaceQuery pattern;
+    pattern.find = args.positional.back();
+    pattern.matchCase = args.Has("--match-case");
+    pattern.wholeWords = args.Has("--whole-words");
+    pattern.regex = args.Has("--regex");
+    try {
+      matcher.emplace(pattern);
+    } catch (const project::PatternError& e) {
+      throw UsageError("not a regular expression: " + e.Reason());
+    }
+  }
   search::Query query;
   query.text = args.positional.back();
   query.matchCase = args.Has("--match-case");
@@ -207,13 +244,26 @@ int RunProjectFind(const Args& args) {
     try {
       working::TranslationDocument document = OpenDocument(args, tables[t].path, nullptr, progress);
       const TMainFile& table = document.Table();
-      const std::vector<std::uint8_t> flags = search::MatchFlags(table, query);
+      std::vector<std::uint8_t> flags;
+      if (matcher) {
+        flags.resize(table.EntriesHeld());
+        for (std::int32_t id = 0; id < static_cast<std::int32_t>(flags.size()); ++id) {
+          const bool original = query.in != search::Field::Translation;
+          const bool translation = query.in != search::Field::Original;
+          flags[static_cast<std::size_t>(id)] =
+              (original && matcher->Contains(table.EntryAt(id).ItemText)) ||
+              (translation && table.HasFakeString(id) && matcher->Contains(table.GetFakeString(id)));
+        }
+      } else {
+        flags = search::MatchFlags(table, query);
+      }
       progress.Clear();
       for (std::size_t id = 0; id < flags.size(); ++id) {
         if (!flags[id]) continue;
         any = true;
         const auto i = static_cast<std::int32_t>(id);
-        line = OneLine(tables[t].listed) + '\t' + std::to_string(id) + '\t';
+        line = prefixPaths ? OneLine(tables[t].listed) + '\t' : std::string();
+        line += std::to_string(id) + '\t';
         PutEscaped(line, table.EntryAt(i).ItemText);
         line += '\t';
         PutEscaped(line, table.GetFakeString(i));
@@ -238,6 +288,7 @@ int RunProjectFind(const Args& args) {
 int RunReplace(const std::vector<std::string>& raw) {
   const Args args = ParseArgs(raw, WithWorkingFileOptions({{"--match-case", false},
                                                            {"--whole-words", false},
+                                                           {"--regex", false},
                                                            {"--dry-run", false},
                                                            {"--codepage", true}}));
   if (args.positional.size() < 3) throw UsageError("replace needs a PATH, a FIND text and a REPLACEMENT");
@@ -247,6 +298,7 @@ int RunReplace(const std::vector<std::string>& raw) {
   if (query.find.empty()) throw UsageError("replace needs a FIND text that is not empty");
   query.matchCase = args.Has("--match-case");
   query.wholeWords = args.Has("--whole-words");
+  query.regex = args.Has("--regex");
   const bool dryRun = args.Has("--dry-run");
   const std::vector<std::string> paths(args.positional.begin(), args.positional.end() - 2);
   TSaveOptions save;
@@ -254,7 +306,7 @@ int RunReplace(const std::vector<std::string>& raw) {
 
   bool incomplete = false, failed = false;
   const std::vector<ProjectTable> tables = ProjectTables(paths, incomplete);
-  project::TextReplacer replacer(query);
+  project::TextReplacer replacer = MakeReplacer(query);
   std::size_t replaced = 0, changedTables = 0;
   Progress progress(args, "Replacing");
   for (const ProjectTable& table : tables) {
@@ -329,14 +381,18 @@ int RunReport(const std::vector<std::string>& raw) {
   texts.date = date;
   texts.errorText = ErrorOf;
   texts.kindName = KindName;
-  texts.severityName = [](checks::WarningKind kind) { return std::string(SeverityName(project::SeverityOf(kind))); };
+  texts.severityName = [](checks::WarningKind kind) {
+    return std::string(SeverityName(project::SeverityOf(kind)));
+  };
   texts.warningsHeading = "Warnings";
   texts.tablesHeading = "Tables";
   texts.warningColumns = {"Kind", "Severity", "Count"};
-  texts.tableColumns = {"Table", "Translated", "Entries", "To review", "Untranslated", "Warnings", "Words left"};
+  texts.tableColumns = {"Table",        "Translated", "Entries",   "To review",
+                        "Untranslated", "Warnings",   "Words left"};
   texts.summary = [](const project::TableCounts& total) {
-    return std::to_string(total.translated) + " of " + std::to_string(total.entries) + " entries translated, " +
-           std::to_string(total.toReview) + " to review, " + std::to_string(total.words) + " words left";
+    return std::to_string(total.translated) + " of " + std::to_string(total.entries) +
+           " entries translated, " + std::to_string(total.toReview) + " to review, " +
+           std::to_string(total.words) + " words left";
   };
   // A folder names the tables relative to itself; a single table by its own name.
   const std::string page = project::ReportHtml(IsFolder(root) ? root : std::string(), result, texts);

@@ -19,8 +19,8 @@ bool IsFolder(const std::string& path);
 
 // One table of the project, as a command names it.
 struct ProjectTable {
-  std::string path;     // to open
-  std::string listed;   // as printed: relative to the folder given, or as given
+  std::string path;    // to open
+  std::string listed;  // as printed: relative to the folder given, or as given
 };
 // Every table under the paths given, in order; a folder that cannot be listed throws, a
 // subfolder that cannot be is told on stderr and makes `incomplete` true.
@@ -34,8 +34,9 @@ const char* SeverityName(project::Severity severity);
 
 // stats over a project.
 int RunProjectStats(const Args& args);
-// find over a project.
-int RunProjectFind(const Args& args);
+// find over a project, or with --regex or --whole-words; each line starts with the table's path
+// when `prefixPaths`.
+int RunProjectFind(const Args& args, bool prefixPaths);
 
 int RunReplace(const std::vector<std::string>& raw);
 int RunReport(const std::vector<std::string>& raw);

@@ -11,11 +11,18 @@
 namespace quorvel::cli {
 
 int RunFind(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, WithWorkingFileOptions({{"--in", true}, {"--match-case", false}}));
+  const Args args = ParseArgs(
+      raw, WithWorkingFileOptions(
+               {{"--in", true}, {"--match-case", false}, {"--regex", false}, {"--whole-words", false}}));
   if (args.positional.size() < 2) throw UsageError("find needs a TABLE and a TEXT");
   Args paths = args;
   paths.positional.pop_back();
-  if (IsProjectCall(paths)) return RunProjectFind(args);
+  if (IsProjectCall(paths)) return RunProjectFind(args, true);
+  if (args.Has("--regex") || args.Has("--whole-words")) {
+    if (args.positional.size() > 2)
+      throw UsageError("--regex and --whole-words search tables and folders only");
+    return RunProjectFind(args, false);
+  }
   search::Query query;
   query.text = args.positional[1];
   query.matchCase = args.Has("--match-case");

@@ -90,14 +90,17 @@ constexpr CommandEntry kCommands[] = {
      "  --format FORMAT  pair each table only with files of this kind: xml, po or xliff\n", kExitStatus},
     {"find", quorvel::cli::RunFind,
      "find TABLE TEXT [FILE...] [--in original|translation|both] [--match-case]\n"
-     "       | find PATH... TEXT [--in ...] [--match-case]",
+     "       | find PATH... TEXT [--in ...] [--match-case] [--regex] [--whole-words]",
      "Print \"ID<TAB>original<TAB>translation\" for every entry whose text contains TEXT,\n"
      "ignoring letter case and diacritics unless --match-case (default: --in both).\n"
      "The translation files are applied in memory first; nothing is written. Backslash, tab,\n"
      "CR and LF are printed as \\\\, \\t, \\r and \\n. Over a folder (or several tables) every\n"
      "table under it is searched, each line starting with the table's path and a tab.\n",
      "  --in FIELD       original, translation or both\n"
-     "  --match-case     tell letter case and diacritics apart\n",
+     "  --match-case     tell letter case and diacritics apart\n"
+     "  --regex          TEXT is a regular expression (RE2's syntax: it runs in time linear in\n"
+     "                   the text, whatever the pattern)\n"
+     "  --whole-words    only where TEXT stands as whole words\n",
      "Exit status as grep's: 0 when something matched, 1 when nothing did, 2 on a failure or a\n"
      "usage error.\n"},
     {"stats", quorvel::cli::RunStats, "stats TABLE [FILE...] | stats PATH... [--json]",
@@ -143,7 +146,8 @@ constexpr CommandEntry kCommands[] = {
      "Exit status: 0 no warnings (at or above --fail-on), 1 warnings, 2 a failure or a usage\n"
      "error (a missing dictionary, a table that could not be checked included).\n"},
     {"replace", quorvel::cli::RunReplace,
-     "replace PATH... FIND REPLACEMENT [--match-case] [--whole-words] [--dry-run] [--codepage NAME]",
+     "replace PATH... FIND REPLACEMENT [--regex] [--match-case] [--whole-words] [--dry-run]\n"
+     "       [--codepage NAME]",
      "Replace FIND with REPLACEMENT in the translations (never the originals) of every table\n"
      "under each PATH (a table or a folder), matching as find does: letter case and\n"
      "diacritics ignored unless --match-case. Prints \"path:ID: before \u2192 after\" per\n"
@@ -151,6 +155,8 @@ constexpr CommandEntry kCommands[] = {
      "working file. A table that fails is named, and the others stand.\n",
      "  --match-case     tell letter case and diacritics apart\n"
      "  --whole-words    only where FIND stands as whole words\n"
+     "  --regex          FIND is a regular expression (RE2's syntax); \\0 to \\9 in REPLACEMENT\n"
+     "                   stand for the match and its groups, \\\\ for a backslash\n"
      "  --dry-run        print what would change and write nothing\n"
      "  --codepage NAME  the code page the saves use (default windows-1250)\n",
      kExitStatus},

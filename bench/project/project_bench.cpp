@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     std::cerr << "project_bench: the counts differ between the readings\n";
     return 1;
   }
-  std::printf("tables %zu entries %zu\nserial %.3f\ncold %.3f (read %zu)\nwarm %.3f (read %zu)\n", tables.size(),
-              serial.entries, serialTime, coldTime, cold.read, warmTime, warm.read);
+  std::printf("tables %zu entries %zu\nserial %.3f\ncold %.3f (read %zu)\nwarm %.3f (read %zu)\n",
+              tables.size(), serial.entries, serialTime, coldTime, cold.read, warmTime, warm.read);
   return 0;
 }

@@ -39,18 +39,19 @@ class ProjectCli : public ::testing::Test {
   TempDir root_;
 };
 
-std::string CountsJson(std::size_t entries, std::size_t translated, std::size_t review, std::size_t untranslated,
-                       std::size_t warnings, std::size_t words) {
+std::string CountsJson(std::size_t entries, std::size_t translated, std::size_t review,
+                       std::size_t untranslated, std::size_t warnings, std::size_t words) {
   return "\"entries\": " + std::to_string(entries) + ", \"translated\": " + std::to_string(translated) +
          ", \"review\": " + std::to_string(review) + ", \"untranslated\": " + std::to_string(untranslated) +
          ", \"warnings\": " + std::to_string(warnings) + ", \"words\": " + std::to_string(words);
 }
 
 // The cells a report's row shows after its bar: entries, to review, untranslated, warnings, words.
-std::string ReportCells(std::size_t entries, std::size_t review, std::size_t untranslated, std::size_t warnings,
-                        std::size_t words) {
+std::string ReportCells(std::size_t entries, std::size_t review, std::size_t untranslated,
+                        std::size_t warnings, std::size_t words) {
   std::string cells;
-  for (const std::size_t n : {entries, review, untranslated, warnings, words}) cells += "<td>" + std::to_string(n) + "</td>";
+  for (const std::size_t n : {entries, review, untranslated, warnings, words})
+    cells += "<td>" + std::to_string(n) + "</td>";
   return cells;
 }
 
@@ -64,8 +65,9 @@ TEST_F(ProjectCli, StatsJsonAndTheReportGiveTheSameCountsPerTableAndInTotal) {
   std::size_t totals[6] = {};
   for (const test::FixtureTable& t : FixtureTables()) {
     SCOPED_TRACE(t.path);
-    EXPECT_NE(stats.out.find("{\"path\": \"" + t.path + "\", " +
-                             CountsJson(t.entries, t.translated, t.review, t.untranslated, t.warnings, t.words) + "}"),
+    EXPECT_NE(stats.out.find(
+                  "{\"path\": \"" + t.path + "\", " +
+                  CountsJson(t.entries, t.translated, t.review, t.untranslated, t.warnings, t.words) + "}"),
               std::string::npos)
         << stats.out;
     const std::string name = t.path.substr(t.path.rfind('/') + 1);
@@ -73,13 +75,15 @@ TEST_F(ProjectCli, StatsJsonAndTheReportGiveTheSameCountsPerTableAndInTotal) {
     ASSERT_NE(row, std::string::npos);
     const std::size_t rowEnd = page.find("</tr>", row);
     const std::string cells = ReportCells(t.entries, t.review, t.untranslated, t.warnings, t.words);
-    EXPECT_NE(page.substr(row, rowEnd - row).find(cells), std::string::npos) << page.substr(row, rowEnd - row);
+    EXPECT_NE(page.substr(row, rowEnd - row).find(cells), std::string::npos)
+        << page.substr(row, rowEnd - row);
     const std::size_t values[] = {t.entries, t.translated, t.review, t.untranslated, t.warnings, t.words};
     for (int i = 0; i < 6; ++i) totals[i] += values[i];
   }
-  EXPECT_NE(stats.out.find("\"total\": {" +
-                           CountsJson(totals[0], totals[1], totals[2], totals[3], totals[4], totals[5]) + "}"),
-            std::string::npos);
+  EXPECT_NE(
+      stats.out.find("\"total\": {" +
+                     CountsJson(totals[0], totals[1], totals[2], totals[3], totals[4], totals[5]) + "}"),
+      std::string::npos);
   // The project's own row sums every table.
   EXPECT_NE(page.find(ReportCells(totals[0], totals[2], totals[3], totals[4], totals[5])), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -104,7 +108,8 @@ TEST_F(ProjectCli, AnUnreadableTableAndANonTableAreErrorRowsAndTheRestAreListed)
   if (::geteuid() == 0) asUser.uid = test::kUnprivilegedUser;
   const Outcome r = Run({"stats", root_.path(), "--json"}, asUser);
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.out.find("{\"path\": \"sub/locked.std\", \"error\": \"Cannot open file"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"path\": \"sub/locked.std\", \"error\": \"Cannot open file"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Permission denied"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("{\"path\": \"notes.std\", \"error\": \""), std::string::npos) << r.out;
   for (const test::FixtureTable& t : FixtureTables())
@@ -143,7 +148,8 @@ TEST_F(ProjectCli, ReplaceChangesOnlyTranslationsAndKeepsEachWorkingFileInStep) 
     const TMainFile& table = document.Table();
     ASSERT_EQ(table.EntriesHeld(), t.originals.size());
     for (std::int32_t id = 0; id < static_cast<std::int32_t>(t.originals.size()); ++id) {
-      EXPECT_EQ(table.EntryAt(id).ItemText, t.originals[static_cast<std::size_t>(id)]) << "originals never change";
+      EXPECT_EQ(table.EntryAt(id).ItemText, t.originals[static_cast<std::size_t>(id)])
+          << "originals never change";
       const auto translation = t.translations.find(id);
       if (translation == t.translations.end()) {
         EXPECT_FALSE(table.IsTranslated(id));
@@ -168,18 +174,16 @@ TEST_F(ProjectCli, CheckFailsOnlyForFindingsAtOrAboveTheLevelAsked) {
     int exitCode;
   };
   const std::vector<Case> cases = {
-      {cosmetic.path(), {"--fail-on", "critical"}, 0},
-      {cosmetic.path(), {"--fail-on", "functional"}, 0},
-      {cosmetic.path(), {"--fail-on", "cosmetic"}, 1},
-      {cosmetic.path(), {}, 1},
-      {root_.path(), {"--fail-on", "critical"}, 1},
-      {root_.path(), {"--fail-on", "severe"}, 2},
+      {cosmetic.path(), {"--fail-on", "critical"}, 0}, {cosmetic.path(), {"--fail-on", "functional"}, 0},
+      {cosmetic.path(), {"--fail-on", "cosmetic"}, 1}, {cosmetic.path(), {}, 1},
+      {root_.path(), {"--fail-on", "critical"}, 1},    {root_.path(), {"--fail-on", "severe"}, 2},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"check", c.path};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome r = Run(args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << c.path << " " << (c.options.empty() ? "" : c.options[1]) << "\n" << r.err;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.path << " " << (c.options.empty() ? "" : c.options[1]) << "\n"
+                                      << r.err;
   }
   const Outcome lines = Run({"check", root_.path()});
   EXPECT_EQ(lines.out,
@@ -188,7 +192,8 @@ TEST_F(ProjectCli, CheckFailsOnlyForFindingsAtOrAboveTheLevelAsked) {
   const Outcome json = Run({"check", root_.path(), "--json"});
   EXPECT_NE(json.out.find("{\"path\": \"a.std\", \"id\": 2, \"severity\": \"critical\""), std::string::npos)
       << json.out;
-  EXPECT_NE(json.out.find("{\"path\": \"sub/b.std\", \"id\": 1, \"severity\": \"cosmetic\""), std::string::npos);
+  EXPECT_NE(json.out.find("{\"path\": \"sub/b.std\", \"id\": 1, \"severity\": \"cosmetic\""),
+            std::string::npos);
 }
 
 TEST_F(ProjectCli, FindSearchesEveryTableOfAFolder) {
@@ -198,6 +203,23 @@ TEST_F(ProjectCli, FindSearchesEveryTableOfAFolder) {
   const Outcome originals = Run({"find", root_.path(), "LEGION", "--in", "original"});
   EXPECT_EQ(originals.out, "a.std\t1\tShield of Legion\t\nsub/c.std\t0\tLegion camp\tTabor Legie\n");
   EXPECT_EQ(Run({"find", root_.path(), "dragon"}).exitCode, 1);
+
+  const Outcome regex = Run({"find", root_.path(), "^(ano|ne)$", "--regex", "--in", "translation"});
+  EXPECT_EQ(regex.out, "sub/b.std\t0\tYes\tAno\n") << regex.err;
+  const Outcome oneTable = Run({"find", root_.File("a.std"), "%[ds]", "--regex"});
+  EXPECT_EQ(oneTable.out, "2\tPotion %d\tLektvar %s\n") << oneTable.err;
+  const Outcome bad = Run({"find", root_.path(), "(", "--regex"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("not a regular expression"), std::string::npos) << bad.err;
+}
+
+TEST_F(ProjectCli, ReplaceWithARegularExpressionUsesItsGroups) {
+  const Outcome r = Run({"replace", root_.path(), "^(\\w+) (\\w+)$", "\\2 \\1", "--regex", "--match-case"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "sub/c.std:0: Tabor Legie \u2192 Legie Tabor\nReplaced 1 in 1 tables\n");
+  const working::TranslationDocument document = working::TranslationDocument::Open(root_.File("sub/c.std"));
+  EXPECT_EQ(document.Table().GetFakeString(0), "Legie Tabor");
+  EXPECT_EQ(document.Table().EntryAt(0).ItemText, "Legion camp");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A project's counts: the same as the table's own, from the cache while the files stay as
 // they were, and a damaged or foreign cache never trusted.
+#include "project/project_counts.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -13,7 +15,6 @@
 #include <set>
 
 #include "project/counts_cache.h"
-#include "project/project_counts.h"
 #include "project_fixture.h"
 
 namespace quorvel {
@@ -25,7 +26,9 @@ using project::ReadResult;
 using test::FixtureTables;
 using test::TempDir;
 
-std::vector<std::string> Tables(const TempDir& root) { return project::ListProject(root.path()).tables; }
+std::vector<std::string> Tables(const TempDir& root) {
+  return project::ListProject(root.path()).tables;
+}
 
 void ExpectFixtureCounts(const TempDir& root, const ReadResult& result) {
   const std::vector<test::FixtureTable> fixture = FixtureTables();

@@ -27,9 +27,27 @@ struct FixtureTable {
 // sub/c.std: one translation to review, two untranslated entries (4 words).
 inline std::vector<FixtureTable> FixtureTables() {
   return {
-      {"a.std", {"Sword", "Shield of Legion", "Potion %d", "Bread"}, {{0, "Mec"}, {2, "Lektvar %s"}}, {}, 4, 2, 0, 2, 1, 4},
+      {"a.std",
+       {"Sword", "Shield of Legion", "Potion %d", "Bread"},
+       {{0, "Mec"}, {2, "Lektvar %s"}},
+       {},
+       4,
+       2,
+       0,
+       2,
+       1,
+       4},
       {"sub/b.std", {"Yes", "No"}, {{0, "Ano"}, {1, " Ne"}}, {}, 2, 2, 0, 0, 1, 0},
-      {"sub/c.std", {"Legion camp", "Open the gate", "Close it"}, {{0, "Tabor Legie"}}, {0}, 3, 1, 1, 2, 0, 5},
+      {"sub/c.std",
+       {"Legion camp", "Open the gate", "Close it"},
+       {{0, "Tabor Legie"}},
+       {0},
+       3,
+       1,
+       1,
+       2,
+       0,
+       5},
   };
 }
 

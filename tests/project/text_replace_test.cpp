@@ -1,8 +1,8 @@
 // Replacing in a translation as the editor's find matches: case and diacritics ignored unless
 // the case must match, whole words on request.
-#include <gtest/gtest.h>
-
 #include "project/text_replace.h"
+
+#include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
@@ -43,6 +43,57 @@ TEST(TextReplacer, ReplacesWhatTheFindWouldMatch) {
       EXPECT_EQ(*got, c.want);
     }
     EXPECT_EQ(replacer.LastCount(), c.count);
+  }
+}
+
+TEST(TextReplacer, RegularExpressionsReplaceWithTheirGroups) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    bool matchCase;
+    bool wholeWords;
+    const char* want;  // null: nothing matches
+  };
+  const std::vector<Case> cases = {
+      {"Zlato: 10 a 20", "[0-9]+", "<\\0>", true, false, "Zlato: <10> a <20>"},
+      {"Tábor Legie", "(\\S+) (\\S+)", "\\2 \\1", true, false, "Legie Tábor"},
+      // Ignoring case and diacritics: the pattern's accented letters match either form, and a
+      // group gives back the text as written.
+      {"TÁBOR legie", "tábor (l\\w+)", "[\\1]", false, false, "[legie]"},
+      {"tabor", "TÁBOR", "x", true, false, nullptr},
+      {"a\\b", "\\\\", "\\\\\\\\", true, false, "a\\\\b"},
+      // An expression that matches the empty text replaces nothing.
+      {"abc", "x*", "-", true, false, nullptr},
+      {"legie legiemi", "legie\\w*", "L", false, true, "L L"},
+      {"(a)(b)", "\\(b\\)$", "", true, false, "(a)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+    project::TextReplacer replacer({c.pattern, c.replacement, c.matchCase, c.wholeWords, true});
+    const std::optional<std::string> got = replacer.Replace(c.text);
+    if (!c.want) {
+      EXPECT_FALSE(got.has_value()) << *got;
+      EXPECT_FALSE(replacer.Contains(c.text));
+    } else {
+      ASSERT_TRUE(got.has_value());
+      EXPECT_EQ(*got, c.want);
+      EXPECT_TRUE(replacer.Contains(c.text));
+    }
+  }
+}
+
+TEST(TextReplacer, ABadPatternOrAGroupItLacksIsRefusedWithRe2sReason) {
+  for (const auto& [pattern, replacement] :
+       std::vector<std::pair<const char*, const char*>>{{"(unclosed", ""}, {"a{2,1}", ""}, {"(a)", "\\2"}}) {
+    SCOPED_TRACE(pattern);
+    try {
+      project::TextReplacer replacer({pattern, replacement, true, false, true});
+      ADD_FAILURE() << "accepted";
+    } catch (const project::PatternError& e) {
+      EXPECT_EQ(e.Pattern(), pattern);
+      EXPECT_FALSE(e.Reason().empty());
+    }
   }
 }
 
