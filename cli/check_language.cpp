@@ -109,11 +109,13 @@ void LanguageCheck::ReportBefore(std::int32_t id, const WarningLine& line) {
 
 void LanguageCheck::ReportAt(std::int32_t id, const WarningLine& line) {
   if (nextWords_ < words_.size() && words_[nextWords_].id == id) {
-    for (const std::string& word : words_[nextWords_].words) line(id, UnknownWordMessage(word));
+    for (const std::string& word : words_[nextWords_].words)
+      line(id, UnknownWordMessage(word), project::Severity::Cosmetic);
     ++nextWords_;
   }
   if (nextTerms_ < terms_.size() && terms_[nextTerms_].id == id) {
-    for (const glossary::MissingTerm& term : terms_[nextTerms_].terms) line(id, MissingTermMessage(term));
+    for (const glossary::MissingTerm& term : terms_[nextTerms_].terms)
+      line(id, MissingTermMessage(term), project::Severity::Functional);
     ++nextTerms_;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "cli/cli_common.h"
 #include "glossary/glossary.h"
+#include "project/project_counts.h"
 #include "spelling/spell_checker.h"
 
 namespace quorvel::cli {
@@ -33,7 +34,9 @@ struct LanguageOptions {
 // Reads the options; throws UsageError for a bad name or --words without --spelling.
 LanguageOptions ParseLanguageOptions(const Args& args);
 
-using WarningLine = std::function<void(std::int32_t id, const std::string& message)>;
+// A line of check's, with how much its kind matters.
+using WarningLine =
+    std::function<void(std::int32_t id, const std::string& message, project::Severity severity)>;
 
 class LanguageCheck {
  public:

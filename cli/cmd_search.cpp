@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_common.h"
+#include "cli/cmd_project.h"
 #include "cli/messages.h"
 #include "search/find.h"
 #include "search/stats.h"
@@ -10,8 +11,18 @@
 namespace quorvel::cli {
 
 int RunFind(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, WithWorkingFileOptions({{"--in", true}, {"--match-case", false}}));
+  const Args args = ParseArgs(
+      raw, WithWorkingFileOptions(
+               {{"--in", true}, {"--match-case", false}, {"--regex", false}, {"--whole-words", false}}));
   if (args.positional.size() < 2) throw UsageError("find needs a TABLE and a TEXT");
+  Args paths = args;
+  paths.positional.pop_back();
+  if (IsProjectCall(paths)) return RunProjectFind(args, true);
+  if (args.Has("--regex") || args.Has("--whole-words")) {
+    if (args.positional.size() > 2)
+      throw UsageError("--regex and --whole-words search tables and folders only");
+    return RunProjectFind(args, false);
+  }
   search::Query query;
   query.text = args.positional[1];
   query.matchCase = args.Has("--match-case");
@@ -57,8 +68,9 @@ void PrintStats(const search::TableStats& stats) {
 }
 
 int RunStats(const std::vector<std::string>& raw) {
-  const Args args = ParseArgs(raw, WithWorkingFileOptions({}));
+  const Args args = ParseArgs(raw, WithWorkingFileOptions({{"--json", false}, {"--codepage", true}}));
   if (args.positional.empty()) throw UsageError("stats needs a TABLE");
+  if (args.Has("--json") || IsProjectCall(args)) return RunProjectStats(args);
   const TMainFile table = LoadWithXml(args, 1);
   PrintStats(search::CountTable(table));
   return kOk;

@@ -10,6 +10,7 @@
 #include "cli/cli_common.h"
 #include "cli/cmd_memory.h"
 #include "cli/cmd_team.h"
+#include "cli/cmd_project.h"
 #include "cli/messages.h"
 #include "quorvel_version.h"
 
@@ -89,29 +90,50 @@ constexpr CommandEntry kCommands[] = {
      "NAME.xlf and NAME.xliff beside it (--format: only that kind).\n",
      "  --format FORMAT  pair each table only with files of this kind: xml, po or xliff\n", kExitStatus},
     {"find", quorvel::cli::RunFind,
-     "find TABLE TEXT [FILE...] [--in original|translation|both] [--match-case]",
+     "find TABLE TEXT [FILE...] [--in original|translation|both] [--match-case]\n"
+     "       | find PATH... TEXT [--in ...] [--match-case] [--regex] [--whole-words]",
      "Print \"ID<TAB>original<TAB>translation\" for every entry whose text contains TEXT,\n"
      "ignoring letter case and diacritics unless --match-case (default: --in both).\n"
      "The translation files are applied in memory first; nothing is written. Backslash, tab,\n"
-     "CR and LF are printed as \\\\, \\t, \\r and \\n.\n",
+     "CR and LF are printed as \\\\, \\t, \\r and \\n. Over a folder (or several tables) every\n"
+     "table under it is searched, each line starting with the table's path and a tab.\n",
      "  --in FIELD       original, translation or both\n"
-     "  --match-case     tell letter case and diacritics apart\n",
+     "  --match-case     tell letter case and diacritics apart\n"
+     "  --regex          TEXT is a regular expression (RE2's syntax: it runs in time linear in\n"
+     "                   the text, whatever the pattern)\n"
+     "  --whole-words    only where TEXT stands as whole words\n",
      "Exit status as grep's: 0 when something matched, 1 when nothing did, 2 on a failure or a\n"
      "usage error.\n"},
-    {"stats", quorvel::cli::RunStats, "stats TABLE [FILE...]",
+    {"stats", quorvel::cli::RunStats, "stats TABLE [FILE...] | stats PATH... [--json]",
      "Print the entries, how many are translated, what is left to translate in words\n"
      "and characters, and how many entries need review, with the translation files\n"
-     "applied in memory first.\n",
-     "", kExitStatus},
+     "applied in memory first. Over a folder (or several tables, or with --json): a line per\n"
+     "table, \"path<TAB>entries<TAB>translated<TAB>review<TAB>untranslated<TAB>warnings<TAB>words\",\n"
+     "and a total line; a table that cannot be read is a line \"path<TAB>error: why\". The\n"
+     "counts are kept in $XDG_CACHE_HOME/quorvel/projects.sqlite, so only tables whose files\n"
+     "changed are read again.\n",
+     "  --json           {\"tables\": [{\"path\", \"entries\", \"translated\", \"review\",\n"
+     "                   \"untranslated\", \"warnings\", \"words\"} or {\"path\", \"error\"}...],\n"
+     "                   \"total\": {...}}\n"
+     "  --codepage NAME  the code page the warnings are counted for (default windows-1250)\n",
+     "Exit status: 0 on success, 1 when a table could not be read or the command failed, 2 on\n"
+     "a usage error.\n"},
     {"check", quorvel::cli::RunCheck,
-     "check TABLE [FILE...] [--ascii] [--codepage NAME] [--spelling [DICTIONARY]] [--language LANG] "
-     "[--words FILE]... [--glossary FILE]...",
+     "check TABLE [FILE...] | check PATH... [--fail-on critical|functional|cosmetic] [--json] [--ascii]\n"
+     "       [--codepage NAME] [--spelling [DICTIONARY]] [--language LANG] [--words FILE]...\n"
+     "       [--glossary FILE]...",
      "Import the translation files in memory (nothing is written) and print one line per\n"
      "warning, \"TABLE:ID: warning: message\", in ID order, then \"N warnings in M\n"
      "entries\" on stderr. Each translated entry is checked for characters the code\n"
      "page cannot hold, line breaks, placeholders (%d, {0}), white space at its start\n"
      "and end, and markup (tags, bracket codes, escapes: see `markup`) that differ from\n"
-     "the original.\n",
+     "the original. A folder (or several tables) checks every\n"
+     "table under it. Each kind of warning has a severity: critical (characters lost,\n"
+     "placeholders, markup), functional (line breaks, terms), cosmetic (spacing, spelling).\n",
+     "  --fail-on LEVEL  exit 1 only for warnings of LEVEL or worse: critical, functional or\n"
+     "                   cosmetic (default: cosmetic, any warning)\n"
+     "  --json           {\"findings\": [{\"path\", \"id\", \"severity\", \"message\"}...],\n"
+     "                   \"warnings\": N, \"entries\": M}\n"
      "  --ascii          check as a save with --ascii would write\n"
      "  --codepage NAME  the code page the save would use (default windows-1250)\n"
      "  --spelling [DICTIONARY]\n"
@@ -123,8 +145,31 @@ constexpr CommandEntry kCommands[] = {
      "  --glossary FILE  a glossary in OmegaT's format (source TAB target); report an entry whose\n"
      "                   original holds a term and whose translation holds no form of its\n"
      "                   target (\"term 'Legion' is not translated as 'Legie'\"); may be repeated\n",
-     "Exit status: 0 no warnings, 1 warnings, 2 a failure or a usage error (a missing\n"
-     "dictionary included).\n"},
+     "Exit status: 0 no warnings (at or above --fail-on), 1 warnings, 2 a failure or a usage\n"
+     "error (a missing dictionary, a table that could not be checked included).\n"},
+    {"replace", quorvel::cli::RunReplace,
+     "replace PATH... FIND REPLACEMENT [--regex] [--match-case] [--whole-words] [--dry-run]\n"
+     "       [--codepage NAME]",
+     "Replace FIND with REPLACEMENT in the translations (never the originals) of every table\n"
+     "under each PATH (a table or a folder), matching as find does: letter case and\n"
+     "diacritics ignored unless --match-case. Prints \"path:ID: before \u2192 after\" per\n"
+     "translation changed and \"Replaced N in M tables\"; each table is saved safely with its\n"
+     "working file. A table that fails is named, and the others stand.\n",
+     "  --match-case     tell letter case and diacritics apart\n"
+     "  --whole-words    only where FIND stands as whole words\n"
+     "  --regex          FIND is a regular expression (RE2's syntax); \\0 to \\9 in REPLACEMENT\n"
+     "                   stand for the match and its groups, \\\\ for a backslash\n"
+     "  --dry-run        print what would change and write nothing\n"
+     "  --codepage NAME  the code page the saves use (default windows-1250)\n",
+     kExitStatus},
+    {"report", quorvel::cli::RunReport, "report PATH -o OUT.html",
+     "Write one self-contained HTML page on the translation of the tables under PATH: the\n"
+     "progress of every folder and table as bars, the words left, the warnings by kind, and\n"
+     "the date. It opens in a browser as it is.\n",
+     "  -o OUT.html      the page to write\n"
+     "  --codepage NAME  the code page the warnings are counted for (default windows-1250)\n",
+     "Exit status: 0 on success, 1 when a table could not be read or the command failed, 2 on\n"
+     "a usage error.\n"},
     {"status", quorvel::cli::RunStatus, "status TABLE [NAME.po] [--list] [--codepage NAME]",
      "Apply the working file (by default the table's name with .po) in memory and print the\n"
      "counts as stats does, \"to review\" among them; nothing is written.\n",

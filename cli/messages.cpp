@@ -1,6 +1,7 @@
 #include "cli/messages.h"
 
 #include "model/one_line.h"
+#include "project/project_counts.h"
 #include "spelling/dictionaries.h"
 
 namespace quorvel::cli {
@@ -193,6 +194,13 @@ std::string ErrorText(const std::exception& error) {
   if (const auto* save = dynamic_cast<const MyException*>(&error)) return SaveErrorText(*save);
   if (const auto* git = dynamic_cast<const team::GitError*>(&error)) return GitErrorText(*git);
   if (const auto* keys = dynamic_cast<const team::KeyMismatch*>(&error)) return KeyMismatchText(*keys);
+  if (const auto* damaged = dynamic_cast<const project::DamagedTable*>(&error)) {
+    if (damaged->NoHeader())
+      return "\"" + damaged->Path() + "\" is not a string table: it is shorter than a table's header";
+    return "\"" + damaged->Path() + "\" is damaged or not a string table: only " +
+           std::to_string(damaged->EntriesRead()) + " of the " + std::to_string(damaged->EntriesDeclared()) +
+           " entries its header declares could be read";
+  }
   if (const auto* dictionary = dynamic_cast<const spelling::UnusableDictionary*>(&error))
     return "The spelling dictionary " + dictionary->Name() + " cannot be used: \"" + dictionary->Path() +
            "\" is not a Hunspell dictionary";
