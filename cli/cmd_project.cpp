@@ -94,6 +94,8 @@ const char* KindName(checks::WarningKind kind) {
       return "Placeholders";
     case checks::WarningKind::Spacing:
       return "Spacing";
+    case checks::WarningKind::Markup:
+      return "Markup";
   }
   return "";
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace quorvel::project {
 
@@ -15,7 +16,7 @@ namespace {
 // Written into the file's header, so that another program's database is told apart from an
 // empty one: "QVPC".
 constexpr std::int64_t kApplicationId = 0x51565043;
-constexpr std::int64_t kSchemaVersion = 1;
+constexpr std::int64_t kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kSchema =
@@ -25,9 +26,9 @@ constexpr const char* kSchema =
     " entries INTEGER NOT NULL, translated INTEGER NOT NULL, review INTEGER NOT NULL,"
     " untranslated INTEGER NOT NULL, words INTEGER NOT NULL,"
     " lost INTEGER NOT NULL, breaks INTEGER NOT NULL, placeholders INTEGER NOT NULL,"
-    " spacing INTEGER NOT NULL) WITHOUT ROWID;"
+    " spacing INTEGER NOT NULL, markup INTEGER NOT NULL) WITHOUT ROWID;"
     "PRAGMA application_id=1364611139;"
-    "PRAGMA user_version=1;";
+    "PRAGMA user_version=2;";
 static_assert(kApplicationId == 1364611139);
 
 void MakeFolders(const std::string& path) {
@@ -161,13 +162,12 @@ void CountsCache::Open() {
   db_->Exec("PRAGMA journal_mode=WAL");
   db_->Exec("PRAGMA synchronous=NORMAL");
   db_->find = db_->Prepare(
-      "SELECT entries, translated, review, untranslated, words, lost, breaks, placeholders, spacing "
+      "SELECT entries, translated, review, untranslated, words, lost, breaks, placeholders, spacing, markup "
       "FROM table_counts WHERE path=?1 AND size=?2 AND mtime=?3 AND po_size=?4 AND po_mtime=?5 AND "
       "settings=?6");
   db_->store = db_->Prepare(
       "INSERT OR REPLACE INTO table_counts VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
-      "?14, "
-      "?15)");
+      "?14, ?15, ?16)");
 }
 
 namespace {
@@ -187,9 +187,9 @@ std::optional<TableCounts> CountsCache::Find(const CacheKey& key) {
   BindKey(find, key);
   std::optional<TableCounts> found;
   if (sqlite3_step(find) == SQLITE_ROW) {
-    std::int64_t values[9];
+    std::int64_t values[5 + kWarningKinds];
     bool sane = true;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) {
       values[i] = sqlite3_column_int64(find, i);
       sane = sane && values[i] >= 0 && sqlite3_column_type(find, i) == SQLITE_INTEGER;
     }
@@ -224,13 +224,12 @@ void CountsCache::Store(const std::vector<std::pair<CacheKey, TableCounts>>& row
   for (const auto& [key, counts] : rows) {
     sqlite3_reset(store);
     BindKey(store, key);
-    const std::int64_t values[] = {
-        static_cast<std::int64_t>(counts.entries),     static_cast<std::int64_t>(counts.translated),
-        static_cast<std::int64_t>(counts.toReview),    static_cast<std::int64_t>(counts.untranslated),
-        static_cast<std::int64_t>(counts.words),       static_cast<std::int64_t>(counts.warnings[0]),
-        static_cast<std::int64_t>(counts.warnings[1]), static_cast<std::int64_t>(counts.warnings[2]),
-        static_cast<std::int64_t>(counts.warnings[3])};
-    for (int i = 0; i < 9; ++i) sqlite3_bind_int64(store, 7 + i, values[i]);
+    std::int64_t values[5 + kWarningKinds] = {
+        static_cast<std::int64_t>(counts.entries), static_cast<std::int64_t>(counts.translated),
+        static_cast<std::int64_t>(counts.toReview), static_cast<std::int64_t>(counts.untranslated),
+        static_cast<std::int64_t>(counts.words)};
+    for (std::size_t k = 0; k < kWarningKinds; ++k) values[5 + k] = static_cast<std::int64_t>(counts.warnings[k]);
+    for (int i = 0; i < static_cast<int>(std::size(values)); ++i) sqlite3_bind_int64(store, 7 + i, values[i]);
     if (sqlite3_step(store) != SQLITE_DONE) {
       ok = false;
       break;

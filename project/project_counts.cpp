@@ -202,6 +202,7 @@ Severity SeverityOf(checks::WarningKind kind) {
   switch (kind) {
     case checks::WarningKind::LostCharacters:
     case checks::WarningKind::Placeholders:
+    case checks::WarningKind::Markup:
       return Severity::Critical;
     case checks::WarningKind::LineBreaks:
       return Severity::Functional;

@@ -19,7 +19,7 @@
 
 namespace quorvel::project {
 
-inline constexpr std::size_t kWarningKinds = 4;  // one slot per checks::WarningKind
+inline constexpr std::size_t kWarningKinds = 5;  // one slot per checks::WarningKind
 
 struct TableCounts {
   std::size_t entries = 0;
