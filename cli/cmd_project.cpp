@@ -59,6 +59,7 @@ project::ReadResult ReadProject(const Args& args, const std::vector<ProjectTable
   Progress progress(args, "Reading");
   options.progress = [&](std::size_t done, std::size_t total) { progress.Update(done, total); };
   std::vector<std::string> paths;
+  paths.reserve(tables.size());
   for (const ProjectTable& table : tables) paths.push_back(table.path);
   project::ReadResult result = project::ReadCounts(paths, cache.get(), options);
   progress.Clear();

@@ -57,10 +57,10 @@ struct CountsCache::Db {
     if (handle) sqlite3_close(handle);
     handle = nullptr;
   }
-  void Exec(const char* sql) {
+  void Exec(const char* sql) const {
     if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw Unusable{};
   }
-  std::int64_t QueryInt(const char* sql) {
+  std::int64_t QueryInt(const char* sql) const {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) throw Unusable{};
     const int rc = sqlite3_step(statement);
@@ -69,7 +69,7 @@ struct CountsCache::Db {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw Unusable{};
     return value;
   }
-  std::string QueryText(const char* sql) {
+  std::string QueryText(const char* sql) const {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) throw Unusable{};
     std::string value;
@@ -82,7 +82,7 @@ struct CountsCache::Db {
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw Unusable{};
     return value;
   }
-  sqlite3_stmt* Prepare(const char* sql) {
+  sqlite3_stmt* Prepare(const char* sql) const {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
       throw Unusable{};
@@ -149,9 +149,10 @@ void CountsCache::Open() {
     const std::int64_t tables = db_->QueryInt("SELECT count(*) FROM sqlite_master");
     if (id == 0 && version == 0 && tables == 0) {
       db_->Exec(kSchema);
-    } else if (id != kApplicationId || version != kSchemaVersion) {
-      throw Unusable{};  // another program's database, or another version's cache: counts are cheap to redo
-    } else if (db_->QueryText("PRAGMA quick_check") != "ok") {
+    } else if (id != kApplicationId || version != kSchemaVersion ||
+               db_->QueryText("PRAGMA quick_check") != "ok") {
+      // Another program's database, another version's cache or a damaged one: counts are
+      // cheap to make again, wrong ones would be shown.
       throw Unusable{};
     }
     db_->Exec("COMMIT");

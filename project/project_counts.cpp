@@ -62,7 +62,10 @@ TableCounts CountTableFiles(const std::string& tablePath, const CountSettings& s
   if (cut) throw DamagedTable(tablePath, readable, document.Table().Header().ItemCount);
   if (document.WorkingFile().status == working::WorkingFileStatus::Unreadable)
     std::rethrow_exception(document.WorkingFile().error);
-  const TMainFile& table = document.Table();
+  return CountsOf(document.Table(), settings.save);
+}
+
+TableCounts CountsOf(const TMainFile& table, const checks::SaveSettings& settings) {
   const search::TableStats stats = search::CountTable(table);
   TableCounts counts;
   counts.entries = stats.entries;
@@ -70,7 +73,7 @@ TableCounts CountTableFiles(const std::string& tablePath, const CountSettings& s
   counts.toReview = stats.toReview;
   counts.untranslated = stats.untranslated;
   counts.words = stats.untranslatedText.words;
-  checks::CheckTable(table, settings.save, [&](const TMainEntry&, const std::vector<checks::Warning>& found) {
+  checks::CheckTable(table, settings, [&](const TMainEntry&, const std::vector<checks::Warning>& found) {
     for (const checks::Warning& w : found) ++counts.warnings[static_cast<std::size_t>(w.kind)];
   });
   return counts;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "checks/checks.h"
+#include "model/unt_translation.h"
 
 namespace quorvel::project {
 
@@ -78,6 +79,10 @@ class DamagedTable : public std::runtime_error {
   std::int64_t entriesRead_;
   std::int64_t entriesDeclared_;
 };
+
+// The counts of a table already open (the editor's own, as it is edited), with the save
+// settings its warnings follow.
+TableCounts CountsOf(const TMainFile& table, const checks::SaveSettings& settings);
 
 // Counts one table now, reading it (throws what opening it throws, DamagedTable for a table
 // the model could read only in part; a working file that cannot be read throws its error,

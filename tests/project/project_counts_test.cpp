@@ -65,6 +65,23 @@ TEST(ProjectCounts, EachTableCountsAsItsDocumentWithTheWorkingFileAndTheWarnings
   EXPECT_EQ(total.words, 9u);
 }
 
+TEST(ProjectCounts, AnOpenTableCountsAsItIsEditedNotAsOnDisk) {
+  TempDir root;
+  test::WriteFixture(root);
+  working::TranslationDocument document = working::TranslationDocument::Open(root.File("a.std"));
+  TMainFile& table = document.Table();
+  table.SetString(1, "Stit Legie ");  // "Shield of Legion" (3 words) translated, white space added
+  table.SetString(2, "Lektvar %d");   // the placeholder mended
+  const project::TableCounts counts = project::CountsOf(table, {});
+  EXPECT_EQ(counts.translated, 3u);
+  EXPECT_EQ(counts.untranslated, 1u);
+  EXPECT_EQ(counts.words, 1u);
+  EXPECT_EQ(counts.Warnings(checks::WarningKind::Placeholders), 0u);
+  EXPECT_EQ(counts.Warnings(checks::WarningKind::Spacing), 1u);
+  EXPECT_EQ(ReadCounts({root.File("a.std")}, nullptr, {}).rows[0].counts.translated, 2u)
+      << "the disk is unchanged";
+}
+
 TEST(ProjectCounts, WithoutItsWorkingFileATableHoldsOnlyOriginals) {
   TempDir root;
   test::WriteFixture(root);
