@@ -25,6 +25,10 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
     total.skippedFuzzy += result.skippedFuzzy;
     total.changedOriginals.insert(total.changedOriginals.end(), result.changedOriginals.begin(),
                                   result.changedOriginals.end());
+    total.importedToReview += result.importedToReview;
+    total.untranslatedState.insert(total.untranslatedState.end(), result.untranslatedState.begin(),
+                                   result.untranslatedState.end());
+    total.notes += result.notes;
   }
   return total;
 }
@@ -44,6 +48,8 @@ void ReportImport(const TranslationImportResult& result, const Args& args, const
               << (result.skippedFuzzy == 1 ? " translation marked fuzzy was"
                                            : " translations marked fuzzy were")
               << " skipped (--fuzzy takes them)\n";
+  if (!result.untranslatedState.empty())
+    std::cerr << prefix << UntranslatedStateText(result.untranslatedState, args.Has("--fuzzy")) << '\n';
 }
 
 namespace {

@@ -112,6 +112,21 @@ std::string NeedsReviewText(std::size_t count) {
   return std::to_string(count) + " entries need review: their original differs from the table's";
 }
 
+std::string UntranslatedStateText(const std::vector<std::int32_t>& ids, bool taken) {
+  constexpr std::size_t kNamed = 5;
+  std::string text = std::to_string(ids.size()) +
+                     (ids.size() == 1 ? " translation in a unit whose state says untranslated (new, "
+                                        "needs-translation) was "
+                                      : " translations in units whose state says untranslated (new, "
+                                        "needs-translation) were ") +
+                     (taken ? "taken in, to review: " : "skipped (--fuzzy takes them, to review): ") +
+                     (ids.size() == 1 ? "entry " : "entries ");
+  for (std::size_t i = 0; i < ids.size() && i < kNamed; ++i)
+    text.append(i ? ", " : "").append(std::to_string(ids[i]));
+  if (ids.size() > kNamed) text.append(", …");
+  return text;
+}
+
 std::string WorkingFileText(const working::WorkingFileCounts& counts) {
   return "Working file: " + std::to_string(counts.translations) + " translations, " +
          std::to_string(counts.toReview) + " to review";

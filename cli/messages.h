@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "checks/checks.h"
 #include "model/model_errors.h"
@@ -28,6 +30,11 @@ std::string SaveErrorText(const MyException& error);
 
 // "N entries need review: their original differs from the table's"
 std::string NeedsReviewText(std::size_t count);
+
+// "N translations in units whose state says untranslated were skipped (--fuzzy takes them, to
+// review): entries 3, 7, …", or "… were taken in, to review: …" when `taken`. Names the first
+// few entries.
+std::string UntranslatedStateText(const std::vector<std::int32_t>& ids, bool taken);
 
 // "Working file: N translations, M to review"
 std::string WorkingFileText(const working::WorkingFileCounts& counts);

@@ -95,6 +95,14 @@ struct TranslationImportResult {
   // IDs whose file's original (msgid, source) is no longer the table's (OriginalDiffers):
   // imported all the same, and marked to review with that original.
   std::vector<std::int32_t> changedOriginals;
+  // Translations marked fuzzy that `fuzzy` took in, marked to review.
+  std::size_t importedToReview = 0;
+  // XLIFF: IDs whose unit holds a translation while its state says "new" or "needs-translation"
+  // (a tool that filled the target and left the state): taken in to review with `fuzzy`, else
+  // left out.
+  std::vector<std::int32_t> untranslatedState;
+  // Translator's notes the file gave that the entries did not hold yet.
+  std::size_t notes = 0;
 };
 
 // Reads a PO file into `file`: each entry's msgctxt is the ID; an empty msgstr leaves the entry
@@ -107,9 +115,16 @@ TranslationImportResult LoadPatchesPOFromMemory(TMainFile& file, std::string_vie
                                                 const std::string& fileName,
                                                 const TranslationImportOptions& options = {});
 
-// Reads an XLIFF document into `file`: the unit's resname, else its id, is the ID; a target
-// whose state is "new" or "needs-translation" is ignored, another "needs-..." state counts as
-// fuzzy. Read as safely as the XML import. Throws FileError, XmlError.
+// Reads an XLIFF document into `file`. A unit is placed by its resname (the entry ID), else by
+// its gettext context (an ItemID when the file's PO header says so, else an entry ID), else by a
+// "NAME.std:ID" reference, else by its id when the file is ours (written by us, or of our older
+// datatype "messagefile"); a unit that cannot be placed refuses the file. A PO header unit is
+// never a translation. A target needs review when its state is another "needs-..." than
+// "needs-translation" or the unit says approved="no" (Translate Toolkit's fuzzy); one whose state
+// is "new" or "needs-translation" is listed in `untranslatedState`; `options.fuzzy` takes either
+// in, marked to review. A note from the translator ("translator", or Translate Toolkit's
+// "po-translator") becomes the entry's note. Read as safely as the XML import. Throws FileError,
+// XmlError.
 TranslationImportResult LoadPatchesXLIFF(TMainFile& file, const std::string& fileName,
                                          const TranslationImportOptions& options = {});
 TranslationImportResult LoadPatchesXLIFFFromMemory(TMainFile& file, std::string_view bytes,

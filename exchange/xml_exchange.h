@@ -33,6 +33,8 @@ enum class XmlErrorKind {
   NoUnitKey,            // a trans-unit without "resname" or "id"; `line`
   NotEntryId,           // `text`: the unit's key; `line`
   NoSuchEntry,          // `number`: the entry ID; `count`: the entries the table has; `line`
+  UnitNotPlaced,        // a trans-unit of another tool's file with only an id; `text`: the id; `line`
+  NoSuchItemId,         // a gettext context names an ItemID the table lacks; `text`: it; `line`
   NotRecoveryFile,      // `name`: the file; `line` (0 when the root itself is wrong)
 };
 

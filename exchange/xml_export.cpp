@@ -217,6 +217,13 @@ std::string EnglishXmlErrorText(const XmlErrorDetails& d) {
     case XmlErrorKind::NoSuchEntry:
       return "The table has no entry with ID " + std::to_string(d.number) + " (it has " +
              std::to_string(d.count) + " entries)" + atLine;
+    case XmlErrorKind::UnitNotPlaced:
+      return "The trans-unit \"" + d.text +
+             "\" has no resname, gettext context or table reference, and its id names an entry only in a "
+             "file Quorvel wrote" +
+             atLine;
+    case XmlErrorKind::NoSuchItemId:
+      return "The table has no entry with ItemID " + d.text + atLine;
     case XmlErrorKind::NotRecoveryFile:
       return "\"" + d.name + "\" is not a recovery file" + (d.line > 0 ? atLine : std::string());
   }

@@ -70,6 +70,9 @@ class XliffPairs : public XmlHandler {
       unitDepth_ = path_.size() + 1;
       const std::string resname = value("resname");
       unitId_ = IdOf(resname.empty() ? value("id") : resname);
+      // A PO file's header, as Translate Toolkit writes it, and a translation not approved (its
+      // fuzzy) teach nothing.
+      unitSkipped_ = value("restype") == "x-gettext-domain-header" || value("approved") == "no";
       source_.clear();
       target_.clear();
       targetState_.clear();
@@ -103,7 +106,7 @@ class XliffPairs : public XmlHandler {
 
  private:
   void EndUnit() {
-    if (!hasTarget_ || targetState_ == "new" || targetState_.rfind("needs-", 0) == 0) return;
+    if (unitSkipped_ || !hasTarget_ || targetState_ == "new" || targetState_.rfind("needs-", 0) == 0) return;
     const std::string translation = NormalizeLineBreaks(target_);
     MemoryPair pair;
     pair.sourceLang = fileSource_;
@@ -124,6 +127,7 @@ class XliffPairs : public XmlHandler {
   std::string fileSource_, fileTarget_;
   std::size_t unitDepth_ = 0;  // the open trans-unit's depth, 0 outside one
   std::int32_t unitId_ = -1;
+  bool unitSkipped_ = false;
   std::string source_, target_, targetState_;
   bool hasTarget_ = false;
   std::string* collect_ = nullptr;

@@ -889,6 +889,14 @@ Line: %2
         <source>&apos;%1&apos; is not an entry ID (a number)</source>
         <translation>&apos;%1&apos; není ID položky (číslo)</translation>
     </message>
+    <message>
+        <source>The trans-unit &quot;%1&quot; has no resname, gettext context or table reference, and its id names an entry only in a file Quorvel wrote</source>
+        <translation>Prvek trans-unit „%1“ nemá resname, kontext gettextu ani odkaz do tabulky a jeho id určuje položku jen v souboru, který zapsal Quorvel</translation>
+    </message>
+    <message>
+        <source>The table has no entry with ItemID %1</source>
+        <translation>Tabulka nemá položku s ItemID %1</translation>
+    </message>
     <message numerus="yes">
         <source>The table has no entry with ID %1 (it has %n entries)</source>
         <translation>
@@ -964,6 +972,22 @@ Line: %2
     <message>
         <source>markup differs: %1</source>
         <translation>značky se liší: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n translations whose XLIFF state still says untranslated were taken in, to review: entries %1</source>
+        <translation>
+            <numerusform>%n překlad, jehož stav v XLIFF stále říká „nepřeloženo“, byl převzat ke kontrole: položka %1</numerusform>
+            <numerusform>%n překlady, jejichž stav v XLIFF stále říká „nepřeloženo“, byly převzaty ke kontrole: položky %1</numerusform>
+            <numerusform>%n překladů, jejichž stav v XLIFF stále říká „nepřeloženo“, bylo převzato ke kontrole: položky %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n translations whose XLIFF state still says untranslated were skipped: entries %1</source>
+        <translation>
+            <numerusform>%n překlad, jehož stav v XLIFF stále říká „nepřeloženo“, byl vynechán: položka %1</numerusform>
+            <numerusform>%n překlady, jejichž stav v XLIFF stále říká „nepřeloženo“, byly vynechány: položky %1</numerusform>
+            <numerusform>%n překladů, jejichž stav v XLIFF stále říká „nepřeloženo“, bylo vynecháno: položky %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -203,6 +203,15 @@ QString XmlErrorText(const XmlError& error) {
              static_cast<int>(std::min<std::int64_t>(d.count, INT_MAX)))
               .arg(static_cast<qlonglong>(d.number)),
           d.line);
+    case XmlErrorKind::UnitNotPlaced:
+      return AtLine(Tr(QT_TRANSLATE_NOOP("quorvel::core",
+                                         "The trans-unit \"%1\" has no resname, gettext context or table "
+                                         "reference, and its id names an entry only in a file Quorvel wrote"))
+                        .arg(text),
+                    d.line);
+    case XmlErrorKind::NoSuchItemId:
+      return AtLine(Tr(QT_TRANSLATE_NOOP("quorvel::core", "The table has no entry with ItemID %1")).arg(text),
+                    d.line);
     case XmlErrorKind::NotRecoveryFile: {
       const QString file = FromPath(d.name);
       return d.line > 0
@@ -357,6 +366,26 @@ QString NeedsReviewText(std::size_t count) {
   return Counted(
       QT_TRANSLATE_N_NOOP("quorvel::core", "%n entries need review: their original differs from the table's"),
       "1 entry needs review: its original differs from the table's", count);
+}
+
+QString UntranslatedStateText(const std::vector<std::int32_t>& ids, bool taken) {
+  constexpr std::size_t kNamed = 5;
+  QStringList named;
+  for (std::size_t i = 0; i < ids.size() && i < kNamed; ++i) named.append(QString::number(ids[i]));
+  if (ids.size() > kNamed) named.append(QStringLiteral("…"));
+  const QString text =
+      taken ? Counted(
+                  QT_TRANSLATE_N_NOOP("quorvel::core",
+                                      "%n translations whose XLIFF state still says untranslated were taken "
+                                      "in, to review: entries %1"),
+                  "1 translation whose XLIFF state still says untranslated was taken in, to review: entry %1",
+                  ids.size())
+            : Counted(QT_TRANSLATE_N_NOOP("quorvel::core",
+                                          "%n translations whose XLIFF state still says untranslated were "
+                                          "skipped: entries %1"),
+                      "1 translation whose XLIFF state still says untranslated was skipped: entry %1",
+                      ids.size());
+  return text.arg(named.join(QStringLiteral(", ")));
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
@@ -38,5 +39,9 @@ QString BatchDoneText(std::size_t files);
 QString WorkingFileText(const working::WorkingFileCounts& counts);
 // What an import marked: "3 entries need review: their original differs from the table's".
 QString NeedsReviewText(std::size_t count);
+// What an XLIFF import did with targets holding text whose state still says untranslated:
+// "2 translations whose XLIFF state still says untranslated were skipped: entries 3, 7", or
+// "... were taken in, to review: ..." when `taken`. Names the first few entries.
+QString UntranslatedStateText(const std::vector<std::int32_t>& ids, bool taken);
 
 }  // namespace quorvel

@@ -209,6 +209,7 @@ void TableSession::ExportTranslations(const std::string& path,
 
 std::size_t TableSession::ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress) {
   std::size_t changed = 0;
+  untranslatedState_.clear();
   try {
     if (xml) {
       ImportReport report;
@@ -217,7 +218,9 @@ std::size_t TableSession::ImportTranslations(const std::string& path, bool xml, 
     } else {
       TranslationImportOptions options;
       options.progress = progress;
-      changed = LoadTranslations(*file_, path, options).changedOriginals.size();
+      TranslationImportResult result = LoadTranslations(*file_, path, options);
+      changed = result.changedOriginals.size();
+      untranslatedState_ = std::move(result.untranslatedState);
     }
   } catch (...) {
     // A document refused as a whole stored nothing; a bad block keeps what came before it.

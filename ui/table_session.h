@@ -104,6 +104,9 @@ class TableSession final : public QObject {
   // An XML translation file (`xml`), or a PO or XLIFF file told by its content. Returns how many
   // entries it marked to review, as their translations were made for another original.
   std::size_t ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress);
+  // The entries of the last ImportTranslations whose XLIFF target held text while its state said
+  // untranslated, in file order: left out, and named to the user.
+  const std::vector<std::int32_t>& UntranslatedStateOfLastImport() const { return untranslatedState_; }
   // The translations of a recovery file.
   recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
@@ -179,6 +182,7 @@ class TableSession final : public QObject {
   FoldingCache folded_;
   QTimer foldTimer_;
   std::uint64_t edits_ = 0;
+  std::vector<std::int32_t> untranslatedState_;
   DiskStamp stamp_;
   // Of the table's working file, as read or written here (size -1: there was none).
   DiskStamp workingStamp_;

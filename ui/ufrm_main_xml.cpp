@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTableView>
+#include <cstdint>
+#include <vector>
 
 #include "exchange/translation_files.h"
 #include "exchange/xml_exchange.h"
@@ -95,13 +98,19 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
   } refresh{*this};
   SetStatus(0, msg::Tr(msg::kLoading));
   std::size_t toReview = 0;
+  std::vector<std::int32_t> untranslatedState;
   for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
     // An .xml file is read as the XML file it has always been; any other is told by its content.
     toReview += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
+    const std::vector<std::int32_t>& untranslated = session_->UntranslatedStateOfLastImport();
+    untranslatedState.insert(untranslatedState.end(), untranslated.begin(), untranslated.end());
     ++refresh.imported;
   }
-  if (toReview > 0) statusBar()->showMessage(NeedsReviewText(toReview), msg::kNoticeMs);
+  QStringList notices;
+  if (toReview > 0) notices.append(NeedsReviewText(toReview));
+  if (!untranslatedState.empty()) notices.append(UntranslatedStateText(untranslatedState, false));
+  if (!notices.isEmpty()) statusBar()->showMessage(notices.join(QStringLiteral("  ")), msg::kNoticeMs);
 }
 
 }  // namespace quorvel

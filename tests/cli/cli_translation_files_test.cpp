@@ -161,6 +161,42 @@ TEST(CliImportFormats, EachFileByItsContent) {
   EXPECT_EQ(syntax.err, broken + ":3: the string is not closed: a string in quotes ends on its own line\n");
 }
 
+// A tool that fills a target and leaves its state: the translation is named, never dropped
+// unheard of, and --fuzzy takes it to review. A unit that cannot be placed writes nothing.
+TEST(CliImportFormats, XliffTargetsWhoseStateSaysUntranslated) {
+  TempDir dir;
+  const std::string table = dir.Write("t.std", Table());
+  const std::string xliff = dir.Write(
+      "t.xlf",
+      "<xliff version=\"1.2\"><file original=\"t\" source-language=\"en\" datatype=\"po\"><body>"
+      "<trans-unit id=\"a\" resname=\"3\"><source>Yes</source><target state=\"needs-translation\">Ano"
+      "</target></trans-unit></body></file></xliff>");
+  const test::ProcessResult skipped = RunCli({"import", table, xliff, "-o", dir.File("a.std"), "--no-po"});
+  EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
+  EXPECT_EQ(skipped.err,
+            "1 translation in a unit whose state says untranslated (new, needs-translation) was skipped "
+            "(--fuzzy takes them, to review): entry 3\n");
+  EXPECT_EQ(Texts(dir.File("a.std"))[3], "Yes");
+
+  const test::ProcessResult taken =
+      RunCli({"import", table, xliff, "-o", dir.File("b.std"), "--fuzzy", "--po", "-q"});
+  EXPECT_EQ(taken.exitCode, 0) << taken.err;
+  EXPECT_NE(taken.err.find("was taken in, to review: entry 3"), std::string::npos) << taken.err;
+  EXPECT_EQ(Texts(dir.File("b.std"))[3], "Ano");
+  const test::ProcessResult status = RunCli({"status", dir.File("b.std"), "--list"});
+  EXPECT_NE(status.out.find("to review: 1"), std::string::npos) << status.out;
+
+  const std::string foreign =
+      dir.Write("u.xlf",
+                "<xliff version=\"1.2\"><file original=\"t\" source-language=\"en\" datatype=\"po\"><body>"
+                "<trans-unit id=\"3\" approved=\"yes\"><source>Yes</source><target>Ano</target></trans-unit>"
+                "</body></file></xliff>");
+  const test::ProcessResult refused = RunCli({"import", table, foreign});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("The trans-unit \"3\" has no resname"), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadAll(table), Table()) << "a refused import wrote the table";
+}
+
 TEST(CliImportFormats, FindStatsAndCheckTakePoAndXliff) {
   TempDir dir;
   const std::string table = dir.Write("t.std", Table());

@@ -128,6 +128,27 @@ TEST(LearnFiles, LearnsPoAndXliffWithTheLanguagesTheyName) {
                          }));
 }
 
+// What Translate Toolkit's po2xliff makes of a PO file: the header is a unit with a translated
+// target, and a fuzzy entry one not approved; neither is a pair.
+TEST(LearnFiles, XliffHeaderAndUnapprovedUnitsTeachNothing) {
+  test::TempDir dir;
+  const std::string xliff = dir.Write(
+      "menus.xlf",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<xliff xmlns=\"urn:oasis:names:tc:xliff:document:1.1\" version=\"1.1\">"
+      "<file original=\"menus.po\" source-language=\"en-US\" datatype=\"po\"><body>"
+      "<trans-unit xml:space=\"preserve\" id=\"2\" approved=\"no\" restype=\"x-gettext-domain-header\">"
+      "<source>Language: cs\n</source><target state=\"translated\">Language: cs\n</target></trans-unit>"
+      "<trans-unit xml:space=\"preserve\" id=\"3\" approved=\"yes\"><source>New game</source>"
+      "<target state=\"translated\">Nová hra</target></trans-unit>"
+      "<trans-unit xml:space=\"preserve\" id=\"4\" approved=\"no\"><source>Quit</source>"
+      "<target state=\"translated\">Konec</target></trans-unit>"
+      "</body></file></xliff>\n");
+  MemoryStore store(dir.File("memory.sqlite"));
+  EXPECT_EQ(LearnFiles(store, {xliff}, {}), 1u);
+  EXPECT_EQ(Rows(store), std::vector<std::string>{"en-US>cs New game = Nová hra @menus.xlf:3"});
+}
+
 // Pairs go from the file to the database in batches of a few thousand: a pair repeated across
 // batches, within a file and across files, is still learnt once.
 TEST(LearnFiles, LearnsLargeFilesWithTheirRepeatsOnce) {

@@ -129,6 +129,26 @@ class XmlTest : public EditorTest {
     QCOMPARE(e.window().StatusText(0), u"3/3"_s);
   }
 
+  // A tool that filled a target and left its state: the import names the entry in the status bar
+  // beside the entries to review, and leaves it untranslated.
+  void importNamesXliffTargetsWhoseStateSaysUntranslated() {
+    Editor& e = *editor_;
+    const std::string xliff =
+        "<xliff version=\"1.2\"><file original=\"t\" source-language=\"en\" datatype=\"po\"><body>"
+        "<trans-unit id=\"a\" resname=\"1\"><source>old b</source><target>beta</target></trans-unit>"
+        "<trans-unit id=\"b\" resname=\"2\"><source>c</source><target state=\"needs-translation\">gama"
+        "</target></trans-unit></body></file></xliff>";
+    const QString file = QString::fromStdString(sandbox_->dir().Write("texts.xlf", xliff));
+    e.prompts().openAnswers = {{file}};
+    e.Action("act_import_xml")->trigger();
+    QVERIFY(e.prompts().Errors().isEmpty());
+    QCOMPARE(e.Stored(1), u"beta"_s);
+    QCOMPARE(e.Stored(2), QString());
+    QCOMPARE(e.window().statusBar()->currentMessage(),
+             u"1 entry needs review: its original differs from the table's  1 translation whose XLIFF state "
+             "still says untranslated was skipped: entry 2"_s);
+  }
+
   void exportShowsProgressWhileItRuns() {
     Editor& e = *editor_;
     e.window().SetYieldThrottle(1, 0);
