@@ -333,7 +333,8 @@ void KeptHistories::Forget() {
 
 bool EntryEditor::SwitchDocument(QPlainTextEdit* memo, KeptHistories& histories, std::int64_t entry,
                                  const QString& text) {
-  const bool kept = histories.Keep(entry_, memo->document());
+  QTextDocument* shown = memo->document();
+  const bool kept = histories.Keep(entry_, shown);
   QTextDocument* next = entry >= 0 ? histories.Take(entry, text) : nullptr;
   const bool fill = next == nullptr;
   // The field kept as a history is not written over: the next entry gets one of its own.
@@ -342,6 +343,8 @@ bool EntryEditor::SwitchDocument(QPlainTextEdit* memo, KeptHistories& histories,
     next->setDefaultFont(memo->font());
     memo->setDocument(next);
     if (memo == memo_new) marks_->setDocument(next);
+    // A field that is neither shown nor kept would otherwise stay with the editor until it goes.
+    if (!kept) shown->deleteLater();
   }
   return fill;
 }

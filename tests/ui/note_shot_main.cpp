@@ -38,8 +38,8 @@ int main(int argc, char* argv[]) {
       if (auto* columns = window.findChild<quorvel::ListColumns*>(QStringLiteral("list_columns")))
         columns->SetShown(quorvel::ListColumn::Note, true);
       QTableView* list = window.ListView_ID;
-      list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect |
-                                                                            QItemSelectionModel::Rows);
+      list->selectionModel()->setCurrentIndex(
+          list->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
       quorvel::EntryView& view = window.EntryInView();
       view.Editor().SetNoteOpen(true);
       view.TypeNote(

@@ -1,6 +1,7 @@
 // The translator's note in the window: its field, the list's mark, find, autosave and restore.
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <memory>
 
@@ -139,7 +141,8 @@ class NotesTest : public EditorTest {
     QVERIFY(e.Action("act_undo")->isEnabled());
     QVERIFY(!e.Action("act_redo")->isEnabled());
     e.Action("act_undo")->trigger();
-    QVERIFY2(e.Translation().size() < 5 && u"Legie"_s.startsWith(e.Translation()), qPrintable(e.Translation()));
+    QVERIFY2(e.Translation().size() < 5 && u"Legie"_s.startsWith(e.Translation()),
+             qPrintable(e.Translation()));
     QCOMPARE(Note(0), undone);
 
     NoteField()->setFocus();
@@ -148,6 +151,28 @@ class NotesTest : public EditorTest {
     e.Action("act_redo")->trigger();
     QCOMPARE(Note(0), u"frakce"_s);
     QVERIFY(e.Translation().size() < 5);
+  }
+
+  // Going back and forth between entries keeps the fields with a history and drops the others.
+  void switchingEntriesLeavesNoFieldsBehind() {
+    Editor& e = *editor_;
+    e.Open(sandbox_->Table("en.std", {"Legion", "Sword"}));
+    e.Select(0);
+    e.Type(u"Legie"_s);
+    TypeNote(u"frakce"_s);
+    e.Select(1);
+    e.Select(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const qsizetype documents = Fields().findChildren<QTextDocument*>().size();
+    for (int i = 0; i < 10; ++i) {
+      e.Select(1);
+      e.Select(0);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(Fields().findChildren<QTextDocument*>().size(), documents);
+    // The histories are still there.
+    QVERIFY(NoteField()->document()->isUndoAvailable());
+    QVERIFY(w().memo_new->document()->isUndoAvailable());
   }
 
   void showingANoteStoresNothing() {
