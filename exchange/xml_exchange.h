@@ -94,6 +94,10 @@ struct TranslationBlock {
   // translation holds the English the translation was made for (empty when not known).
   bool needsReview = false;
   std::string_view reviewOriginal;
+  // The translator's note (TMainFile::Note): an element `Note` last in the block, none when empty.
+  std::string_view note;
+  // The block carries only a note: the entry has no translation, and the block no `Translation`.
+  bool noteOnly = false;
 };
 
 // Writes an XML translation file (atomically, readable by the user alone) of `count` blocks
@@ -101,7 +105,7 @@ struct TranslationBlock {
 // as given (an empty one as empty). A character no XML file can carry (a C0 control character,
 // U+FFFE, U+FFFF) is written as an empty element `<c n="CODE"/>` (a NUL as `<nul/>`) inside
 // the translation and the review's English: the import refuses such a block, a reader of these
-// files puts the character back. The import ignores `ReviewOriginal`. `rootAttributes` (already
+// files puts the character back. The import ignores `ReviewOriginal` and `Note`. `rootAttributes` (already
 // escaped, starting with a space) are written into the `strings` element; the import ignores
 // them. `block(i)` gives the i-th block.
 // Throws FileError when the target cannot be written.

@@ -134,7 +134,9 @@ void WriteBlocks(std::string_view rootAttributes, std::size_t count,
     if (b.standIn) out.Raw("\" stand-in=\"1");
     out.Raw("\">\r\n    <ItemID>");
     out.Number(b.itemId);
-    if (b.translation.empty()) {
+    if (b.noteOnly) {
+      out.Raw("</ItemID>\r\n");
+    } else if (b.translation.empty()) {
       out.Raw("</ItemID>\r\n    <Translation/>\r\n");
     } else {
       out.Raw("</ItemID>\r\n    <Translation>");
@@ -147,6 +149,11 @@ void WriteBlocks(std::string_view rootAttributes, std::size_t count,
       out.Raw("    <ReviewOriginal>");
       out.Text(b.reviewOriginal, kBlockText);
       out.Raw("</ReviewOriginal>\r\n");
+    }
+    if (!b.note.empty()) {
+      out.Raw("    <Note>");
+      out.Text(b.note, kBlockText);
+      out.Raw("</Note>\r\n");
     }
     out.Raw("  </block>\r\n");
   }

@@ -259,10 +259,14 @@ class BlockReader : public XmlHandler {
     bool hasOriginal = false;
     bool standIn = false;
     bool needsReview = false;
+    // Files written before notes were kept have a translation in every block.
+    bool hasTranslation = false;
     std::size_t offset = 0;
     std::size_t size = 0;
     std::size_t reviewOffset = 0;
     std::size_t reviewSize = 0;
+    std::size_t noteOffset = 0;
+    std::size_t noteSize = 0;
   };
 
   BlockReader(XmlSource& source, const std::string& file) : source_(source), file_(file) {}
@@ -281,6 +285,9 @@ class BlockReader : public XmlHandler {
   }
   std::string_view ReviewOriginal(const Block& block) const {
     return std::string_view(reviews_).substr(block.reviewOffset, block.reviewSize);
+  }
+  std::string_view Note(const Block& block) const {
+    return std::string_view(notes_).substr(block.noteOffset, block.noteSize);
   }
 
   void StartElement(std::string_view name, const XmlAttributes& attributes) override {
@@ -304,16 +311,19 @@ class BlockReader : public XmlHandler {
       }
       block_.offset = texts_.size();
       block_.reviewOffset = reviews_.size();
+      block_.noteOffset = notes_.size();
     } else if (depth == 2) {
       field_ = name == "ItemID"           ? Field::ItemId
                : name == "Translation"    ? Field::Translation
                : name == "ReviewOriginal" ? Field::ReviewOriginal
+               : name == "Note"           ? Field::Note
                                           : Field::None;
       if (field_ == Field::ReviewOriginal) block_.needsReview = true;
+      if (field_ == Field::Translation) block_.hasTranslation = true;
       pending_.clear();
     } else if (depth == 3 && field_ != Field::None) {
       // Inside a text, only the elements that stand for a character XML cannot carry.
-      const bool text = field_ == Field::Translation || field_ == Field::ReviewOriginal;
+      const bool text = IsText(field_);
       if (text && name == "c") {
         const std::string* code = attributes.Find("n");
         std::uint32_t cp = 0;
@@ -336,14 +346,16 @@ class BlockReader : public XmlHandler {
       if (field_ == Field::ItemId) {
         if (!ParseNumber(pending_, block_.itemId)) return Fail();
         hasItemId_ = true;
-      } else if (field_ == Field::Translation || field_ == Field::ReviewOriginal) {
+      } else if (IsText(field_)) {
         EndText();
       }
       field_ = Field::None;
     } else if (depth == 1) {
-      if (!hasItemId_) return Fail();
+      // A block says something: a translation, a note or both.
+      if (!hasItemId_ || (!block_.hasTranslation && notes_.size() == block_.noteOffset)) return Fail();
       block_.size = texts_.size() - block_.offset;
       block_.reviewSize = reviews_.size() - block_.reviewOffset;
+      block_.noteSize = notes_.size() - block_.noteOffset;
       blocks_.push_back(block_);
     }
   }
@@ -355,13 +367,18 @@ class BlockReader : public XmlHandler {
   void OtherNode() override {}
 
  private:
-  enum class Field { None, ItemId, Translation, ReviewOriginal };
+  enum class Field { None, ItemId, Translation, ReviewOriginal, Note };
+  static bool IsText(Field field) {
+    return field == Field::Translation || field == Field::ReviewOriginal || field == Field::Note;
+  }
 
   XmlError NotRecovery(int line) const {
     return XmlError(XmlErrorDetails{.kind = XmlErrorKind::NotRecoveryFile, .name = file_, .line = line});
   }
   void Fail() { parser_->Stop(std::make_exception_ptr(NotRecovery(parser_->Line()))); }
-  std::string& FieldText() { return field_ == Field::ReviewOriginal ? reviews_ : texts_; }
+  std::string& FieldText() {
+    return field_ == Field::ReviewOriginal ? reviews_ : field_ == Field::Note ? notes_ : texts_;
+  }
   // A stretch of text ends at a control character's element or at the end.
   void EndText() {
     AppendTagsAsLineBreaks(pending_, FieldText());
@@ -379,6 +396,7 @@ class BlockReader : public XmlHandler {
   std::string pending_;
   std::string texts_;
   std::string reviews_;
+  std::string notes_;
   std::vector<Block> blocks_;
 };
 
@@ -472,12 +490,15 @@ bool Snapshot::CopySome(const TMainFile& file, std::size_t maxEntries) {
   const std::int64_t end = std::min<std::int64_t>(held, next_ + static_cast<std::int64_t>(maxEntries));
   for (; next_ < end; ++next_) {
     const TMainEntry& entry = file.EntryAt(next_);
-    if (!file.HasFakeString(entry.ID)) continue;
-    const std::string_view text = file.GetFakeString(entry.ID);
+    const bool translated = file.HasFakeString(entry.ID);
+    // An entry may carry a note before it has a translation; a note is work as well.
+    if (!translated && !file.HasNote(entry.ID)) continue;
+    const std::string_view text = translated ? file.GetFakeString(entry.ID) : std::string_view();
     const bool review = file.NeedsReview(entry.ID);
     const std::string_view reviewOriginal = file.ReviewOriginal(entry.ID);
-    // The English to review follows the translation in the same chunk.
-    const std::size_t size = text.size() + reviewOriginal.size();
+    const std::string_view note = file.Note(entry.ID);
+    // The English to review and the note follow the translation in the same chunk.
+    const std::size_t size = text.size() + reviewOriginal.size() + note.size();
     if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < size) {
       chunks_.emplace_back();
       chunks_.back().reserve(std::max(kChunkSize, size));
@@ -485,10 +506,12 @@ bool Snapshot::CopySome(const TMainFile& file, std::size_t maxEntries) {
     std::string& chunk = chunks_.back();
     items_.push_back({entry.ID, entry.ItemID(), static_cast<std::uint32_t>(chunks_.size() - 1),
                       static_cast<std::uint32_t>(chunk.size()), static_cast<std::uint32_t>(text.size()),
-                      static_cast<std::uint32_t>(reviewOriginal.size()), Fingerprint(entry.ItemText),
-                      file.IsStandIn(entry.ID), review});
+                      static_cast<std::uint32_t>(reviewOriginal.size()),
+                      static_cast<std::uint32_t>(note.size()), Fingerprint(entry.ItemText),
+                      file.IsStandIn(entry.ID), review, !translated});
     chunk.append(text);
     chunk.append(reviewOriginal);
+    chunk.append(note);
   }
   return next_ >= held;
 }
@@ -725,12 +748,19 @@ RestoreResult Restore(TMainFile& file, const std::string& recoveryFile, const Pr
     const Matcher::Match match = matcher.Find(block);
     if (match.entry < 0) {
       ++result.unmatched;
+    } else if (!block.hasTranslation) {
+      file.SetNote(match.entry, reader.Note(block));
+      ++result.notes;
     } else {
       if (block.standIn)
         file.SetStandInString(match.entry, reader.Text(block));
       else
         file.SetString(match.entry, reader.Text(block));
       ++result.restored;
+      if (block.noteSize > 0) {
+        file.SetNote(match.entry, reader.Note(block));
+        ++result.notes;
+      }
       // Storing took any mark away: the entry needs review again as it did when the file was
       // written, remembering the same English.
       if (block.needsReview) file.MarkForReview(match.entry, reader.ReviewOriginal(block));
@@ -765,8 +795,9 @@ void KeepOnlyUnmatched(const std::string& recoveryFile, const TMainFile& file) {
   WriteBlocks(recoveryFile, false, attributes, unmatched.size(), [&](std::size_t i) {
     const BlockReader::Block& block = *unmatched[i];
     return TranslationBlock{
-        block.id,          block.itemId,  reader.Text(block), block.original,
-        block.hasOriginal, block.standIn, block.needsReview,  reader.ReviewOriginal(block)};
+        block.id,           block.itemId,         reader.Text(block), block.original,
+        block.hasOriginal,  block.standIn,        block.needsReview,  reader.ReviewOriginal(block),
+        reader.Note(block), !block.hasTranslation};
   });
 }
 

@@ -27,9 +27,9 @@ namespace quorvel::recovery {
 // A fingerprint of an original text (64-bit FNV-1a of its bytes).
 std::uint64_t Fingerprint(std::string_view text);
 
-// The translations of a table at one moment, with the review marks on them. The copy is made a slice at a
-// time, so that an editor can take it between two key presses even on a million-entry table; writing it out
-// needs nothing from the table any more, so it can run beside further editing.
+// The translations of a table at one moment, with the review marks and the notes on them. The copy is made a
+// slice at a time, so that an editor can take it between two key presses even on a million-entry table;
+// writing it out needs nothing from the table any more, so it can run beside further editing.
 class Snapshot {
  public:
   // Starts a new copy (everything copied so far is dropped).
@@ -50,7 +50,9 @@ class Snapshot {
             true,
             item.standIn,
             item.needsReview,
-            chunk.substr(item.offset + item.size, item.reviewSize)};
+            chunk.substr(item.offset + item.size, item.reviewSize),
+            chunk.substr(item.offset + item.size + item.reviewSize, item.noteSize),
+            item.noteOnly};
   }
 
  private:
@@ -61,9 +63,11 @@ class Snapshot {
     std::uint32_t offset;
     std::uint32_t size;
     std::uint32_t reviewSize;  // the English to review, right after the translation
+    std::uint32_t noteSize;    // the translator's note, after the English to review
     std::uint64_t original;
     bool standIn;
     bool needsReview;
+    bool noteOnly;  // a note on an entry without a translation
   };
   // Stored in pieces that never move once made: growing one large buffer would copy all of it
   // (and touch as much fresh memory) inside a single slice.
@@ -175,6 +179,7 @@ std::vector<FileInfo> FindEverywhere(const std::string& absolutePath);
 // What a restore did.
 struct RestoreResult {
   std::size_t restored = 0;  // translations stored
+  std::size_t notes = 0;     // translators' notes stored
   // Entries that got a translation made for another original than the one they hold now (the
   // game changed the text): they need a translator's review.
   std::vector<std::int32_t> originalChanged;
@@ -187,6 +192,7 @@ struct RestoreResult {
 // entry's ItemID and original are still those it was made for; else to an entry with that
 // ItemID and original; else to the entry with that ItemID (at its position, or the first one not
 // yet given a translation), marked to review and counted in `originalChanged`; else nowhere.
+// A block's note goes with it, to the same entry (a block may carry a note alone).
 // An entry that needed review when the file was written needs it again, remembering the same
 // English (files written before review marks were kept mark nothing). The recovery
 // file is left as it is (see KeepOnlyUnmatched). `progress` is called with (blocks stored, blocks). Throws

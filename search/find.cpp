@@ -45,9 +45,11 @@ bool Matcher::Contains(std::string_view text) {
 
 bool Matcher::Matches(const TMainFile& file, const TMainEntry& entry) {
   if (query_.in != Field::Translation && Contains(entry.ItemText)) return true;
-  if (query_.in == Field::Original) return false;
   // Without a translation there is the empty text, and nothing to fold.
-  return file.HasFakeString(entry.ID) ? Contains(file.GetFakeString(entry.ID)) : needle_.empty();
+  if (query_.in != Field::Original &&
+      (file.HasFakeString(entry.ID) ? Contains(file.GetFakeString(entry.ID)) : needle_.empty()))
+    return true;
+  return query_.notes && file.HasNote(entry.ID) && Contains(file.Note(entry.ID));
 }
 
 namespace {
@@ -143,14 +145,17 @@ std::vector<std::uint8_t> MatchFlags(const TMainFile& file, const Query& query,
       originals && !query.matchCase && query.in != Field::Translation && originals->Entries() == count;
   if (indexed) {
     originals->MarkMatches(matcher.Needle(), flags);
-    if (query.in == Field::Original) return flags;
-    Query translations = query;
-    translations.in = Field::Translation;
-    Matcher inTranslations(translations);
+    const bool translations = query.in != Field::Original;
+    // Few entries carry a note: without any, a find that looks at notes costs what one that
+    // does not costs.
+    const bool notes = query.notes && file.NoteCount() > 0;
+    if (!translations && !notes) return flags;
     for (std::size_t id = 0; id < count; ++id) {
       if (flags[id]) continue;
       const auto i = static_cast<std::int32_t>(id);
-      if (file.HasFakeString(i) && inTranslations.Contains(file.GetFakeString(i))) flags[id] = 1;
+      if ((translations && file.HasFakeString(i) && matcher.Contains(file.GetFakeString(i))) ||
+          (notes && file.HasNote(i) && matcher.Contains(file.Note(i))))
+        flags[id] = 1;
     }
     return flags;
   }

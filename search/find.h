@@ -25,6 +25,8 @@ struct Query {
   Field in = Field::Both;
   // Exact text: case and diacritics both count. Otherwise both are ignored (see fold.h).
   bool matchCase = false;
+  // The translators' notes are searched too, whatever `in` says.
+  bool notes = false;
 };
 
 // Tells whether texts contain the query's text.
@@ -34,8 +36,8 @@ class Matcher {
 
   // Whether `text` (valid UTF-8) contains the query's text.
   bool Contains(std::string_view text);
-  // Whether the entry's original or translation, as the query's field says, contains it. An
-  // entry without a translation has the empty text there.
+  // Whether the entry's original or translation, as the query's field says, or its note when the
+  // query looks at notes, contains it. An entry without a translation has the empty text there.
   bool Matches(const TMainFile& file, const TMainEntry& entry);
 
   const Query& CurrentQuery() const { return query_; }

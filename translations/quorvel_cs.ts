@@ -61,6 +61,18 @@
         <source>The table holds: %1 (%2 takes it as the English)</source>
         <translation>Tabulka obsahuje: %1 (%2 ho převezme jako anglický text)</translation>
     </message>
+    <message>
+        <source>Note</source>
+        <translation>Poznámka</translation>
+    </message>
+    <message>
+        <source>Show or hide the translator&apos;s note</source>
+        <translation>Zobrazit nebo skrýt poznámku překladatele</translation>
+    </message>
+    <message>
+        <source>A note for whoever reads this entry next</source>
+        <translation>Poznámka pro toho, kdo bude záznam číst příště</translation>
+    </message>
 </context>
 <context>
     <name>quorvel::GlossaryPanel</name>
@@ -251,6 +263,14 @@ Překlad: %3</translation>
         <translation>Rozlišovat velikost písmen</translation>
     </message>
     <message>
+        <source>Notes</source>
+        <translation>Poznámky</translation>
+    </message>
+    <message>
+        <source>Search the translators&apos; notes too</source>
+        <translation>Hledat i v poznámkách překladatelů</translation>
+    </message>
+    <message>
         <source>Show only matches</source>
         <translation>Zobrazit jen shody</translation>
     </message>
@@ -292,6 +312,10 @@ Překlad: %3</translation>
     <message>
         <source>Length</source>
         <translation>Délka</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Poznámka</translation>
     </message>
     <message>
         <source>The translation is more than 1.5 times as long as the original</source>

@@ -19,6 +19,7 @@ constexpr char kDefaultTranslationLanguage[] = "cs";
 const QString kGeneral = QStringLiteral("General");
 const QString kRecentFiles = QStringLiteral("RecentFiles/Files");
 const QString kZoom = QStringLiteral("General/Zoom");
+const QString kNoteOpen = QStringLiteral("General/NoteOpen");
 
 std::unique_ptr<QSettings> OpenStore() {
   return std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
@@ -170,6 +171,14 @@ int EditorSettings::Zoom() const {
 
 void EditorSettings::SetZoom(int percent) {
   OpenStore()->setValue(kZoom, percent);
+}
+
+bool EditorSettings::NoteOpen() const {
+  return OpenStore()->value(kNoteOpen, true).toBool();
+}
+
+void EditorSettings::SetNoteOpen(bool open) {
+  OpenStore()->setValue(kNoteOpen, open);
 }
 
 QString EditorSettings::InterfaceLanguage() {

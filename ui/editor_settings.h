@@ -48,6 +48,9 @@ class EditorSettings {
   // The fonts' scale in percent as kept (100 when none is); written at once.
   int Zoom() const;
   void SetZoom(int percent);
+  // Whether the entry editor's note field is open (open when never said); written at once.
+  bool NoteOpen() const;
+  void SetNoteOpen(bool open);
 
   // The window's layout as the user left it; empty parts were never kept.
   struct Layout {

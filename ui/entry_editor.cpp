@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -167,6 +169,40 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   lbl_review->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Maximum);
   lbl_review->hide();
   modColumn->addWidget(lbl_review);
+
+  // The note sits under the translation's own lines, so the specified field keeps its place; a
+  // closed note leaves only its toggle.
+  pnl_note = new QWidget(pnl_mod_text);
+  pnl_note->setObjectName(QStringLiteral("pnl_note"));
+  // Its own height and no more: the translation above takes the room.
+  pnl_note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  QVBoxLayout* noteColumn = TightColumn(pnl_note);
+  btn_note = new QToolButton(pnl_note);
+  btn_note->setObjectName(QStringLiteral("btn_note"));
+  btn_note->setText(tr("Note"));
+  btn_note->setToolTip(tr("Show or hide the translator's note"));
+  btn_note->setCheckable(true);
+  btn_note->setChecked(true);
+  btn_note->setAutoRaise(true);
+  // A heading that folds, not a button that stays pressed.
+  btn_note->setStyleSheet(QStringLiteral("QToolButton { border: none; font-weight: bold; }"));
+  btn_note->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  btn_note->setArrowType(Qt::DownArrow);
+  btn_note->setFocusPolicy(Qt::NoFocus);
+  memo_note = MakeMemo("memo_note", pnl_note);
+  memo_note->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  memo_note->setTabChangesFocus(true);
+  memo_note->setPlaceholderText(tr("A note for whoever reads this entry next"));
+  memo_note->setFixedHeight(4 * memo_note->fontMetrics().lineSpacing() + 8);
+  memo_note->setFrameShape(QFrame::StyledPanel);
+  noteColumn->addWidget(btn_note);
+  noteColumn->addWidget(memo_note);
+  modColumn->addWidget(pnl_note);
+  connect(btn_note, &QToolButton::toggled, this, [this](bool open) {
+    SetNoteOpen(open);
+    Q_EMIT NoteToggled(open);
+  });
+
   pnl_memory = new MemoryPanel(pnl_mod_text);
   modColumn->addWidget(pnl_memory);
 
@@ -175,8 +211,10 @@ EntryEditor::EntryEditor(QWidget* parent) : QWidget(parent) {
   // The field's documents change per entry (their histories): they and the marks belong to the
   // editor, so that the field deletes none of them as it changes documents.
   memo_new->document()->setParent(this);
+  memo_note->document()->setParent(this);
   marks_->setParent(this);
   connect(memo_new, &QPlainTextEdit::textChanged, this, &EntryEditor::TranslationChanged);
+  connect(memo_note, &QPlainTextEdit::textChanged, this, &EntryEditor::NoteChanged);
 
   Splitter1->setSizes({184, 618 - 184});
   Splitter1->setStretchFactor(0, 0);
@@ -266,10 +304,9 @@ QTextDocument* EntryEditor::NewDocument() {
   return document;
 }
 
-bool EntryEditor::KeepHistory() {
-  QTextDocument* current = memo_new->document();
-  if (entry_ < 0 || !current->isUndoAvailable()) return false;
-  histories_.emplace_front(entry_, current);
+bool KeptHistories::Keep(std::int64_t entry, QTextDocument* document) {
+  if (entry < 0 || !document->isUndoAvailable()) return false;
+  histories_.emplace_front(entry, document);
   while (histories_.size() > kHistories) {
     delete histories_.back().second;
     histories_.pop_back();
@@ -277,36 +314,52 @@ bool EntryEditor::KeepHistory() {
   return true;
 }
 
-QTextDocument* EntryEditor::TakeHistory(std::int64_t entry, const QString& translation) {
+QTextDocument* KeptHistories::Take(std::int64_t entry, const QString& text) {
   const auto kept = std::find_if(histories_.begin(), histories_.end(),
                                  [entry](const auto& history) { return history.first == entry; });
   if (kept == histories_.end()) return nullptr;
   QTextDocument* document = kept->second;
   histories_.erase(kept);
   // Changed meanwhile (a fill, an import): the history would undo into another text.
-  if (TextOf(document) == translation) return document;
+  if (EntryEditor::TextOf(document) == text) return document;
   delete document;
   return nullptr;
 }
 
-void EntryEditor::ShowEntry(const QString& original, const QString& translation, std::int64_t entry) {
+void KeptHistories::Forget() {
+  for (const auto& history : histories_) delete history.second;
+  histories_.clear();
+}
+
+bool EntryEditor::SwitchDocument(QPlainTextEdit* memo, KeptHistories& histories, std::int64_t entry,
+                                 const QString& text) {
+  QTextDocument* shown = memo->document();
+  const bool kept = histories.Keep(entry_, shown);
+  QTextDocument* next = entry >= 0 ? histories.Take(entry, text) : nullptr;
+  const bool fill = next == nullptr;
+  // The field kept as a history is not written over: the next entry gets one of its own.
+  if (!next && kept) next = NewDocument();
+  if (next) {
+    next->setDefaultFont(memo->font());
+    memo->setDocument(next);
+    if (memo == memo_new) marks_->setDocument(next);
+    // A field that is neither shown nor kept would otherwise stay with the editor until it goes.
+    if (!kept) shown->deleteLater();
+  }
+  return fill;
+}
+
+void EntryEditor::ShowEntry(const QString& original, const QString& translation, std::int64_t entry,
+                            const QString& note) {
   const bool nested = programWrite_;
   programWrite_ = true;
   original_ = original;
   Fill(memo_org, original);
-  QTextDocument* next = nullptr;
   bool fill = true;
+  bool fillNote = true;
   if (entry != entry_) {
-    const bool kept = KeepHistory();
-    if (entry >= 0) next = TakeHistory(entry, translation);
-    fill = next == nullptr;
-    // The field kept as a history is not written over: the next entry gets one of its own.
-    if (!next && kept) next = NewDocument();
-  }
-  if (next) {
-    next->setDefaultFont(memo_new->font());
-    memo_new->setDocument(next);
-    marks_->setDocument(next);
+    fill = SwitchDocument(memo_new, histories_, entry, translation);
+    fillNote = SwitchDocument(memo_note, noteHistories_, entry, note);
   }
   entry_ = entry;
   programWrite_ = nested;
@@ -316,12 +369,52 @@ void EntryEditor::ShowEntry(const QString& original, const QString& translation,
     shown_ = translation;
     memo_new->moveCursor(QTextCursor::End);
   }
+  if (fillNote) {
+    PutNote(note);
+  } else {
+    noteShown_ = note;
+    memo_note->moveCursor(QTextCursor::End);
+  }
 }
 
 void EntryEditor::ForgetHistories() {
-  for (const auto& history : histories_) delete history.second;
-  histories_.clear();
+  histories_.Forget();
+  noteHistories_.Forget();
   entry_ = -1;
+}
+
+void EntryEditor::NoteChanged() {
+  if (programWrite_) return;
+  QString text = TextOf(memo_note->document());
+  if (text == noteShown_) return;
+  noteShown_ = std::move(text);
+  Q_EMIT NoteEdited(noteShown_);
+}
+
+void EntryEditor::PutNote(const QString& text) {
+  const bool nested = programWrite_;
+  programWrite_ = true;
+  noteShown_ = text;
+  memo_note->setPlainText(text);
+  memo_note->document()->setModified(false);
+  programWrite_ = nested;
+}
+
+QString EntryEditor::Note() const {
+  return TextOf(memo_note->document());
+}
+
+void EntryEditor::SetNoteOpen(bool open) {
+  memo_note->setVisible(open);
+  btn_note->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+  if (btn_note->isChecked() != open) {
+    const QSignalBlocker quiet(btn_note);
+    btn_note->setChecked(open);
+  }
+}
+
+bool EntryEditor::NoteOpen() const {
+  return btn_note->isChecked();
 }
 
 void EntryEditor::Clear() {
@@ -346,7 +439,7 @@ void EntryEditor::RefreshMarks() {
 }
 
 void EntryEditor::SetZoom(int percent) {
-  for (QPlainTextEdit* memo : {memo_org, memo_new}) {
+  for (QPlainTextEdit* memo : {memo_org, memo_new, memo_note}) {
     QFont font = memo->font();
     font.setPixelSize(ZoomedPixels(memoFontPixels_, percent));
     memo->setFont(font);

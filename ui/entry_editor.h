@@ -18,6 +18,7 @@
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
+class QToolButton;
 
 namespace quorvel {
 
@@ -58,20 +59,49 @@ class EntryMarks final : public QSyntaxHighlighter {
   std::vector<std::shared_ptr<const MarkSource>> sources_;
 };
 
+// The editing histories of a field, kept per entry while others are shown.
+class KeptHistories {
+ public:
+  KeptHistories() = default;
+  KeptHistories(const KeptHistories&) = delete;
+  KeptHistories& operator=(const KeptHistories&) = delete;
+  ~KeptHistories() { Forget(); }
+
+  // Keeps `document` as the history of `entry` when it has one; true when it was kept.
+  bool Keep(std::int64_t entry, QTextDocument* document);
+  // The history kept for `entry` ending with `text`, taken out of the kept ones; null when
+  // there is none.
+  QTextDocument* Take(std::int64_t entry, const QString& text);
+  void Forget();
+
+ private:
+  // Most recent first, at most kHistories of them.
+  static constexpr std::size_t kHistories = 100;
+  std::list<std::pair<std::int64_t, QTextDocument*>> histories_;
+};
+
 class EntryEditor final : public QWidget {
   Q_OBJECT
  public:
   explicit EntryEditor(QWidget* parent = nullptr);
 
-  // Shows an entry's texts; nothing of it counts as the user's edit. `entry` names the entry
-  // (-1: none): the translation's editing history is kept per entry while others are shown, so
-  // Ctrl+Z still works on coming back, as long as the translation is what the history ends with.
-  void ShowEntry(const QString& original, const QString& translation, std::int64_t entry = -1);
+  // Shows an entry's texts and its note; nothing of it counts as the user's edit. `entry` names
+  // the entry (-1: none): the translation's and the note's editing histories are kept per entry
+  // while others are shown, so Ctrl+Z still works on coming back, as long as the text is what
+  // the history ends with.
+  void ShowEntry(const QString& original, const QString& translation, std::int64_t entry = -1,
+                 const QString& note = QString());
   // The histories kept belong to a table that is gone.
   void ForgetHistories();
   // Puts `text` in the translation field as the program's own write (no edit signal).
   void PutTranslation(const QString& text);
-  // Empties both fields.
+  // Puts `text` in the note field as the program's own write (no edit signal).
+  void PutNote(const QString& text);
+  QString Note() const;
+  // Shows or hides the note field, as its toggle does.
+  void SetNoteOpen(bool open);
+  bool NoteOpen() const;
+  // Empties the fields.
   void Clear();
   // The texts as the fields hold them (a long line shown in pieces comes back whole).
   const QString& Original() const { return original_; }
@@ -98,16 +128,25 @@ class EntryEditor final : public QWidget {
   QLabel* lbl_review = nullptr;
   // The memory's suggestions, under the warning strip; the window fills it.
   MemoryPanel* pnl_memory = nullptr;
+  // The translator's note, under the translation: a toggle over the field.
+  QWidget* pnl_note = nullptr;
+  QToolButton* btn_note = nullptr;
+  QPlainTextEdit* memo_note = nullptr;
 
  Q_SIGNALS:
   // The user changed the translation; `text` is what the field shows now.
   void TranslationEdited(const QString& text);
+  // The user changed the note; `text` is what the field shows now.
+  void NoteEdited(const QString& text);
+  // The user opened or closed the note field.
+  void NoteToggled(bool open);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void TranslationChanged();
+  void NoteChanged();
   void SelectOriginal();
   // Puts `text` into `memo`. A line too long to lay out at once is shown in pieces, each a
   // block of its own that continues the one before, so that only the pieces in sight are laid
@@ -115,24 +154,26 @@ class EntryEditor final : public QWidget {
   static void Fill(QPlainTextEdit* memo, const QString& text);
   // The text of a field's document with the pieces of a long line joined again.
   static QString TextOf(const QTextDocument* document);
+  friend class KeptHistories;
 
   // A field of its own for an entry whose history is kept.
   QTextDocument* NewDocument();
-  // Keeps the history of the entry shown when it has one; true when it was kept.
-  bool KeepHistory();
-  // The history kept for `entry` ending with `translation`, taken out of the kept ones; null
-  // when there is none.
-  QTextDocument* TakeHistory(std::int64_t entry, const QString& translation);
+  // Gives `memo` the document for `entry` as it moves there from the entry shown: the history
+  // kept for it when that ends with `text`, else a fresh one when the field's own was kept.
+  // True when `text` must still be put in.
+  bool SwitchDocument(QPlainTextEdit* memo, KeptHistories& histories, std::int64_t entry,
+                      const QString& text);
 
   EntryMarks* marks_ = nullptr;
   // The entry whose translation the field holds, -1 for none.
   std::int64_t entry_ = -1;
-  // The histories of entries left, most recent first, at most kHistories of them.
-  static constexpr std::size_t kHistories = 100;
-  std::list<std::pair<std::int64_t, QTextDocument*>> histories_;
+  // The histories of entries left.
+  KeptHistories histories_;
+  KeptHistories noteHistories_;
   bool programWrite_ = false;
   // What the field held after the last write or edit: a change of formats alone is no edit.
   QString shown_;
+  QString noteShown_;
   QString original_;
   // The fields' font size at 100 %.
   int memoFontPixels_ = 13;

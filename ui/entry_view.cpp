@@ -18,6 +18,8 @@ EntryView::EntryView(TableSession& session, EntryEditor& editor, Runner run, QOb
   originalMarks_ = new OriginalMarks(editor_.memo_org);
   connect(&editor_, &EntryEditor::TranslationEdited, this,
           [this](const QString& text) { run_([this, text] { Store(text); }); });
+  connect(&editor_, &EntryEditor::NoteEdited, this,
+          [this](const QString& text) { run_([this, text] { StoreNote(text); }); });
   connect(&session_, &TableSession::Opened, this, [this] {
     id_ = -1;
     editor_.ForgetHistories();
@@ -45,7 +47,8 @@ void EntryView::Show(std::int32_t id) {
   const TMainFile* file = session_.File();
   id_ = file && id >= 0 && static_cast<std::size_t>(id) < file->EntriesHeld() ? id : -1;
   if (id_ >= 0)
-    editor_.ShowEntry(MemoText(file->EntryAt(id_).ItemText), FromUtf8(file->GetFakeString(id_)), id_);
+    editor_.ShowEntry(MemoText(file->EntryAt(id_).ItemText), FromUtf8(file->GetFakeString(id_)), id_,
+                      FromUtf8(file->Note(id_)));
   else
     editor_.ShowEntry(QString(), QString());
   RefreshWarnings();
@@ -60,12 +63,28 @@ void EntryView::Store(const QString& text) {
   session_.StoreTranslation(id_, text.toStdString());
 }
 
-void EntryView::TypeTranslation(const QString& text) {
-  QPlainTextEdit* memo = editor_.memo_new;
+void EntryView::StoreNote(const QString& text) {
+  if (id_ < 0 || !session_.IsOpen()) return;
+  session_.StoreNote(id_, text.toStdString());
+}
+
+namespace {
+
+void TypeInto(QPlainTextEdit* memo, const QString& text) {
   QTextCursor cursor = memo->textCursor();
   cursor.select(QTextCursor::Document);
   cursor.insertText(text);
   memo->setTextCursor(cursor);
+}
+
+}  // namespace
+
+void EntryView::TypeTranslation(const QString& text) {
+  TypeInto(editor_.memo_new, text);
+}
+
+void EntryView::TypeNote(const QString& text) {
+  TypeInto(editor_.memo_note, text);
 }
 
 void EntryView::RefreshWarnings() {

@@ -36,6 +36,8 @@ class EntryView final : public QObject {
   // Puts `text` over the whole translation field as if the user typed it: stored at once, and
   // Ctrl+Z takes it back.
   void TypeTranslation(const QString& text);
+  // The same for the note field.
+  void TypeNote(const QString& text);
 
  Q_SIGNALS:
   // Entry `id` is shown now (-1: none); sent after its texts and warnings are in place.
@@ -43,6 +45,7 @@ class EntryView final : public QObject {
 
  private:
   void Store(const QString& text);
+  void StoreNote(const QString& text);
   // The warning strip and the review line of the entry shown.
   void RefreshWarnings();
   void RefreshReview();

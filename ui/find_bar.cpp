@@ -58,6 +58,10 @@ TFindBar::TFindBar(QWidget* parent) : QToolBar(tr("Find"), parent) {
   chk_match_case = new QCheckBox(tr("Match case"), this);
   chk_match_case->setObjectName(QStringLiteral("chk_match_case"));
   addWidget(chk_match_case);
+  chk_notes = new QCheckBox(tr("Notes"), this);
+  chk_notes->setObjectName(QStringLiteral("chk_notes"));
+  chk_notes->setToolTip(tr("Search the translators' notes too"));
+  addWidget(chk_notes);
   chk_only_matches = new QCheckBox(tr("Show only matches"), this);
   chk_only_matches->setObjectName(QStringLiteral("chk_only_matches"));
   addWidget(chk_only_matches);
@@ -86,6 +90,7 @@ TFindBar::TFindBar(QWidget* parent) : QToolBar(tr("Find"), parent) {
   connect(edt_find, &QLineEdit::textChanged, this, &TFindBar::QueryChanged);
   connect(cmb_find_in, &QComboBox::currentIndexChanged, this, &TFindBar::QueryChanged);
   connect(chk_match_case, &QCheckBox::toggled, this, &TFindBar::QueryChanged);
+  connect(chk_notes, &QCheckBox::toggled, this, &TFindBar::QueryChanged);
   connect(chk_only_matches, &QCheckBox::toggled, this, &TFindBar::QueryChanged);
   hide();
 }
@@ -95,6 +100,7 @@ search::Query TFindBar::Query() const {
   query.text = edt_find->text().toStdString();
   query.in = kFields[std::clamp(cmb_find_in->currentIndex(), 0, 2)];
   query.matchCase = chk_match_case->isChecked();
+  query.notes = chk_notes->isChecked();
   return query;
 }
 

@@ -26,6 +26,8 @@ class TFindBar final : public QToolBar {
   QLineEdit* edt_find = nullptr;
   QComboBox* cmb_find_in = nullptr;
   QCheckBox* chk_match_case = nullptr;
+  // The translators' notes are searched too.
+  QCheckBox* chk_notes = nullptr;
   QCheckBox* chk_only_matches = nullptr;
 
  Q_SIGNALS:

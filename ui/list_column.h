@@ -5,8 +5,9 @@ namespace quorvel {
 
 // The list's columns, left to right; new columns go before Count. The first four are the
 // list's own; Warnings shows a warning sign for an entry whose translation has warnings; the
-// columns from Review on serve a review of the translation (`list_columns`).
-enum class ListColumn { Id, Edited, Type, Text, Warnings, Review, Translation, ItemId, Length, Count };
+// columns from Review on serve a review of the translation (`list_columns`); Note marks an
+// entry that carries a translator's note.
+enum class ListColumn { Id, Edited, Type, Text, Warnings, Review, Translation, ItemId, Length, Note, Count };
 
 inline constexpr int kListColumns = static_cast<int>(ListColumn::Count);
 // The view's section (model column) of `column`.

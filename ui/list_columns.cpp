@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <array>
 
+#include "ui/list_model.h"
 #include "ui/ui_text.h"
 
 namespace quorvel {
@@ -25,6 +26,8 @@ QString ListColumns::KeyOf(ListColumn column) {
       return QStringLiteral("ItemID");
     case ListColumn::Length:
       return QStringLiteral("Length");
+    case ListColumn::Note:
+      return QStringLiteral("Note");
     default:
       return {};
   }
@@ -49,34 +52,59 @@ void ListColumns::Restore(QSettings& settings) {
   QHeaderView* header = list_->horizontalHeader();
   for (const ListColumn column : kSwitchable)
     header->setSectionHidden(SectionOf(column), !shown.contains(KeyOf(column)));
+  ShowNoteColumn(shown.contains(KeyOf(ListColumn::Note)));
+}
+
+void ListColumns::ShowNoteColumn(bool shown) {
+  auto* rows = qobject_cast<TListViewModel*>(list_->model());
+  if (!rows) return;
+  rows->SetNoteColumn(shown);
+  if (!shown) return;
+  QHeaderView* header = list_->horizontalHeader();
+  header->resizeSection(SectionOf(ListColumn::Note), 60);
+  header->setSectionResizeMode(SectionOf(ListColumn::Note), QHeaderView::Fixed);
+}
+
+void ListColumns::AddItem(QMenu* menu, ListColumn column) {
+  QAction* action = menu->addAction(ReviewColumnCaption(column));
+  action->setObjectName(QStringLiteral("act_column_") + KeyOf(column));
+  action->setCheckable(true);
+  action->setChecked(IsShown(column));
+  connect(action, &QAction::toggled, this, [this, column](bool on) { SetShown(column, on); });
 }
 
 QMenu* ListColumns::MakeMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName(QStringLiteral("mnu_list_columns"));
-  for (const ListColumn column : kSwitchable) {
-    QAction* action = menu->addAction(ReviewColumnCaption(column));
-    action->setObjectName(QStringLiteral("act_column_") + KeyOf(column));
-    action->setCheckable(true);
-    action->setChecked(IsShown(column));
-    connect(action, &QAction::toggled, this, [this, column](bool on) { SetShown(column, on); });
-  }
+  for (const ListColumn column : kSwitchable) AddItem(menu, column);
+  return menu;
+}
+
+QMenu* ListColumns::MakeHeaderMenu(QWidget* parent) {
+  QMenu* menu = MakeMenu(parent);
+  // The note is the translator's own, no review of the translation: an item apart.
+  menu->addSeparator();
+  AddItem(menu, ListColumn::Note);
   return menu;
 }
 
 void ListColumns::ShowMenu(const QPoint& at) {
-  QMenu* menu = MakeMenu(list_);
+  QMenu* menu = MakeHeaderMenu(list_);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(list_->horizontalHeader()->mapToGlobal(at));
 }
 
 void ListColumns::SetShown(ListColumn column, bool shown) {
-  list_->horizontalHeader()->setSectionHidden(SectionOf(column), !shown);
+  if (column == ListColumn::Note)
+    ShowNoteColumn(shown);
+  else
+    list_->horizontalHeader()->setSectionHidden(SectionOf(column), !shown);
   Save();
 }
 
 bool ListColumns::IsShown(ListColumn column) const {
-  return !list_->horizontalHeader()->isSectionHidden(SectionOf(column));
+  const QHeaderView* header = list_->horizontalHeader();
+  return SectionOf(column) < header->count() && !header->isSectionHidden(SectionOf(column));
 }
 
 void ListColumns::SetZoom(int percent) {
@@ -113,8 +141,8 @@ void ListColumns::Save() {
   QSettings* settings = settings_ ? settings_() : nullptr;
   if (!settings) return;
   QStringList shown;
-  for (const ListColumn column : kSwitchable)
-    if (!list_->horizontalHeader()->isSectionHidden(SectionOf(column))) shown.append(KeyOf(column));
+  for (const ListColumn column : kRemembered)
+    if (IsShown(column)) shown.append(KeyOf(column));
   settings->setValue(QLatin1String(kSetting), shown);
 }
 

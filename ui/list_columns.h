@@ -1,6 +1,6 @@
 // The list's columns for reviewing a translation: the review mark, and the translation, the
-// game's ItemID and the lengths, which the header's context menu shows or hides (remembered in
-// the settings).
+// game's ItemID, the lengths and the note mark, which the header's context menu shows or hides
+// (remembered in the settings).
 #pragma once
 
 #include <QList>
@@ -36,11 +36,16 @@ class ListColumns final : public QObject {
   // Shows or hides a switchable column, as its item in the header's menu does.
   void SetShown(ListColumn column, bool shown);
   bool IsShown(ListColumn column) const;
-  // The header's context menu: one checkable item per switchable column.
+  // The review columns' menu: one checkable item per switchable review column.
   QMenu* MakeMenu(QWidget* parent);
+  // The header's context menu: the review columns', then the note mark's item.
+  QMenu* MakeHeaderMenu(QWidget* parent);
 
   static constexpr std::array<ListColumn, 3> kSwitchable = {ListColumn::Translation, ListColumn::ItemId,
                                                             ListColumn::Length};
+  // Every column the user shows or hides, as the settings remember them.
+  static constexpr std::array<ListColumn, 4> kRemembered = {ListColumn::Translation, ListColumn::ItemId,
+                                                            ListColumn::Length, ListColumn::Note};
   // The settings' name of a switchable column.
   static QString KeyOf(ListColumn column);
 
@@ -53,6 +58,9 @@ class ListColumns final : public QObject {
 
  private:
   void ShowMenu(const QPoint& at);
+  void AddItem(QMenu* menu, ListColumn column);
+  // The note mark's column is the list's only while shown: the rows are told.
+  void ShowNoteColumn(bool shown);
   void Save();
 
   QTableView* list_;

@@ -93,8 +93,25 @@ int TListViewModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
 
+static_assert(SectionOf(ListColumn::Note) == kListColumns - 1, "the note mark's column comes and goes last");
+
+void TListViewModel::SetNoteColumn(bool shown) {
+  if (shown == noteColumn_) return;
+  const int section = SectionOf(ListColumn::Note);
+  if (shown) {
+    beginInsertColumns({}, section, section);
+    noteColumn_ = true;
+    endInsertColumns();
+  } else {
+    beginRemoveColumns({}, section, section);
+    noteColumn_ = false;
+    endRemoveColumns();
+  }
+}
+
 int TListViewModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kListColumns;
+  if (parent.isValid()) return 0;
+  return noteColumn_ ? kListColumns : kListColumns - 1;
 }
 
 QVariant TListViewModel::data(const QModelIndex& index, int role) const {
@@ -132,7 +149,7 @@ QVariant TListViewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TListViewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || section < 0 || section >= kListColumns) return {};
+  if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   if (IsReviewColumn(ColumnAt(section))) return ReviewHeaderData(ColumnAt(section), role);
   if (ColumnAt(section) == ListColumn::Warnings) {
     if (role == Qt::DisplayRole) return QStringLiteral("⚠");

@@ -32,6 +32,9 @@ class TListViewModel final : public QAbstractTableModel {
   // shows a warning sign for them, and the text as its tool tip. Both only read what is known.
   void SetWarningsOf(std::function<bool(std::int32_t)> hasWarnings,
                      std::function<QString(std::int32_t)> warningsOf);
+  // The note mark's column is one of the list's only while the user shows it (the last one).
+  void SetNoteColumn(bool shown);
+  bool HasNoteColumn() const { return noteColumn_; }
 
   // The four texts of row `row`: ID, edited mark, type, original text on one line.
   std::array<QString, kTextColumns> ListView_IDData(int row) const;
@@ -52,6 +55,7 @@ class TListViewModel final : public QAbstractTableModel {
   int rows_ = 0;
   std::function<bool(std::int32_t)> hasWarnings_;
   std::function<QString(std::int32_t)> warningsOf_;
+  bool noteColumn_ = false;
 };
 
 }  // namespace quorvel

@@ -18,12 +18,17 @@ std::int32_t TranslatorLoop::SelectedId() const {
   return file->ViewItemAt(r).ID;
 }
 
+QPlainTextEdit* TranslatorLoop::UndoField() const {
+  EntryEditor& editor = *places_.editor;
+  return editor.memo_note->hasFocus() ? editor.memo_note : editor.memo_new;
+}
+
 void TranslatorLoop::act_undoExecute() {
-  places_.editor->memo_new->undo();
+  UndoField()->undo();
 }
 
 void TranslatorLoop::act_redoExecute() {
-  places_.editor->memo_new->redo();
+  UndoField()->redo();
 }
 
 void TranslatorLoop::act_copy_originalExecute() {
@@ -67,7 +72,8 @@ void TranslatorLoop::act_take_table_textExecute() {
     return;
   }
   session_.TakeTableText(id);
-  places_.editor->ShowEntry(MemoText(file.EntryAt(id).ItemText), FromUtf8(file.GetFakeString(id)));
+  places_.editor->ShowEntry(MemoText(file.EntryAt(id).ItemText), FromUtf8(file.GetFakeString(id)), id,
+                            FromUtf8(file.Note(id)));
 }
 
 }  // namespace quorvel

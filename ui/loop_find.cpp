@@ -17,7 +17,7 @@ namespace quorvel {
 namespace {
 
 bool SameQuery(const search::Query& a, const search::Query& b) {
-  return a.text == b.text && a.in == b.in && a.matchCase == b.matchCase;
+  return a.text == b.text && a.in == b.in && a.matchCase == b.matchCase && a.notes == b.notes;
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ QString ReviewColumnCaption(ListColumn column) {
       return QCoreApplication::translate("quorvel::TListViewModel", "ItemID");
     case ListColumn::Length:
       return QCoreApplication::translate("quorvel::TListViewModel", "Length");
+    case ListColumn::Note:
+      return QCoreApplication::translate("quorvel::TListViewModel", "Note");
     default:
       return {};
   }
@@ -82,6 +84,13 @@ QVariant ReviewCellData(const TMainFile& file, const TMainEntry& entry, ListColu
       return QCoreApplication::translate("quorvel::TListViewModel",
                                          "The translation is more than 1.5 times as long as the original");
     }
+    case ListColumn::Note:
+      if (!file.HasNote(entry.ID)) return {};
+      if (role == Qt::DisplayRole) return QStringLiteral("✎");
+      if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+      // The note itself, as far as a tip holds it.
+      if (role == Qt::ToolTipRole) return FromUtf8(Utf8Prefix(file.Note(entry.ID), kCellBytes));
+      return {};
     default:
       return {};
   }

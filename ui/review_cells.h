@@ -1,5 +1,6 @@
 // The cells of the list's review columns: the review mark, the translation, the game's ItemID
-// and the lengths. The rows (`list_model`) ask them; the column settings (`list_columns`) name them.
+// and the lengths; and the note mark's. The rows (`list_model`) ask them; the column settings
+// (`list_columns`) name them.
 #pragma once
 
 #include <QString>

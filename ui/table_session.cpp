@@ -119,6 +119,16 @@ void TableSession::ClearTranslation(std::int32_t id) {
   Stored(id);
 }
 
+void TableSession::StoreNote(std::int32_t id, std::string_view text) {
+  if (!file_) return;
+  const std::string before(file_->Note(id));
+  file_->SetNote(id, text);
+  // The model keeps a note as it normalises it: compared after, so a text that differs only in
+  // its line breaks is no edit.
+  if (file_->Note(id) == before) return;
+  Stored(id);
+}
+
 void TableSession::StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations) {
   if (!file_ || translations.empty()) return;
   for (const auto& [id, text] : translations) {

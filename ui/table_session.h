@@ -74,6 +74,9 @@ class TableSession final : public QObject {
   // translation out, as "Clear translation" does.
   void StoreTranslation(std::int32_t id, std::string_view text);
   void ClearTranslation(std::int32_t id);
+  // What the note field shows becomes the entry's note, an edit as a translation is; an empty
+  // text takes the note away. Nothing happens when the note is already that text.
+  void StoreNote(std::int32_t id, std::string_view text);
   // Stores many translations at once (a fill from the memory): each one is an edit of its
   // entry, checked as a keystroke is, and one TableChanged tells of them all.
   void StoreTranslations(const std::vector<std::pair<std::int32_t, std::string>>& translations);
@@ -148,7 +151,7 @@ class TableSession final : public QObject {
   // Sent before the table goes, while it can still be read.
   void Closing();
   void Closed();
-  // The translation of entry `id` was stored (typed, cleared or reverted).
+  // The translation or the note of entry `id` was stored (typed, cleared or reverted).
   void EntryStored(std::int32_t id);
   // Many translations changed at once (an XML import, a restore, a new code page).
   void TableChanged();

@@ -234,7 +234,7 @@ void TranslatorLoop::Update() {
   const bool ready = L && !B;
   const bool any = ready && session_.File()->EntriesHeld() > 0;
   // Nothing else sets these actions, so unchanged inputs leave them as they are.
-  const QTextDocument* field = places_.editor->memo_new->document();
+  const QTextDocument* field = UndoField()->document();
   const bool undo = field->isUndoAvailable();
   const bool redo = field->isRedoAvailable();
   const std::array<int, 7> inputs = {L, B, r, n, any, undo, redo};

@@ -25,6 +25,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 
 namespace quorvel {
 
@@ -119,6 +120,8 @@ class TranslatorLoop final : public QObject {
   void act_revert_entryExecute();
   void act_take_table_textExecute();
   std::int32_t SelectedId() const;
+  // The field Undo and Redo work on: the note field while it has the focus, else the translation.
+  QPlainTextEdit* UndoField() const;
 
   // Finding and filtering (loop_find.cpp).
   void act_findExecute();

@@ -221,7 +221,7 @@ void Tfrm_main::EntryStored(std::int32_t id) {
     const int r = static_cast<int>(row);
     ListView_ID->viewport()->update(
         ListView_ID->visualRect(listModel_->index(r, 0))
-            .united(ListView_ID->visualRect(listModel_->index(r, kListColumns - 1))));
+            .united(ListView_ID->visualRect(listModel_->index(r, listModel_->columnCount() - 1))));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "ui/core_texts.h"
 #include "ui/editor_settings.h"
+#include "ui/entry_editor.h"
 #include "ui/list_columns.h"
 #include "ui/messages.h"
 #include "ui/recovery_front.h"
@@ -28,6 +29,9 @@ std::int32_t Tfrm_main::LastEntry() const {
 }
 
 void Tfrm_main::FormCreate() {
+  // Before the settings that may fail to read: the note field keeps its own key.
+  entryEditor_->SetNoteOpen(settings_->NoteOpen());
+  connect(entryEditor_, &EntryEditor::NoteToggled, this, [this](bool open) { settings_->SetNoteOpen(open); });
   settings_->Read();
   SetStatus(1, msg::Tr(msg::kNoFile));
   SetStatus(0, QString::fromUtf8(msg::kNoCounts));

@@ -591,6 +591,72 @@ TEST(Recovery, AFileWithoutReviewMarksStillRestores) {
   EXPECT_EQ(table.ReviewCount(), 0u);
 }
 
+// A note travels with its entry, also on an entry that has no translation yet, and waits in
+// the file with its block when that entry is gone.
+TEST(Recovery, NotesComeBackWithTheirEntries) {
+  const std::vector<Entry> entries{{10, "Legion"}, {11, "Sword"}, {12, "Shield"}, {13, "Bow"}};
+  TMainFile edited = TableOf(entries);
+  edited.SetString(0, "Legie");
+  edited.SetNote(0, "the faction <b> & \"not\" a crowd\r\n\x01 second line");
+  edited.SetString(1, "Me\xC4\x8D");
+  edited.SetNote(2, "short: the button is small");
+  recovery::Snapshot snapshot;
+  snapshot.CopyAll(edited);
+  EXPECT_EQ(snapshot.Entries(), 3u);
+  TempDir dir;
+  const std::string file = dir.File("r.xml");
+  recovery::Write(snapshot, {"/t.std", 1, 2}, {}, file, 1000);
+
+  TMainFile fresh = TableOf(entries);
+  const recovery::RestoreResult result = recovery::Restore(fresh, file);
+  EXPECT_EQ(result.restored, 2u);
+  EXPECT_EQ(result.notes, 2u);
+  for (std::int32_t id = 0; id < 4; ++id) {
+    EXPECT_EQ(fresh.Note(id), edited.Note(id)) << id;
+    EXPECT_EQ(fresh.HasFakeString(id), edited.HasFakeString(id)) << id;
+    EXPECT_EQ(fresh.GetFakeString(id), edited.GetFakeString(id)) << id;
+  }
+  EXPECT_EQ(fresh.Note(0), "the faction <b> & \"not\" a crowd\n\x01 second line");
+  EXPECT_TRUE(fresh.Modified());
+  EXPECT_TRUE(fresh.EntryAt(2).Edited);
+
+  // A patch drops entry 2: its note stays in the file, alone, until the entry is back.
+  TMainFile patched = TableOf({{10, "Legion"}, {11, "Sword"}, {13, "Bow"}});
+  const recovery::RestoreResult onPatched = recovery::Restore(patched, file);
+  EXPECT_EQ(onPatched.unmatched, 1u);
+  EXPECT_EQ(patched.NoteCount(), 1u);
+  recovery::KeepOnlyUnmatched(file, patched);
+  TMainFile original = TableOf(entries);
+  const recovery::RestoreResult rest = recovery::Restore(original, file);
+  EXPECT_EQ(rest.restored, 0u);
+  EXPECT_EQ(rest.notes, 1u);
+  EXPECT_EQ(original.Note(2), "short: the button is small");
+  EXPECT_FALSE(original.HasFakeString(2));
+  EXPECT_EQ(original.NoteCount(), 1u);
+}
+
+// A block must carry a translation or a note: one with neither is no block of a recovery file.
+TEST(Recovery, ABlockWithNeitherTranslationNorNoteIsRefused) {
+  TempDir dir;
+  const std::string head =
+      "<?xml version=\"1.0\" encoding=\"Windows-1250\"?><strings table=\"/t.std\" "
+      "written=\"2024-01-01T00:00:00Z\"><block ID=\"0\"><ItemID>1000</ItemID><Note>kept</Note></block>";
+  for (const std::string& block : {std::string("<block ID=\"1\"><ItemID>1001</ItemID></block>"),
+                                   std::string("<block ID=\"1\"><ItemID>1001</ItemID><Note/></block>")}) {
+    const std::string file = dir.Write("r.xml", head + block + "</strings>");
+    TMainFile table = Table(2);
+    EXPECT_THROW(recovery::Restore(table, file), XmlError) << block;
+    EXPECT_EQ(table.NoteCount(), 0u) << block;
+    EXPECT_FALSE(table.Modified()) << block;
+  }
+  // The first block alone is a note without a translation.
+  const std::string file = dir.Write("r.xml", head + "</strings>");
+  TMainFile table = Table(2);
+  EXPECT_EQ(recovery::Restore(table, file).notes, 1u);
+  EXPECT_EQ(table.Note(0), "kept");
+  EXPECT_FALSE(table.HasFakeString(0));
+}
+
 TEST(Recovery, ADamagedRecoveryFileRestoresNothing) {
   TempDir dir;
   const std::string head =

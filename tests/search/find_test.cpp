@@ -82,6 +82,45 @@ TEST(MatchFlags, TablesSplitAcrossThreadsFindEveryMatch) {
   EXPECT_EQ(Ids(MatchFlags(file, query, &originals)), expected);
 }
 
+TEST(MatchFlags, NotesAreSearchedWhenTheQueryAsks) {
+  // Entry 0 has a note and no translation, entry 2 a note beside its translation, entry 3 a
+  // note that only repeats what its original says.
+  TMainFile file = Sample();
+  file.SetNote(0, "Legion: the faction,\nnot a crowd");
+  file.SetNote(2, "Street sign; keep it short");
+  file.SetNote(3, "plain as in Plain");
+  struct Case {
+    const char* text;
+    Field in;
+    bool matchCase;
+    bool notes;
+    std::vector<int> ids;
+  } cases[] = {
+      {"legion", Field::Both, false, false, {}},        {"legion", Field::Both, false, true, {0}},
+      {"LEGION", Field::Original, false, true, {0}},  // notes whatever field is chosen
+      {"legion", Field::Translation, true, true, {}},   {"Legion", Field::Translation, true, true, {0}},
+      {"faction, not", Field::Both, false, true, {}},  // a line break is no space
+      {"faction,\nnot", Field::Both, false, true, {0}}, {"short", Field::Original, false, true, {2}},
+      {"plain", Field::Original, false, true, {3}},  // once, though both texts hold it
+      {"plain", Field::Translation, false, false, {}},  {"plain", Field::Translation, false, true, {3}},
+  };
+  const FoldedOriginals originals(file);
+  for (const Case& c : cases) {
+    const Query query{c.text, c.in, c.matchCase, c.notes};
+    EXPECT_EQ(Ids(MatchFlags(file, query)), c.ids) << c.text;
+    EXPECT_EQ(Ids(MatchFlags(file, query, &originals)), c.ids) << c.text << " (indexed)";
+    // Entry by entry, as the list's filter asks while the translator types.
+    Matcher matcher(query);
+    std::vector<int> each;
+    for (std::int32_t id = 0; id < 4; ++id)
+      if (matcher.Matches(file, file.EntryAt(id))) each.push_back(id);
+    EXPECT_EQ(each, c.ids) << c.text << " (one by one)";
+  }
+  // A note taken away is found no more.
+  file.SetNote(0, "");
+  EXPECT_EQ(Ids(MatchFlags(file, Query{"legion", Field::Both, false, true}, &originals)), std::vector<int>{});
+}
+
 TEST(FieldNamed, KnowsTheThreeNames) {
   EXPECT_EQ(FieldNamed("original"), Field::Original);
   EXPECT_EQ(FieldNamed("translation"), Field::Translation);
