@@ -23,6 +23,7 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
     TranslationImportResult result = LoadTranslations(file, path, options);
     total.imported += result.imported;
     total.skippedFuzzy += result.skippedFuzzy;
+    total.fuzzyToReview += result.fuzzyToReview;
     total.changedOriginals.insert(total.changedOriginals.end(), result.changedOriginals.begin(),
                                   result.changedOriginals.end());
   }
@@ -44,6 +45,7 @@ void ReportImport(const TranslationImportResult& result, const Args& args, const
               << (result.skippedFuzzy == 1 ? " translation marked fuzzy was"
                                            : " translations marked fuzzy were")
               << " skipped (--fuzzy takes them)\n";
+  if (result.fuzzyToReview > 0) std::cerr << prefix << FuzzyToReviewText(result.fuzzyToReview) << '\n';
 }
 
 namespace {

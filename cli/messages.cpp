@@ -94,6 +94,12 @@ std::string NeedsReviewText(std::size_t count) {
   return std::to_string(count) + " entries need review: their original differs from the table's";
 }
 
+std::string FuzzyToReviewText(std::size_t count) {
+  return std::to_string(count) +
+         (count == 1 ? " translation marked fuzzy was" : " translations marked fuzzy were") +
+         " imported to review";
+}
+
 std::string WorkingFileText(const working::WorkingFileCounts& counts) {
   return "Working file: " + std::to_string(counts.translations) + " translations, " +
          std::to_string(counts.toReview) + " to review";

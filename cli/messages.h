@@ -26,6 +26,8 @@ std::string SaveErrorText(const MyException& error);
 
 // "N entries need review: their original differs from the table's"
 std::string NeedsReviewText(std::size_t count);
+// Translations marked fuzzy that an import took with --fuzzy, each to review.
+std::string FuzzyToReviewText(std::size_t count);
 
 // "Working file: N translations, M to review"
 std::string WorkingFileText(const working::WorkingFileCounts& counts);
