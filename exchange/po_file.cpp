@@ -797,10 +797,14 @@ struct PoWriter::Wrapper {
       while (run < portion.size()) {
         const auto c = static_cast<unsigned char>(portion[run]);
         if (c < 0x20 || c == '"' || c == '\\') break;
-        glued.push_back(keep(run) ? 1 : 0);
         ++run;
       }
       escaped.append(portion.substr(i, run - i));
+      if (cFormat || braceFormat)
+        glued.insert(glued.end(), inside.begin() + static_cast<std::ptrdiff_t>(offset + i),
+                     inside.begin() + static_cast<std::ptrdiff_t>(offset + run));
+      else
+        glued.resize(escaped.size(), 0);
       if (run >= portion.size()) break;
       const auto c = static_cast<unsigned char>(portion[run]);
       const char* named = nullptr;
