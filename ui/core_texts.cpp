@@ -348,4 +348,19 @@ QString NeedsReviewText(std::size_t count) {
       "1 entry needs review: its original differs from the table's", count);
 }
 
+QString FuzzyQuestionText(std::size_t count, const QString& file) {
+  return Counted(QT_TRANSLATE_N_NOOP("quorvel::core",
+                                     "%n translations in %1 are marked fuzzy: they need review. Import them, "
+                                     "and those of the files that follow, as translations to review?"),
+                 "1 translation in %1 is marked fuzzy: it needs review. Import it, and those of the files "
+                 "that follow, as a translation to review?",
+                 count)
+      .arg(file);
+}
+
+QString FuzzyToReviewText(std::size_t count) {
+  return Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n translations marked fuzzy were imported to review"),
+                 "1 translation marked fuzzy was imported to review", count);
+}
+
 }  // namespace quorvel

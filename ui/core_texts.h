@@ -38,5 +38,9 @@ QString BatchDoneText(std::size_t files);
 QString WorkingFileText(const working::WorkingFileCounts& counts);
 // What an import marked: "3 entries need review: their original differs from the table's".
 QString NeedsReviewText(std::size_t count);
+// The import's question about a file's translations marked fuzzy.
+QString FuzzyQuestionText(std::size_t count, const QString& file);
+// What an import took to review of the translations marked fuzzy.
+QString FuzzyToReviewText(std::size_t count);
 
 }  // namespace quorvel
