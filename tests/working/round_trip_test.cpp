@@ -97,7 +97,7 @@ std::string Run(const std::string& tool, const std::vector<std::string>& args) {
 
 struct Case {
   const char* name;
-  std::string tool;                 // skipped when it is not installed
+  std::string tool;                  // skipped when it is not installed
   std::vector<std::string> english;  // the table the file comes back to
   // Makes the file the tool left; may adjust what is expected of it.
   std::function<std::string(TempDir&, std::map<int, Outcome>& expected)> make;
@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                PoExportOptions pot;
                pot.all = true;
                const std::string templ = dir.Write("new.pot", PatchesPOBytes(Table(english), pot));
-               Run("/usr/bin/msgmerge", {"--previous", "-q", "-o", dir.File("merged.po"), WorkingFileOut(dir), templ});
+               Run("/usr/bin/msgmerge",
+                   {"--previous", "-q", "-o", dir.File("merged.po"), WorkingFileOut(dir), templ});
                expected[5].review = "The old sword of the north";
                return dir.File("merged.po");
              }},
@@ -168,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                // translations it calls fuzzy.
                std::map<int, bool> fuzzy;
                for (const PoEntry& entry : ReadPoFile(dir.File("t.po")))
-                 if (!entry.IsHeader()) fuzzy[std::stoi(entry.comments.substr(entry.comments.rfind(' ') + 1))] = entry.fuzzy;
+                 if (!entry.IsHeader())
+                   fuzzy[std::stoi(entry.comments.substr(entry.comments.rfind(' ') + 1))] = entry.fuzzy;
                for (auto& [id, outcome] : expected) {
                  outcome.note.clear();
                  outcome.review.reset();
