@@ -23,9 +23,9 @@ TranslationImportResult ImportAll(TMainFile& file, const std::vector<std::string
     TranslationImportResult result = LoadTranslations(file, path, options);
     total.imported += result.imported;
     total.skippedFuzzy += result.skippedFuzzy;
+    total.fuzzyToReview += result.fuzzyToReview;
     total.changedOriginals.insert(total.changedOriginals.end(), result.changedOriginals.begin(),
                                   result.changedOriginals.end());
-    total.importedToReview += result.importedToReview;
     total.untranslatedState.insert(total.untranslatedState.end(), result.untranslatedState.begin(),
                                    result.untranslatedState.end());
     total.notes += result.notes;
@@ -48,6 +48,7 @@ void ReportImport(const TranslationImportResult& result, const Args& args, const
               << (result.skippedFuzzy == 1 ? " translation marked fuzzy was"
                                            : " translations marked fuzzy were")
               << " skipped (--fuzzy takes them)\n";
+  if (result.fuzzyToReview > 0) std::cerr << prefix << FuzzyToReviewText(result.fuzzyToReview) << '\n';
   if (!result.untranslatedState.empty())
     std::cerr << prefix << UntranslatedStateText(result.untranslatedState, args.Has("--fuzzy")) << '\n';
 }

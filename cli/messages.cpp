@@ -127,6 +127,12 @@ std::string UntranslatedStateText(const std::vector<std::int32_t>& ids, bool tak
   return text;
 }
 
+std::string FuzzyToReviewText(std::size_t count) {
+  return std::to_string(count) +
+         (count == 1 ? " translation marked fuzzy was" : " translations marked fuzzy were") +
+         " imported to review";
+}
+
 std::string WorkingFileText(const working::WorkingFileCounts& counts) {
   return "Working file: " + std::to_string(counts.translations) + " translations, " +
          std::to_string(counts.toReview) + " to review";

@@ -30,6 +30,8 @@ std::string SaveErrorText(const MyException& error);
 
 // "N entries need review: their original differs from the table's"
 std::string NeedsReviewText(std::size_t count);
+// Translations marked fuzzy that an import took with --fuzzy, each to review.
+std::string FuzzyToReviewText(std::size_t count);
 
 // "N translations in units whose state says untranslated were skipped (--fuzzy takes them, to
 // review): entries 3, 7, …", or "… were taken in, to review: …" when `taken`. Names the first

@@ -5,12 +5,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "model/icu_converter.h"
@@ -101,6 +104,35 @@ std::vector<std::string> PoEntry::CommentLines() const {
     if (rest.empty()) lines.emplace_back();
   }
   return lines;
+}
+
+bool PoEntry::AppendTranslatorComments(std::string& out) const {
+  bool any = false;
+  std::string_view rest = comments;
+  while (!rest.empty()) {
+    const std::size_t lf = rest.find('\n');
+    std::string_view line = rest.substr(0, lf);
+    rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    if (line.empty() || line[0] != '#') continue;
+    line.remove_prefix(1);
+    if (!line.empty() && std::strchr(".:,|~!=", line[0])) continue;
+    if (!line.empty() && line[0] == ' ') line.remove_prefix(1);
+    if (any) out.push_back('\n');
+    out.append(line);
+    any = true;
+  }
+  return any;
+}
+
+void PoEntry::AppendNoteComments(std::string_view note, std::string& comments) {
+  for (;;) {
+    const std::size_t lf = note.find('\n');
+    const std::string_view line = note.substr(0, lf);
+    if (!comments.empty()) comments.push_back('\n');
+    comments.append(line.empty() ? "#" : "# ").append(line);
+    if (lf == std::string_view::npos) break;
+    note.remove_prefix(lf + 1);
+  }
 }
 
 struct PoParser::Impl {
@@ -507,8 +539,6 @@ PoWriter::PoWriter(ByteSink& sink) : sink_(sink) {
   buffer_.reserve(kChunk + 4096);
 }
 
-PoWriter::~PoWriter() = default;
-
 void PoWriter::Raw(std::string_view bytes) {
   buffer_.append(bytes);
 }
@@ -518,77 +548,457 @@ void PoWriter::Flush() {
   buffer_.clear();
 }
 
-void PoWriter::Quoted(std::string_view text) {
-  buffer_.push_back('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size()) {
-      const auto c = static_cast<unsigned char>(text[run]);
-      if (c < 0x20 || c == '"' || c == '\\') break;
-      ++run;
-    }
-    buffer_.append(text.substr(i, run - i));
-    if (run >= text.size()) break;
-    const auto c = static_cast<unsigned char>(text[run]);
-    switch (c) {
-      case '\n':
-        buffer_.append("\\n");
-        break;
-      case '\t':
-        buffer_.append("\\t");
-        break;
-      case '\r':
-        buffer_.append("\\r");
-        break;
-      case '\a':
-        buffer_.append("\\a");
-        break;
-      case '\b':
-        buffer_.append("\\b");
-        break;
-      case '\f':
-        buffer_.append("\\f");
-        break;
-      case '\v':
-        buffer_.append("\\v");
-        break;
-      case '"':
-        buffer_.append("\\\"");
-        break;
-      case '\\':
-        buffer_.append("\\\\");
-        break;
-      default: {
-        const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
-                              static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
-        buffer_.append(octal, 4);
-      }
-    }
-    i = run + 1;
+// The line-break classes of Unicode's line breaking, in the order of kPairs.
+enum LineClass : std::uint8_t {
+  kOP,
+  kCL,
+  kCP,
+  kQU,
+  kGL,
+  kNS,
+  kEX,
+  kSY,
+  kIS,
+  kPR,
+  kPO,
+  kNU,
+  kAL,
+  kHL,
+  kID,
+  kIN,
+  kHY,
+  kBA,
+  kBB,
+  kB2,
+  kZW,
+  kCM,
+  kWJ,
+  kH2,
+  kH3,
+  kJL,
+  kJV,
+  kJT,
+  kRI,
+  kEB,
+  kEM,
+  kZWJ,
+  kPairClasses,
+  kSP = kPairClasses,  // resolved by the loop, not by the pairs
+  kBK,
+};
+
+// Whether a line may break between a character of the row's class and one of the column's:
+// D always, I only with blanks between them, P never. gettext takes these from libunistring,
+// whose table (an older one than Unicode's today: "page.|html" breaks there, not in ICU) was
+// read off msgcat's output, pair by pair.
+constexpr char kPairs[kPairClasses][kPairClasses + 1] = {
+    // OP CL CP QU GL NS EX SY IS PR PO NU AL HL ID IN HY BA BB B2 ZW CM WJ H2 H3 JL JV JT RI EB EM ZWJ
+    "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP",  // OP
+    "DPPIIPPPPIIDDDDIIIDDPPPDDDDDDDDP",  // CL
+    "DPPIIIPPPIIIIIDIIIDDPPPDDDDDDDDP",  // CP
+    "PPPIIIPPPIIIIIIIIIIIPPPIIIIIIIIP",  // QU
+    "IPPIIIPPPIIIIIIIIIIIPPPIIIIIIIIP",  // GL
+    "DPPIIIPPPDDDDDDIIIDDPPPDDDDDDDDP",  // NS
+    "DPPIIIPPPDDDDDDIIIDDPPPDDDDDDDDP",  // EX
+    "DPPIIIPPPDDIDIDIIIDDPPPDDDDDDDDP",  // SY
+    "DPPIIIPPPDDIDDDIIIDDPPPDDDDDDDDP",  // IS
+    "IPPIIIPPPDDIIIIIIIDDPPPIIIIIDIIP",  // PR
+    "IPPIIIPPPDDIIIDIIIDDPPPDDDDDDDDP",  // PO
+    "IPPIIIPPPIIIIIDIIIDDPPPDDDDDDDDP",  // NU
+    "IPPIIIPPPIIIIIDIIIDDPPPDDDDDDDDP",  // AL
+    "IPPIIIPPPIIIIIDIIIDDPPPDDDDDDDDP",  // HL
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDDDDDDP",  // ID
+    "DPPIIIPPPDDDDDDIIIDDPPPDDDDDDDDP",  // IN
+    "DPPIDIPPPDDIDDDIIIDDPPPDDDDDDDDP",  // HY
+    "DPPIDIPPPDDDDDDIIIDDPPPDDDDDDDDP",  // BA
+    "IPPIIIPPPIIIIIIIIIIIPPPIIIIIIIIP",  // BB
+    "DPPIIIPPPDDDDDDIIIDPPPPDDDDDDDDP",  // B2
+    "DDDDDDDDDDDDDDDDDDDDPPDDDDDDDDDP",  // ZW
+    "IPPIIIPPPIIIIIDIIIDDPPPDDDDDDDDP",  // CM
+    "IPPIIIPPPIIIIIIIIIIIPPPIIIIIIIIP",  // WJ
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDIIDDDP",  // H2
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDDIDDDP",  // H3
+    "DPPIIIPPPDIDDDDIIIDDPPPIIIIDDDDP",  // JL
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDIIDDDP",  // JV
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDDIDDDP",  // JT
+    "DPPIIIPPPDDDDDDIIIDDPPPDDDDDIDDP",  // RI
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDDDDDIP",  // EB
+    "DPPIIIPPPDIDDDDIIIDDPPPDDDDDDDDP",  // EM
+    "IPPIIIPPPIIIIIIIIIIIPPPIIIIIIIIP",  // ZWJ
+};
+
+LineClass ClassOf(UChar32 c) {
+  switch (static_cast<ULineBreak>(u_getIntPropertyValue(c, UCHAR_LINE_BREAK))) {
+    case U_LB_OPEN_PUNCTUATION:
+      return kOP;
+    case U_LB_CLOSE_PUNCTUATION:
+      return kCL;
+    case U_LB_CLOSE_PARENTHESIS:
+      return kCP;
+    case U_LB_QUOTATION:
+      return kQU;
+    case U_LB_GLUE:
+      return kGL;
+    case U_LB_NONSTARTER:
+    case U_LB_CONDITIONAL_JAPANESE_STARTER:
+      return kNS;
+    case U_LB_EXCLAMATION:
+      return kEX;
+    case U_LB_BREAK_SYMBOLS:
+      return kSY;
+    case U_LB_INFIX_NUMERIC:
+      return kIS;
+    case U_LB_PREFIX_NUMERIC:
+      return kPR;
+    case U_LB_POSTFIX_NUMERIC:
+      return kPO;
+    case U_LB_NUMERIC:
+      return kNU;
+    case U_LB_HEBREW_LETTER:
+      return kHL;
+    case U_LB_IDEOGRAPHIC:
+    case U_LB_CONTINGENT_BREAK:
+      return kID;
+    case U_LB_INSEPARABLE:
+      return kIN;
+    case U_LB_HYPHEN:
+      return kHY;
+    case U_LB_BREAK_AFTER:
+      return kBA;
+    case U_LB_BREAK_BEFORE:
+      return kBB;
+    case U_LB_BREAK_BOTH:
+      return kB2;
+    case U_LB_ZWSPACE:
+      return kZW;
+    case U_LB_COMBINING_MARK:
+      return kCM;
+    case U_LB_WORD_JOINER:
+      return kWJ;
+    case U_LB_H2:
+      return kH2;
+    case U_LB_H3:
+      return kH3;
+    case U_LB_JL:
+      return kJL;
+    case U_LB_JV:
+      return kJV;
+    case U_LB_JT:
+      return kJT;
+    case U_LB_REGIONAL_INDICATOR:
+      return kRI;
+    case U_LB_E_BASE:
+      return kEB;
+    case U_LB_E_MODIFIER:
+      return kEM;
+    case U_LB_ZWJ:
+      return kZWJ;
+    case U_LB_SPACE:
+      return kSP;
+    case U_LB_MANDATORY_BREAK:
+    case U_LB_CARRIAGE_RETURN:
+    case U_LB_LINE_FEED:
+    case U_LB_NEXT_LINE:
+      return kBK;
+    default:
+      return kAL;  // letters, the ambiguous, complex scripts, the unknown
   }
-  buffer_.push_back('"');
 }
 
-void PoWriter::Keyword(std::string_view prefix, std::string_view keyword, std::string_view text) {
-  Raw(prefix);
-  Raw(keyword);
-  buffer_.push_back(' ');
-  const std::size_t lf = text.find('\n');
-  if (lf == std::string_view::npos || lf + 1 == text.size()) {
-    Quoted(text);
-    buffer_.push_back('\n');
-  } else {
-    buffer_.append("\"\"\n");
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      const std::size_t take = end == std::string_view::npos ? text.size() : end + 1;
-      Raw(prefix);
-      Quoted(text.substr(0, take));
-      buffer_.push_back('\n');
-      text.remove_prefix(take);
+// The escapes of a string, and where gettext's wrapping may break lines in it.
+struct PoWriter::Wrapper {
+  std::string escaped;
+  std::vector<char> glued;     // per byte of `escaped`: no line may start there
+  std::vector<char> possible;  // per byte: a line may start there
+  std::vector<std::size_t> breaks;
+  bool cFormat = false;      // the entry's texts are C format strings
+  bool braceFormat = false;  // Python brace format strings (and not C ones)
+  std::vector<char> inside;  // per byte of the text: inside a format directive
+
+  // Marks in `inside` the bytes of `portion` that continue a C format directive ("% d", "%5.2f",
+  // "%1$s"), as gettext's own parser reads them: a line never breaks inside one. It reads up to
+  // the first text that is no directive, as gettext's parser stops there, so the whole text is
+  // read at once.
+  void FindDirectives(std::string_view portion) {
+    inside.assign(portion.size(), 0);
+    auto digits = [&](std::size_t j) {
+      while (j < portion.size() && portion[j] >= '0' && portion[j] <= '9') ++j;
+      return j;
+    };
+    auto has = [&](std::size_t j, const char* set) {
+      return j < portion.size() && portion[j] != '\0' && std::strchr(set, portion[j]);
+    };
+    for (std::size_t i = portion.find('%'); i != std::string_view::npos; i = portion.find('%', i)) {
+      std::size_t j = i + 1;
+      if (const std::size_t k = digits(j); k > j && has(k, "$")) j = k + 1;
+      while (has(j, "-+ #0'I")) ++j;
+      if (has(j, "*")) {
+        if (const std::size_t k = digits(j + 1); k > j + 1 && has(k, "$")) j = k;
+        ++j;
+      } else {
+        j = digits(j);
+      }
+      if (has(j, ".")) {
+        ++j;
+        if (has(j, "*")) {
+          if (const std::size_t k = digits(j + 1); k > j + 1 && has(k, "$")) j = k;
+          ++j;
+        } else {
+          j = digits(j);
+        }
+      }
+      while (has(j, "hlLqjzZt")) ++j;
+      // "%%" is a directive too, flags and all.
+      if (!has(j, "diouxXfFeEgGaAcspnCSm%")) return;
+      for (std::size_t k = i + 1; k <= j; ++k) inside[k] = 1;
+      i = j + 1;
     }
   }
+
+  // gettext's wrapping of a Python brace format string, as msgcat does it: it keeps the string's
+  // first bytes together, as many as its shortest directive ("{name}") is long, and only when
+  // every brace in it reads as a directive. (Its parser marks each directive from the string's
+  // start rather than from where the directive stands.)
+  void FindBraceDirectives(std::string_view text) {
+    inside.assign(text.size(), 0);
+    std::size_t shortest = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '{') continue;
+      if (i + 1 < text.size() && text[i + 1] == '{') {
+        ++i;
+        continue;
+      }
+      std::size_t j = i + 1;
+      while (j < text.size() && ((text[j] >= 'a' && text[j] <= 'z') || (text[j] >= 'A' && text[j] <= 'Z') ||
+                                 (text[j] >= '0' && text[j] <= '9') || text[j] == '_'))
+        ++j;
+      if (j == i + 1 || j >= text.size() || !std::strchr(".[!:}", text[j])) return;
+      int depth = 1;
+      for (; j < text.size() && depth > 0; ++j) {
+        if (text[j] == '{') ++depth;
+        if (text[j] == '}') --depth;
+      }
+      if (depth > 0) return;
+      const std::size_t length = j - i;
+      if (shortest == 0 || length < shortest) shortest = length;
+      i = j - 1;
+    }
+    for (std::size_t k = 1; k < shortest && k < text.size(); ++k) inside[k] = 1;
+  }
+
+  // `portion` starts at byte `offset` of the text FindDirectives read.
+  void Escape(std::string_view portion, std::size_t offset) {
+    escaped.clear();
+    glued.clear();
+    auto keep = [&](std::size_t at) { return (cFormat || braceFormat) && inside[offset + at]; };
+    std::size_t i = 0;
+    while (i < portion.size()) {
+      std::size_t run = i;
+      while (run < portion.size()) {
+        const auto c = static_cast<unsigned char>(portion[run]);
+        if (c < 0x20 || c == '"' || c == '\\') break;
+        ++run;
+      }
+      escaped.append(portion.substr(i, run - i));
+      if (cFormat || braceFormat)
+        glued.insert(glued.end(), inside.begin() + static_cast<std::ptrdiff_t>(offset + i),
+                     inside.begin() + static_cast<std::ptrdiff_t>(offset + run));
+      else
+        glued.resize(escaped.size(), 0);
+      if (run >= portion.size()) break;
+      const auto c = static_cast<unsigned char>(portion[run]);
+      const char* named = nullptr;
+      switch (c) {
+        case '\n':
+          named = "\\n";
+          break;
+        case '\t':
+          named = "\\t";
+          break;
+        case '\r':
+          named = "\\r";
+          break;
+        case '\a':
+          named = "\\a";
+          break;
+        case '\b':
+          named = "\\b";
+          break;
+        case '\f':
+          named = "\\f";
+          break;
+        case '\v':
+          named = "\\v";
+          break;
+        case '"':
+          named = "\\\"";
+          break;
+        case '\\':
+          named = "\\\\";
+          break;
+        default:
+          break;
+      }
+      if (named) {
+        escaped.append(named, 2);
+      } else {
+        const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)),
+                              static_cast<char>('0' + ((c >> 3) & 7)), static_cast<char>('0' + (c & 7))};
+        escaped.append(octal, 4);
+      }
+      // An escape is one piece: the line goes on past its backslash.
+      glued.push_back(keep(run) ? 1 : 0);
+      glued.resize(escaped.size(), 1);
+      i = run + 1;
+    }
+  }
+
+  // Columns a character takes on a terminal, as gettext counts them.
+  static int Columns(UChar32 c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return 0;
+    if (c < 0x300) return 1;
+    const auto category = static_cast<UCharCategory>(u_charType(c));
+    if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
+        (category == U_FORMAT_CHAR && c != 0xAD))
+      return 0;
+    if (c >= 0x1160 && c <= 0x11FF) return 0;  // Hangul's vowels and final consonants join a syllable
+    const int width = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
+    return width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
+  }
+
+  // Fills `breaks` with where lines start after the first, filling `width` columns when the
+  // string starts at column `start`. Whether it breaks at all.
+  bool Break(int start, int width) {
+    breaks.clear();
+    // Columns never outnumber bytes.
+    if (static_cast<std::size_t>(start) + escaped.size() <= static_cast<std::size_t>(width)) return false;
+    FindPossible();
+    int lastColumn = start;
+    int pieceWidth = 0;
+    std::size_t lastBreak = 0;
+    bool broken = false;
+    bool any = false;
+    for (std::size_t i = 0; i < escaped.size();) {
+      if (possible[i]) {
+        if (any && lastColumn + pieceWidth > width) {
+          breaks.push_back(lastBreak);
+          broken = true;
+          lastColumn = 0;
+        }
+        any = true;
+        lastBreak = i;
+        lastColumn += pieceWidth;
+        pieceWidth = 0;
+      }
+      UChar32 c;
+      std::size_t next = i;
+      U8_NEXT(escaped.data(), next, escaped.size(), c);
+      pieceWidth += c < 0 ? 1 : Columns(c);
+      i = next;
+    }
+    if (any && lastColumn + pieceWidth > width) {
+      breaks.push_back(lastBreak);
+      broken = true;
+    }
+    return broken;
+  }
+
+  // Where a line may start, as libunistring's pair-table loop finds it: blanks never start a
+  // line and make the pair before them and after them an indirect break; a combining mark stays
+  // with what it follows, and after a blank stands for an ideograph.
+  void FindPossible() {
+    possible.assign(escaped.size(), 0);
+    int previous = -1;  // the class of the last character that is no blank; -1: none yet
+    bool blank = false;
+    for (std::size_t i = 0; i < escaped.size();) {
+      UChar32 c;
+      const std::size_t at = i;
+      U8_NEXT(escaped.data(), i, escaped.size(), c);
+      LineClass cls = c < 0 ? kAL : ClassOf(c);
+      if (cls == kBK) {
+        previous = -1;
+        blank = false;
+        continue;
+      }
+      if (cls == kSP) {
+        blank = true;
+        continue;
+      }
+      if (cls == kZW) {
+        previous = kZW;
+        blank = false;
+        continue;
+      }
+      if (cls == kCM || cls == kZWJ) {
+        if (previous == kZW) {
+          possible[at] = 1;
+          previous = kID;
+          continue;
+        }
+        if (!blank) continue;
+        cls = kID;
+      }
+      if (previous >= 0) {
+        const char pair = kPairs[previous][cls];
+        possible[at] = pair == 'D' || (pair == 'I' && blank);
+      }
+      previous = cls;
+      blank = false;
+    }
+    for (std::size_t i = 0; i < escaped.size(); ++i)
+      if (glued[i]) possible[i] = 0;
+  }
+};
+
+PoWriter::~PoWriter() = default;
+
+void PoWriter::Keyword(std::string_view prefix, std::string_view keyword, std::string_view text) {
+  if (!wrapper_) wrapper_ = std::make_unique<Wrapper>();
+  Wrapper& w = *wrapper_;
+  // gettext's layout: a line holds kPoPageWidth columns with its closing quote; after a break a
+  // line starts with the prefix and its opening quote.
+  const int width = kPoPageWidth - 1 - (static_cast<int>(prefix.size()) + 1);
+  if (w.cFormat)
+    w.FindDirectives(text);
+  else if (w.braceFormat)
+    w.FindBraceDirectives(text);
+  bool firstLine = true;
+  std::size_t at = 0;
+  do {
+    const std::size_t lf = text.find('\n', at);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    w.Escape(text.substr(at, end - at), at);
+    // A line break escape stays on its line.
+    if (lf != std::string_view::npos) w.glued[w.escaped.size() - 2] = 1;
+    int start = firstLine ? static_cast<int>(keyword.size()) + 1 : 0;
+    bool broken = w.Break(start, width);
+    if (firstLine && !w.escaped.empty() && (end < text.size() || start > width || broken)) {
+      Raw(prefix);
+      Raw(keyword);
+      Raw(" \"\"\n");
+      firstLine = false;
+      start = 0;
+      broken = w.Break(start, width);
+    }
+    Raw(prefix);
+    if (firstLine) {
+      Raw(keyword);
+      buffer_.push_back(' ');
+    }
+    buffer_.push_back('"');
+    std::size_t from = 0;
+    for (const std::size_t next : w.breaks) {
+      buffer_.append(w.escaped, from, next - from);
+      Raw("\"\n");
+      Raw(prefix);
+      buffer_.push_back('"');
+      from = next;
+    }
+    buffer_.append(w.escaped, from);
+    Raw("\"\n");
+    firstLine = false;
+    at = end;
+  } while (at < text.size());
   if (buffer_.size() >= kChunk) Flush();
 }
 
@@ -617,6 +1027,13 @@ void PoWriter::Write(const PoEntry& entry) {
     }
     buffer_.push_back('\n');
   }
+  if (!wrapper_) wrapper_ = std::make_unique<Wrapper>();
+  // gettext reads the texts as the first format its list has among the entry's flags.
+  auto flagged = [&](std::string_view flag) {
+    return std::find(entry.flags.begin(), entry.flags.end(), flag) != entry.flags.end();
+  };
+  wrapper_->cFormat = flagged("c-format");
+  wrapper_->braceFormat = !wrapper_->cFormat && flagged("python-brace-format");
   if (entry.previousMsgctxt) Keyword("#| ", "msgctxt", *entry.previousMsgctxt);
   if (entry.previousMsgid) Keyword("#| ", "msgid", *entry.previousMsgid);
   if (entry.msgctxt) Keyword("", "msgctxt", *entry.msgctxt);

@@ -57,6 +57,12 @@ struct PoEntry {
   void Clear();
   void AddComment(std::string_view line);
   std::vector<std::string> CommentLines() const;
+  // The translator's comments ("# …" lines, not "#." "#:" "#," "#|"), each without its "#" and
+  // the blank after it, joined by "\n" and appended to `out`. Whether the entry has any.
+  bool AppendTranslatorComments(std::string& out) const;
+  // Appends `note` as translator's comment lines to `comments`, before nothing else: "# LINE"
+  // per line, "#" for an empty one.
+  static void AppendNoteComments(std::string_view note, std::string& comments);
 };
 
 class PoParser {
@@ -98,20 +104,27 @@ class PoWriter {
   PoWriter& operator=(const PoWriter&) = delete;
 
   // Writes the entry: comments, "#, fuzzy, flags...", "#|" lines, msgctxt, msgid, msgstr, with a
-  // blank line before every entry but the first. A text with line breaks inside is written one
-  // line per string, after an empty first string, as gettext does.
+  // blank line before every entry but the first. Strings are laid out as gettext's tools lay them
+  // out, so a file that passed through msgcat or a PO editor compares equal: one string per line,
+  // a line break (\n) ending its line, a line longer than kPoPageWidth columns broken where
+  // Unicode's line breaking allows (after blanks, hyphens, slashes) but never inside an escape,
+  // and an empty first string when the text takes more than one line.
   void Write(const PoEntry& entry);
   // Hands what is buffered to the sink.
   void Flush();
 
  private:
   void Keyword(std::string_view prefix, std::string_view keyword, std::string_view text);
-  void Quoted(std::string_view text);
   void Raw(std::string_view bytes);
 
   ByteSink& sink_;
   std::string buffer_;
   bool first_ = true;
+  struct Wrapper;
+  std::unique_ptr<Wrapper> wrapper_;  // made when a string first needs wrapping
 };
+
+// The width gettext's tools fill lines to, the closing quote included.
+inline constexpr int kPoPageWidth = 79;
 
 }  // namespace quorvel

@@ -92,11 +92,11 @@ struct TranslationImportOptions {
 struct TranslationImportResult {
   std::size_t imported = 0;      // translations stored
   std::size_t skippedFuzzy = 0;  // translations left out because they need review
+  // Translations marked fuzzy taken with `fuzzy`: stored, and marked to review.
+  std::size_t fuzzyToReview = 0;
   // IDs whose file's original (msgid, source) is no longer the table's (OriginalDiffers):
   // imported all the same, and marked to review with that original.
   std::vector<std::int32_t> changedOriginals;
-  // Translations marked fuzzy that `fuzzy` took in, marked to review.
-  std::size_t importedToReview = 0;
   // XLIFF: IDs whose unit holds a translation while its state says "new" or "needs-translation"
   // (a tool that filled the target and left the state): taken in to review with `fuzzy`, else
   // left out.
@@ -105,9 +105,13 @@ struct TranslationImportResult {
   std::size_t notes = 0;
 };
 
-// Reads a PO file into `file`: each entry's msgctxt is the ID; an empty msgstr leaves the entry
-// as it is, a fuzzy one is skipped unless `options.fuzzy`, the header and obsolete entries are
-// ignored. A translation's line breaks take the style of the entry's original. Throws FileError
+// Reads a PO file into `file`: each entry's msgctxt is the ID; an entry without one (another
+// tool's file) is placed by its reference "#: NAME.std:ID" (or "#: ID"), else by its English when
+// exactly one entry holds it, else the file is refused. An empty msgstr leaves the entry as it is;
+// a fuzzy one is skipped unless `options.fuzzy`, and then stored to review (against its "#|
+// msgid", else its msgid when that is not the entry's English). Translator's comments ("# …")
+// become the entry's note; an entry without them keeps its note. The header and obsolete entries
+// are ignored. A translation's line breaks take the style of the entry's original. Throws FileError
 // when the file cannot be read, PoError for a fault in it or an ID the table does not have.
 TranslationImportResult LoadPatchesPO(TMainFile& file, const std::string& fileName,
                                       const TranslationImportOptions& options = {});

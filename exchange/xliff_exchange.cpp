@@ -343,7 +343,8 @@ class XliffImporter : public XmlHandler {
       marks_.Note(staged_.Count(), sourceText_);
     } else if (toReview) {
       marks_.Note(staged_.Count(), {});
-      ++result_.importedToReview;
+      // Those of an untranslated state are named on their own.
+      if (state == TargetState::NeedsReview) ++result_.fuzzyToReview;
     }
     staged_.Add(*id, rules::WithOriginalBreaks(target_, original, scratch_));
     if (options_.progress) options_.progress(parser_->BytesRead(), source_.Size());

@@ -1013,6 +1013,22 @@ Line: %2
             <numerusform>%n překladů, jejichž stav v XLIFF stále říká „nepřeloženo“, bylo vynecháno: položky %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n translations in %1 are marked fuzzy: they need review. Import them, and those of the files that follow, as translations to review?</source>
+        <translation>
+            <numerusform>%n překlad v %1 je označen jako nejistý: potřebuje kontrolu. Importovat jej i nejisté překlady dalších souborů jako překlady ke kontrole?</numerusform>
+            <numerusform>%n překlady v %1 jsou označeny jako nejisté: potřebují kontrolu. Importovat je i nejisté překlady dalších souborů jako překlady ke kontrole?</numerusform>
+            <numerusform>%n překladů v %1 je označeno jako nejisté: potřebují kontrolu. Importovat je i nejisté překlady dalších souborů jako překlady ke kontrole?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n translations marked fuzzy were imported to review</source>
+        <translation>
+            <numerusform>%n nejistý překlad byl importován ke kontrole</numerusform>
+            <numerusform>%n nejisté překlady byly importovány ke kontrole</numerusform>
+            <numerusform>%n nejistých překladů bylo importováno ke kontrole</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorvel::msg</name>

@@ -388,4 +388,19 @@ QString UntranslatedStateText(const std::vector<std::int32_t>& ids, bool taken) 
   return text.arg(named.join(QStringLiteral(", ")));
 }
 
+QString FuzzyQuestionText(std::size_t count, const QString& file) {
+  return Counted(QT_TRANSLATE_N_NOOP("quorvel::core",
+                                     "%n translations in %1 are marked fuzzy: they need review. Import them, "
+                                     "and those of the files that follow, as translations to review?"),
+                 "1 translation in %1 is marked fuzzy: it needs review. Import it, and those of the files "
+                 "that follow, as a translation to review?",
+                 count)
+      .arg(file);
+}
+
+QString FuzzyToReviewText(std::size_t count) {
+  return Counted(QT_TRANSLATE_N_NOOP("quorvel::core", "%n translations marked fuzzy were imported to review"),
+                 "1 translation marked fuzzy was imported to review", count);
+}
+
 }  // namespace quorvel

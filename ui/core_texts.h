@@ -43,5 +43,9 @@ QString NeedsReviewText(std::size_t count);
 // "2 translations whose XLIFF state still says untranslated were skipped: entries 3, 7", or
 // "... were taken in, to review: ..." when `taken`. Names the first few entries.
 QString UntranslatedStateText(const std::vector<std::int32_t>& ids, bool taken);
+// The import's question about a file's translations marked fuzzy.
+QString FuzzyQuestionText(std::size_t count, const QString& file);
+// What an import took to review of the translations marked fuzzy.
+QString FuzzyToReviewText(std::size_t count);
 
 }  // namespace quorvel

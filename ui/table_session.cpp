@@ -217,20 +217,23 @@ void TableSession::ExportTranslations(const std::string& path,
   SaveTranslations(*file_, path, options);
 }
 
-std::size_t TableSession::ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress) {
-  std::size_t changed = 0;
-  untranslatedState_.clear();
+TableSession::ImportCounts TableSession::ImportTranslations(const std::string& path, bool xml, bool fuzzy,
+                                                            const ProgressFn& progress) {
+  ImportCounts counts;
   try {
     if (xml) {
       ImportReport report;
       LoadPatchesXML(*file_, path, progress, &report);
-      changed = report.toReview;
+      counts.toReview = report.toReview;
     } else {
       TranslationImportOptions options;
+      options.fuzzy = fuzzy;
       options.progress = progress;
-      TranslationImportResult result = LoadTranslations(*file_, path, options);
-      changed = result.changedOriginals.size();
-      untranslatedState_ = std::move(result.untranslatedState);
+      const TranslationImportResult result = LoadTranslations(*file_, path, options);
+      counts.toReview = result.changedOriginals.size();
+      counts.skippedFuzzy = result.skippedFuzzy;
+      counts.fuzzyToReview = result.fuzzyToReview;
+      counts.untranslatedState = result.untranslatedState;
     }
   } catch (...) {
     // A document refused as a whole stored nothing; a bad block keeps what came before it.
@@ -238,7 +241,7 @@ std::size_t TableSession::ImportTranslations(const std::string& path, bool xml, 
     throw;
   }
   ManyChanged();
-  return changed;
+  return counts;
 }
 
 recovery::RestoreResult TableSession::Restore(const std::string& recoveryFile, const ProgressFn& progress) {

@@ -103,13 +103,19 @@ class TableSession final : public QObject {
   std::string UnreadableWorkingFile() const;
 
   void ExportTranslations(const std::string& path, const TranslationExportOptions& options) const;
+  // What an import of translations did besides storing them.
+  struct ImportCounts {
+    std::size_t toReview = 0;       // entries marked to review: made for another original
+    std::size_t skippedFuzzy = 0;   // translations marked fuzzy left out (without `fuzzy`)
+    std::size_t fuzzyToReview = 0;  // translations marked fuzzy taken to review (with `fuzzy`)
+    // XLIFF: entries whose target held text while its state said untranslated, in file order:
+    // left out, or with `fuzzy` taken to review.
+    std::vector<std::int32_t> untranslatedState;
+  };
   // The translations of an XML file; a file that fails part-way keeps what it stored.
-  // An XML translation file (`xml`), or a PO or XLIFF file told by its content. Returns how many
-  // entries it marked to review, as their translations were made for another original.
-  std::size_t ImportTranslations(const std::string& path, bool xml, const ProgressFn& progress);
-  // The entries of the last ImportTranslations whose XLIFF target held text while its state said
-  // untranslated, in file order: left out, and named to the user.
-  const std::vector<std::int32_t>& UntranslatedStateOfLastImport() const { return untranslatedState_; }
+  // An XML translation file (`xml`), or a PO or XLIFF file told by its content; `fuzzy` takes
+  // the translations marked fuzzy too, each to review.
+  ImportCounts ImportTranslations(const std::string& path, bool xml, bool fuzzy, const ProgressFn& progress);
   // The translations of a recovery file.
   recovery::RestoreResult Restore(const std::string& recoveryFile, const ProgressFn& progress);
   // The run that changed the table (a batch run) leaves it as if nothing was typed.
@@ -185,7 +191,6 @@ class TableSession final : public QObject {
   FoldingCache folded_;
   QTimer foldTimer_;
   std::uint64_t edits_ = 0;
-  std::vector<std::int32_t> untranslatedState_;
   DiskStamp stamp_;
   // Of the table's working file, as read or written here (size -1: there was none).
   DiskStamp workingStamp_;

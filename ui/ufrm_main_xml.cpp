@@ -2,11 +2,13 @@
 // state; the exchange library reads and writes the file. XML stays the first and default file
 // type; PO and XLIFF files serve the translators' own tools, chosen by the file type.
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTableView>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "exchange/translation_files.h"
@@ -15,6 +17,8 @@
 #include "ui/core_texts.h"
 #include "ui/editor_settings.h"
 #include "ui/messages.h"
+#include "ui/prompts.h"
+#include "ui/table_session.h"
 #include "ui/ufrm_main.h"
 #include "ui/ui_text.h"
 
@@ -98,19 +102,37 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
   } refresh{*this};
   SetStatus(0, msg::Tr(msg::kLoading));
   std::size_t toReview = 0;
+  std::size_t fuzzyToReview = 0;
   std::vector<std::int32_t> untranslatedState;
+  // Whether translations marked fuzzy (and XLIFF targets whose state still says untranslated)
+  // come in, to review: asked at the first file that has some, and the answer holds for the
+  // files after it.
+  std::optional<bool> takeFuzzy;
   for (const QString& path : paths) {
     ProgressPanel panel(pnl_progress, ProgressBar1, 0);
     // An .xml file is read as the XML file it has always been; any other is told by its content.
-    toReview += session_->ImportTranslations(ToPath(path), IsXmlPath(path), Progress(ProgressBar1).Fn());
-    const std::vector<std::int32_t>& untranslated = session_->UntranslatedStateOfLastImport();
-    untranslatedState.insert(untranslatedState.end(), untranslated.begin(), untranslated.end());
+    const bool xml = IsXmlPath(path);
+    TableSession::ImportCounts counts = session_->ImportTranslations(
+        ToPath(path), xml, takeFuzzy.value_or(false), Progress(ProgressBar1).Fn());
+    const std::size_t leftOut = counts.skippedFuzzy + counts.untranslatedState.size();
+    if (leftOut > 0 && !takeFuzzy) {
+      takeFuzzy = prompts_->Confirm(this, msg::Tr(msg::kConfirmation), FuzzyQuestionText(leftOut, path),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+      // The file again, with them: what it stored already is stored again unchanged.
+      if (*takeFuzzy)
+        counts = session_->ImportTranslations(ToPath(path), xml, true, Progress(ProgressBar1).Fn());
+    }
+    toReview += counts.toReview;
+    fuzzyToReview += counts.fuzzyToReview;
+    untranslatedState.insert(untranslatedState.end(), counts.untranslatedState.begin(),
+                             counts.untranslatedState.end());
     ++refresh.imported;
   }
-  QStringList notices;
-  if (toReview > 0) notices.append(NeedsReviewText(toReview));
-  if (!untranslatedState.empty()) notices.append(UntranslatedStateText(untranslatedState, false));
-  if (!notices.isEmpty()) statusBar()->showMessage(notices.join(QStringLiteral("  ")), msg::kNoticeMs);
+  QStringList said;
+  if (toReview > 0) said.append(NeedsReviewText(toReview));
+  if (fuzzyToReview > 0) said.append(FuzzyToReviewText(fuzzyToReview));
+  if (!untranslatedState.empty()) said.append(UntranslatedStateText(untranslatedState, takeFuzzy.value_or(false)));
+  if (!said.isEmpty()) statusBar()->showMessage(said.join(QStringLiteral("; ")), msg::kNoticeMs);
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "checks/placeholders.h"
@@ -104,6 +105,8 @@ class Applier {
       ++done;
       if (options_.progress) options_.progress(done, total);
     }
+    // Notes came with the table: neither edits nor a change.
+    for (const auto& [id, note] : notes_) file_.SetLoadedNote(id, note);
     counts_.tableUnchanged = unchanged_;
     return counts_;
   }
@@ -168,6 +171,8 @@ class Applier {
     const auto index = static_cast<std::size_t>(*id);
     if (seen_[index]) Fail(entry, "entry ID " + *entry.msgctxt + " appears twice");
     seen_[index] = true;
+    noteScratch_.clear();
+    if (entry.AppendTranslatorComments(noteScratch_)) notes_.emplace_back(*id, texts_.Store(noteScratch_));
     if (entry.msgstr.empty()) return;
 
     Change change;
@@ -210,6 +215,8 @@ class Applier {
   bool unchanged_ = false;
   std::vector<Change> changes_;
   std::vector<std::string_view> tableTexts_;
+  std::vector<std::pair<std::int32_t, std::string_view>> notes_;  // few entries carry one
+  std::string noteScratch_;
   TextArena texts_;
   SaveScratch saveScratch_;
   std::string scratch_;

@@ -57,9 +57,10 @@ struct OpenOptions {
 //   original, it gets the translation, needs review, and keeps the table's text beside them
 //   (TMainFile::TableText) for the translator to take or leave.
 // Entries marked fuzzy in the working file need review too; a table's text the working file
-// kept ("#. table: …") comes back. Nothing counts as edited and the modified flag stays as it
-// was. The whole file is read and checked before the table is touched. Throws FileError when it
-// cannot be read, PoError for a fault in it (a missing or repeated entry key included).
+// kept ("#. table: …") comes back, and so does every entry's note (translator's comments, "# …"). Nothing
+// counts as edited and the modified flag stays as it was. The whole file is read and checked before the table
+// is touched. Throws FileError when it cannot be read, PoError for a fault in it (a missing or repeated entry
+// key included).
 WorkingFileCounts ApplyWorkingFile(TMainFile& file, const std::string& poPath,
                                    const OpenOptions& options = {});
 // The same for a working file already in memory; `fileName` names it in errors.
@@ -80,7 +81,8 @@ struct WriteOptions {
 // Writes the working file of `file` to `poPath`, atomically (a symbolic link there is replaced,
 // never written through): every entry under its key with its original (the English), its
 // translation, "#, fuzzy" with "#| msgid" (the English the translation was made for) where it
-// needs review, and "#. table: …" where it keeps the table's text. A translation that msgfmt's checks would
+// needs review, the note as translator's comments ("# …"), and "#. table: …" where it keeps the
+// table's text. A translation that msgfmt's checks would
 // refuse beside its English (other placeholders, a line break at one end only) is marked fuzzy too, so that
 // the file stays valid for gettext's tools; reading it back does not take that mark for a review. Throws
 // FileError when the file cannot be written.

@@ -114,6 +114,7 @@ TEST(CliImportFormats, PoEditedByAnotherToolComesBack) {
       RunCli({"import", table, edited, "-o", dir.File("fuzzy.std"), "--codepage", "utf-8", "--fuzzy"});
   EXPECT_EQ(fuzzy.exitCode, 0) << fuzzy.err;
   EXPECT_EQ(Texts(dir.File("fuzzy.std"))[3], "Jo");
+  EXPECT_EQ(fuzzy.err, "1 translation marked fuzzy was imported to review\n");
 }
 
 TEST(CliImportFormats, ChangedOriginalsAreCountedAndListedWithVerbose) {

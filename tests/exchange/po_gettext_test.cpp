@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "exchange/translation_files.h"
 #include "support/exchange_fixtures.h"
 #include "support/run_process.h"
+#include "support/table_builder.h"
 #include "support/temp_dir.h"
 
 namespace quorvel {
@@ -200,6 +202,162 @@ TEST(PoAgainstGettext, PocountReadsTheExport) {
   EXPECT_EQ(numbers[0], 8) << "translated messages";
   EXPECT_EQ(numbers[5], 2) << "untranslated messages";
   EXPECT_EQ(numbers[7], 10) << "messages";
+}
+
+// Texts that test where lines break: long words, escapes at every place, UTF-8 of one, two and
+// no columns, tabs, slashes and hyphens, and lengths on either side of the line's width.
+class LayoutTexts {
+ public:
+  explicit LayoutTexts(std::uint32_t seed) : state_(seed) {}
+
+  std::string Next() {
+    std::string text;
+    const std::uint32_t kind = Below(10);
+    if (kind == 0) {
+      // Exactly around the width: a keyword's first line, a continuation line, "#|" lines.
+      const std::uint32_t length = 60 + Below(30);
+      while (text.size() < length) text += Below(7) == 0 ? ' ' : static_cast<char>('a' + Below(26));
+      return text;
+    }
+    const std::uint32_t words = kind == 1 ? Below(3) : Below(kind * 8);
+    for (std::uint32_t i = 0; i < words; ++i) {
+      text += Word();
+      text += Separator();
+    }
+    return text;
+  }
+
+ private:
+  std::uint32_t Below(std::uint32_t n) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 8) % n;
+  }
+
+  std::string Word() {
+    static const char* const kWords[] = {
+        "Gold",
+        "the",
+        "sword",
+        "Anjali",
+        "žluťoučký",
+        "kůň",
+        "úpěl",
+        "ďábelské",
+        "ódy",
+        "%d",
+        "%s",
+        "{name}",
+        "{0}",
+        "\"quoted\"",
+        "back\\slash",
+        "tab\there",
+        "well-known",
+        "-10",
+        "http://example.com/path/to/a/page.html",
+        "and/or",
+        "漢字テキスト",
+        "é",
+        "a…",
+        "(note)",
+        "[see]",
+        "x!",
+        "why?",
+        "«Czech»",
+        "'apostrophe'",
+        "50%",
+        "$100",
+        "e-mail:",
+        "Ελληνικά",
+        "ＡＢ",
+    };
+    if (Below(40) == 0) {
+      // A word longer than a line.
+      std::string word;
+      for (std::uint32_t n = 70 + Below(40); n > 0; --n) word += static_cast<char>('a' + Below(26));
+      return word;
+    }
+    return kWords[Below(sizeof kWords / sizeof *kWords)];
+  }
+
+  std::string Separator() {
+    switch (Below(20)) {
+      case 0:
+        return "\n";
+      case 1:
+        return "\n\n";
+      case 2:
+        return "  ";
+      case 3:
+        return ", ";
+      case 4:
+        return ". ";
+      case 5:
+        return "\t";
+      case 6:
+        return "";
+      default:
+        return " ";
+    }
+  }
+
+  std::uint32_t state_;
+};
+
+// Our writer lays a file out as gettext's tools do: msgcat, which is what Poedit's and every
+// gettext-based tool's saving comes down to, gives back every byte of a 5,000-entry export that
+// has notes, flags, previous originals and all sorts of texts.
+TEST(PoAgainstGettext, MsgcatLeavesTheExportAsItIs) {
+  REQUIRE_TOOL("/usr/bin/msgcat");
+  TempDir dir;
+  LayoutTexts texts(26);
+  test::TableBuilder builder;
+  constexpr int kEntries = 5000;
+  std::vector<std::string> translations;
+  for (int i = 0; i < kEntries; ++i) {
+    builder.Text(texts.Next());
+    translations.push_back(i % 3 == 0 ? std::string() : texts.Next());
+  }
+  TMainFile table = TMainFile::FromBytes(builder.Build(), "layout.std");
+  for (int i = 0; i < kEntries; ++i) {
+    if (!translations[i].empty()) table.SetString(i, translations[i]);
+    if (i % 11 == 0) table.SetNote(i, texts.Next());
+  }
+  PoExportOptions options;
+  options.all = true;
+  // A long Plural-Forms value wraps in the header too.
+  options.language = "ru";
+  options.review = [&](const TMainEntry& entry) {
+    EntryReview review;
+    // Only a translation needs review: msgcat drops the mark of an empty one.
+    if (entry.ID % 7 == 1 && !translations[static_cast<std::size_t>(entry.ID)].empty()) {
+      review.fuzzy = true;
+      review.previousOriginal = texts.Next();
+    }
+    return review;
+  };
+  const std::string ours = PatchesPOBytes(table, options);
+  const std::string po = dir.Write("ours.po", ours);
+  const test::ProcessResult cat = RunProcess("/usr/bin/msgcat", {"-o", dir.File("cat.po"), po});
+  ASSERT_EQ(cat.exitCode, 0) << cat.err;
+  const std::string theirs = test::ReadAll(dir.File("cat.po"));
+  if (ours == theirs) return;
+  // The first line that differs, with the lines before it.
+  std::istringstream a(ours), b(theirs);
+  std::vector<std::string> before;
+  for (std::string x, y; std::getline(a, x) && std::getline(b, y);) {
+    before.push_back(x);
+    if (x == y) continue;
+    std::string context;
+    for (std::size_t i = before.size() > 8 ? before.size() - 8 : 0; i + 1 < before.size(); ++i)
+      context += before[i] + "\n";
+    std::string ourLines = x, theirLines = y;
+    for (int i = 0; i < 3 && std::getline(a, x); ++i) ourLines += "\n          " + x;
+    for (int i = 0; i < 3 && std::getline(b, y); ++i) theirLines += "\n          " + y;
+    ADD_FAILURE() << "msgcat lays the file out otherwise at line " << before.size() << ":\n"
+                  << context << "ours:     " << ourLines << "\nmsgcat's: " << theirLines;
+    return;
+  }
+  ADD_FAILURE() << "msgcat's file has another length";
 }
 
 }  // namespace

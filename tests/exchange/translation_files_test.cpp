@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "in.po:8: msgctxt \"x\" is not an entry ID"},
         ImportCase{"no_msgctxt",
-                   "msgid \"a\"\nmsgstr \"b\"\n",
+                   "msgid \"not in the table\"\nmsgstr \"b\"\n",
                    false,
                    {},
                    {},

@@ -301,7 +301,7 @@ TEST(XliffRoundTrip, OurExportKeepsStatesAndNotes) {
   const TranslationImportResult result = LoadPatchesXLIFFFromMemory(table, bytes, fuzzy);
   EXPECT_EQ(Entries(table), Entries(Worked()));
   EXPECT_EQ(result.notes, 2u);
-  EXPECT_EQ(result.importedToReview, 1u);
+  EXPECT_EQ(result.fuzzyToReview, 1u);
 
   TMainFile again = Worked();
   EXPECT_EQ(LoadPatchesXLIFFFromMemory(again, bytes, fuzzy).notes, 0u);

@@ -1,5 +1,6 @@
 // The XML commands: their dialogs, the progress panel, and what they change.
 #include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSettings>
@@ -7,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "window_fixture.h"
 
@@ -119,6 +121,8 @@ class XmlTest : public EditorTest {
         "#, fuzzy\nmsgctxt \"2\"\nmsgid \"c\"\nmsgstr \"gama\"\n";
     const QString file = QString::fromStdString(sandbox_->dir().Write("texts.po", po));
     e.prompts().openAnswers = {{file}};
+    // The fuzzy translation is offered; declined, it stays out.
+    e.prompts().confirmAnswers = {QMessageBox::No};
     e.Action("act_import_xml")->trigger();
     QVERIFY(e.prompts().Errors().isEmpty());
     QCOMPARE(e.Stored(1), u"beta"_s);
@@ -140,13 +144,43 @@ class XmlTest : public EditorTest {
         "</target></trans-unit></body></file></xliff>";
     const QString file = QString::fromStdString(sandbox_->dir().Write("texts.xlf", xliff));
     e.prompts().openAnswers = {{file}};
+    e.prompts().confirmAnswers = {QMessageBox::No};  // asked as about fuzzy translations: left out
     e.Action("act_import_xml")->trigger();
     QVERIFY(e.prompts().Errors().isEmpty());
     QCOMPARE(e.Stored(1), u"beta"_s);
     QCOMPARE(e.Stored(2), QString());
     QCOMPARE(e.window().statusBar()->currentMessage(),
-             u"1 entry needs review: its original differs from the table's  1 translation whose XLIFF state "
+             u"1 entry needs review: its original differs from the table's; 1 translation whose XLIFF state "
              "still says untranslated was skipped: entry 2"_s);
+  }
+
+  // Translations marked fuzzy are asked about once for all the files dropped together; taken,
+  // each comes in to review against the English it was made for, never as final.
+  void fuzzyTranslationsAreAskedAboutOnceAndComeInToReview() {
+    Editor& e = *editor_;
+    const QString first = QString::fromStdString(
+        sandbox_->dir().Write("first.po",
+                              "#, fuzzy\n#| msgid \"old a\"\nmsgctxt \"0\"\nmsgid \"a\"\nmsgstr \"alfa\"\n\n"
+                              "msgctxt \"1\"\nmsgid \"b\"\nmsgstr \"beta\"\n"));
+    const QString second = QString::fromStdString(
+        sandbox_->dir().Write("second.po", "#, fuzzy\nmsgctxt \"2\"\nmsgid \"c\"\nmsgstr \"gama\"\n"));
+    e.prompts().confirmAnswers = {QMessageBox::Yes, QMessageBox::Yes};
+    QVERIFY(Drop(&e.window(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}).dropAccepted);
+    QVERIFY(e.prompts().Errors().isEmpty());
+    const auto boxes = e.prompts().BoxesOf(u"confirm"_s);
+    QCOMPARE(boxes.size(), std::size_t{2});  // the drop's own question, then the fuzzy one
+    QVERIFY2(boxes[1].text.contains(first) && boxes[1].text.contains(u"fuzzy"_s), qPrintable(boxes[1].text));
+    QCOMPARE(boxes[1].defaultButton, QMessageBox::No);
+    const TMainFile& file = *e.window().MainFile;
+    QCOMPARE(e.Stored(0), u"alfa"_s);
+    QCOMPARE(e.Stored(1), u"beta"_s);
+    QCOMPARE(e.Stored(2), u"gama"_s);
+    QVERIFY(file.NeedsReview(0));
+    QCOMPARE(QString::fromStdString(std::string(file.ReviewOriginal(0))), u"old a"_s);
+    QVERIFY(!file.NeedsReview(1));
+    QVERIFY(file.NeedsReview(2));
+    QCOMPARE(e.window().statusBar()->currentMessage(),
+             u"2 translations marked fuzzy were imported to review"_s);
   }
 
   void exportShowsProgressWhileItRuns() {

@@ -129,6 +129,25 @@ TEST(WorkingFile, TranslationsTheCodePageChangedAreStillRecognised) {
   }
 }
 
+TEST(WorkingFile, NotesComeBackWithTheTableAndAreNoEdit) {
+  // An untranslated entry's note too, and lines that look like the file's own comments.
+  const Saved saved = TranslateAndSave(kEnglish, kWork, [](TMainFile& file) {
+    file.SetNote(1, "Shield or buckler?\n#. not extracted\n\n  indented");
+    file.SetNote(4, "empty in the game");
+  });
+  const TMainFile file = Open(saved.table, saved.po);
+  EXPECT_EQ(file.Note(1), "Shield or buckler?\n#. not extracted\n\n  indented");
+  EXPECT_EQ(file.Note(4), "empty in the game");
+  EXPECT_EQ(file.NoteCount(), 2u);
+  EXPECT_FALSE(file.Modified());
+  EXPECT_FALSE(file.EntryAt(1).Edited);
+  EXPECT_EQ(file.GetFakeString(1), "Štít");
+  // Written again as they came.
+  TMainFile again = TMainFile::FromBytes(saved.table, "table.std");
+  ApplyWorkingFileBytes(again, saved.po, "table.po");
+  EXPECT_EQ(WorkingFileBytes(again), saved.po);
+}
+
 TEST(WorkingFile, FuzzyMarksOfOtherToolsAreReviews) {
   const std::string po =
       "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
