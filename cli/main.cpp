@@ -45,7 +45,9 @@ constexpr const char* kWorkingFileOptions =
     "                   table (NAME.po: the English, the translations and the entries to review)\n"
     "                   is read first, and a command that writes the table writes it too\n";
 constexpr const char* kImportOptions =
-    "  --fuzzy          also take translations marked fuzzy (PO) or needs-review (XLIFF)\n"
+    "  --fuzzy          also take translations marked fuzzy (PO) or needs-review (XLIFF), and\n"
+    "                   XLIFF targets whose state still says new or needs-translation, each as\n"
+    "                   a translation to review; without it they are left out and counted\n"
     "  --verbose        list the IDs of the translations made for an original that has changed\n";
 constexpr const char* kExportOptions =
     "  --format FORMAT  xml, po or xliff (default: from the output's extension, .po, .xlf or\n"
