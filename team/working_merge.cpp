@@ -210,7 +210,10 @@ class HeldSide {
   // million entries cost 16 MB of slots rather than a node each.
   void Index(std::size_t record) {
     if (2 * records_.size() > slots_.size()) {
-      slots_.assign(std::max<std::size_t>(1024, 4 * records_.size()), 0);
+      // A power of two, for the mask.
+      std::size_t capacity = 1024;
+      while (capacity < 4 * records_.size()) capacity *= 2;
+      slots_.assign(capacity, 0);
       for (std::size_t i = 0; i < record; ++i) Place(i);
     }
     Place(record);

@@ -250,6 +250,28 @@ TEST(WorkingMerge, MergingTwiceGivesTheSameBytes) {
   EXPECT_TRUE(result.conflicts.empty());
 }
 
+// Enough entries that the held sides' index grows several times over.
+TEST(WorkingMerge, ThousandsOfEntries) {
+  Entries base;
+  for (int i = 0; i < 5000; ++i)
+    base.emplace_back(std::to_string(1000 + i), E{"Text " + std::to_string(i), "Text"});
+  Entries mine = base;
+  Entries theirs = base;
+  for (int i = 0; i < 5000; i += 7) mine[static_cast<std::size_t>(i)].second.msgstr = "Mine";
+  for (int i = 0; i < 5000; i += 11) theirs[static_cast<std::size_t>(i)].second.msgstr = "Theirs";
+  theirs.emplace_back("99999", E{"New", "Nový"});
+  std::string out;
+  const MergeResult result = MergeWorkingFileBytes(Po(base), Po(mine), Po(theirs), out);
+  EXPECT_EQ(result.counts.entries, 5001u);
+  EXPECT_EQ(result.conflicts.size(), 65u);  // every 77th entry, from 0 to 4928
+  EXPECT_EQ(result.counts.added, 1u);
+  const std::vector<PoEntry> merged = ParsePo(out, "OUT");
+  EXPECT_EQ(Find(merged, "1011")->msgstr, "Theirs");
+  EXPECT_EQ(Find(merged, "1007")->msgstr, "Mine");
+  EXPECT_EQ(Find(merged, "1077")->msgstr, "Mine");
+  EXPECT_TRUE(Find(merged, "1077")->fuzzy);
+}
+
 TEST(WorkingMerge, NothingTheirsChangedLeavesMineByteForByte) {
   const Entries base = {{"100", E{"Gold", "Zlato"}}, {"200", kSword}};
   const Entries mine = {{"100", E{"Gold", "Zlaťák", true, "Golden"}},
