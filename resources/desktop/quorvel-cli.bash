@@ -4,7 +4,7 @@ _quorvel_cli() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="save info export import batch-export batch-import find stats check status recover memory suggest fill consistency"
+  local commands="save info export import batch-export batch-import find stats check status recover memory suggest fill markup merge merge-driver team apply replace report consistency"
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
@@ -84,15 +84,20 @@ _quorvel_cli() {
     import) options="-o --fuzzy --verbose --ascii --codepage --strict --po -q --quiet" ;;
     batch-export) options="--format --language -q --quiet" ;;
     batch-import) options="--format --fuzzy --verbose --ascii --codepage --strict --po -q --quiet" ;;
-    find) options="--in --match-case -q --quiet" ;;
-    stats) options="-q --quiet" ;;
-    check) options="--ascii --codepage --spelling --language --words --glossary -q --quiet" ;;
+    find) options="--in --match-case --regex --whole-words -q --quiet" ;;
+    stats) options="--json -q --quiet" ;;
+    check) options="--ascii --codepage --spelling --language --words --glossary --fail-on --json -q --quiet" ;;
     status) options="--list --codepage -q --quiet" ;;
     recover) options="-o --ascii --codepage --strict -q --quiet" ;;
     memory) options="-o --source-lang --target-lang --memory -q --quiet" ;;
     suggest) options="--source-lang --target-lang --memory -q --quiet" ;;
     fill) options="-o --source-lang --target-lang --memory -q --quiet" ;;
     consistency) options="-q --quiet" ;;
+    markup) options="--po --no-po -q --quiet" ;;
+    merge) options="-o --prefer -q --quiet" ;;
+    apply) options="--ascii --codepage -q --quiet" ;;
+    replace) options="--regex --match-case --whole-words --dry-run -q --quiet" ;;
+    report) options="-o -q --quiet" ;;
   esac
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options -h --help" -- "$cur"))
@@ -104,7 +109,7 @@ _quorvel_cli() {
   local positional=0
   for ((i = i + 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --from | --codepage | --format | --language | --in | --words | --glossary | --memory | --source-lang | --target-lang) ((i++)) ;;
+      -o | --from | --codepage | --format | --language | --in | --words | --glossary | --memory | --source-lang | --target-lang | --prefer | --fail-on) ((i++)) ;;
       -*) ;;
       *) ((positional++)) ;;
     esac
@@ -119,7 +124,15 @@ _quorvel_cli() {
         _filedir '@(xml|std|tmx)'
       fi
       ;;
-    consistency) _filedir ;;
+    consistency | markup | replace | report) _filedir ;;
+    merge | merge-driver) _filedir po ;;
+    team)
+      if ((positional == 0)); then
+        COMPREPLY=($(compgen -W 'init' -- "$cur"))
+      else
+        _filedir -d
+      fi
+      ;;
     *) _filedir std ;;
   esac
 } &&
