@@ -16,9 +16,13 @@ namespace {
 constexpr std::size_t kLongestTag = 256;
 constexpr std::size_t kLongestCode = 64;
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The end of the tag starting at `at` ("<"), or npos.
 std::size_t TagEnd(std::string_view text, std::size_t at) {
@@ -88,8 +92,8 @@ void ScanMarkup(std::string_view text, const std::vector<Placeholder>& placehold
     }
     // A brace code that is a placeholder belongs to the placeholders.
     while (next < placeholders.size() && placeholders[next].span.offset < at) ++next;
-    const bool placeholder = kind == MarkupKind::Brace && next < placeholders.size() &&
-                             placeholders[next].span.offset == at;
+    const bool placeholder =
+        kind == MarkupKind::Brace && next < placeholders.size() && placeholders[next].span.offset == at;
     if (!placeholder) visit(Markup{{at, end - at}, text.substr(at, end - at), kind});
     at = end;
   }
@@ -109,7 +113,8 @@ std::vector<Markup> FindMarkup(std::string_view text, bool withPlaceholders) {
   const std::vector<Placeholder> placeholders = FindPlaceholders(text);
   ScanMarkup(text, placeholders, [&](const Markup& m) { found.push_back(m); });
   if (withPlaceholders && !placeholders.empty()) {
-    for (const Placeholder& p : placeholders) found.push_back(Markup{p.span, p.text, MarkupKind::Placeholder});
+    for (const Placeholder& p : placeholders)
+      found.push_back(Markup{p.span, p.text, MarkupKind::Placeholder});
     std::stable_sort(found.begin(), found.end(),
                      [](const Markup& a, const Markup& b) { return a.span.offset < b.span.offset; });
   }

@@ -9,8 +9,8 @@
 
 #include "cli/cli_common.h"
 #include "cli/cmd_memory.h"
-#include "cli/cmd_team.h"
 #include "cli/cmd_project.h"
+#include "cli/cmd_team.h"
 #include "cli/messages.h"
 #include "quorvel_version.h"
 

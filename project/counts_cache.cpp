@@ -229,7 +229,8 @@ void CountsCache::Store(const std::vector<std::pair<CacheKey, TableCounts>>& row
         static_cast<std::int64_t>(counts.entries), static_cast<std::int64_t>(counts.translated),
         static_cast<std::int64_t>(counts.toReview), static_cast<std::int64_t>(counts.untranslated),
         static_cast<std::int64_t>(counts.words)};
-    for (std::size_t k = 0; k < kWarningKinds; ++k) values[5 + k] = static_cast<std::int64_t>(counts.warnings[k]);
+    for (std::size_t k = 0; k < kWarningKinds; ++k)
+      values[5 + k] = static_cast<std::int64_t>(counts.warnings[k]);
     for (int i = 0; i < static_cast<int>(std::size(values)); ++i) sqlite3_bind_int64(store, 7 + i, values[i]);
     if (sqlite3_step(store) != SQLITE_DONE) {
       ok = false;

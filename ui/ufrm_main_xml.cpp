@@ -131,7 +131,8 @@ void Tfrm_main::ImportXmlFiles(const QStringList& paths) {
   QStringList said;
   if (toReview > 0) said.append(NeedsReviewText(toReview));
   if (fuzzyToReview > 0) said.append(FuzzyToReviewText(fuzzyToReview));
-  if (!untranslatedState.empty()) said.append(UntranslatedStateText(untranslatedState, takeFuzzy.value_or(false)));
+  if (!untranslatedState.empty())
+    said.append(UntranslatedStateText(untranslatedState, takeFuzzy.value_or(false)));
   if (!said.isEmpty()) statusBar()->showMessage(said.join(QStringLiteral("; ")), msg::kNoticeMs);
 }
 

@@ -88,8 +88,8 @@ TEST(Markup, AnInventoryCountsEachTextWithItsFirstEntry) {
   inventory.Add("[KEY] <i>C</i>", 13);
   std::vector<std::string> lines;
   for (const MarkupInventory::Item& item : inventory.Items())
-    lines.push_back(std::string(MarkupKindName(item.kind)) + " " + item.text + " " + std::to_string(item.count) +
-                    " " + std::to_string(item.firstItemId));
+    lines.push_back(std::string(MarkupKindName(item.kind)) + " " + item.text + " " +
+                    std::to_string(item.count) + " " + std::to_string(item.firstItemId));
   EXPECT_EQ(lines, (std::vector<std::string>{"tag </b> 2 10", "tag <b> 2 10", "tag </i> 1 13", "tag <i> 1 13",
                                              "bracket [KEY] 2 11", "placeholder %d 1 10"}));
 }

@@ -42,7 +42,8 @@ struct Entry {
 };
 
 std::ostream& operator<<(std::ostream& out, const Entry& e) {
-  return out << "{\"" << e.translation << "\", " << (e.review ? "review" : "final") << ", \"" << e.note << "\"}";
+  return out << "{\"" << e.translation << "\", " << (e.review ? "review" : "final") << ", \"" << e.note
+             << "\"}";
 }
 
 std::map<int, Entry> Entries(const TMainFile& table) {
@@ -77,8 +78,8 @@ std::string ThroughPo2xliff(const TempDir& dir) {
     return review;
   };
   std::string po = PatchesPOBytes(worked, options);
-  for (const auto& [reference, comment] :
-       {std::pair{"#: table.std:0\n", "# Keep it short\n# second line\n"}, {"#: table.std:2\n", "# Ask the team\n"}}) {
+  for (const auto& [reference, comment] : {std::pair{"#: table.std:0\n", "# Keep it short\n# second line\n"},
+                                           {"#: table.std:2\n", "# Ask the team\n"}}) {
     const std::size_t at = po.find(reference);
     if (at == std::string::npos) return {};
     po.insert(po.rfind("\n\n", at) + 2, comment);
@@ -94,17 +95,17 @@ std::string ThroughTranslateToolkit(const TempDir& dir) {
   XliffExportOptions options;
   options.all = true;
   const std::string path = dir.Write("export.xlf", PatchesXLIFFBytes(Worked(), options));
-  const test::ProcessResult r = test::RunProcess(
-      "/usr/bin/python3", {"-c",
-                           "import sys\n"
-                           "from translate.storage import xliff\n"
-                           "store = xliff.xlifffile.parsefile(sys.argv[1])\n"
-                           "for unit in store.units:\n"
-                           "    if unit.source == 'Shield':\n"
-                           "        unit.target = 'Štít'\n"
-                           "        unit.addnote('Checked', origin='translator')\n"
-                           "store.save()\n",
-                           path});
+  const test::ProcessResult r =
+      test::RunProcess("/usr/bin/python3", {"-c",
+                                            "import sys\n"
+                                            "from translate.storage import xliff\n"
+                                            "store = xliff.xlifffile.parsefile(sys.argv[1])\n"
+                                            "for unit in store.units:\n"
+                                            "    if unit.source == 'Shield':\n"
+                                            "        unit.target = 'Štít'\n"
+                                            "        unit.addnote('Checked', origin='translator')\n"
+                                            "store.save()\n",
+                                            path});
   return r.exitCode == 0 ? path : std::string();
 }
 
@@ -180,19 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "target_filled_but_state_needs_translation",
              .file =
                  [](const TempDir& dir) {
-                   return dir.Write("t.xlf", Xliff("datatype=\"po\"",
-                                                   "<trans-unit id=\"a\" resname=\"4\"><source>Shield</source>"
-                                                   "<target state=\"needs-translation\">Štít</target></trans-unit>"
-                                                   "<trans-unit id=\"b\" resname=\"2\"><source>No</source>"
-                                                   "<target state=\"new\">Ne</target></trans-unit>"));
+                   return dir.Write("t.xlf",
+                                    Xliff("datatype=\"po\"",
+                                          "<trans-unit id=\"a\" resname=\"4\"><source>Shield</source>"
+                                          "<target state=\"needs-translation\">Štít</target></trans-unit>"
+                                          "<trans-unit id=\"b\" resname=\"2\"><source>No</source>"
+                                          "<target state=\"new\">Ne</target></trans-unit>"));
                  },
              .untranslatedState = {4, 2}},
         Case{.name = "target_filled_but_state_needs_translation_with_fuzzy",
              .file =
                  [](const TempDir& dir) {
-                   return dir.Write("t.xlf", Xliff("datatype=\"po\"",
-                                                   "<trans-unit id=\"a\" resname=\"4\"><source>Shield</source>"
-                                                   "<target state=\"needs-translation\">Štít</target></trans-unit>"));
+                   return dir.Write("t.xlf",
+                                    Xliff("datatype=\"po\"",
+                                          "<trans-unit id=\"a\" resname=\"4\"><source>Shield</source>"
+                                          "<target state=\"needs-translation\">Štít</target></trans-unit>"));
                  },
              .fuzzy = true,
              .entries = {{4, {"Štít", true}}},
@@ -200,73 +203,87 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "approved_unit_whatever_its_state_says",
              .file =
                  [](const TempDir& dir) {
-                   return dir.Write("t.xlf", Xliff("datatype=\"po\"",
-                                                   "<trans-unit id=\"a\" resname=\"1\" approved=\"yes\"><source>Yes"
-                                                   "</source><target state=\"needs-review-translation\">Ano</target>"
-                                                   "</trans-unit>"));
+                   return dir.Write("t.xlf",
+                                    Xliff("datatype=\"po\"",
+                                          "<trans-unit id=\"a\" resname=\"1\" approved=\"yes\"><source>Yes"
+                                          "</source><target state=\"needs-review-translation\">Ano</target>"
+                                          "</trans-unit>"));
                  },
              .entries = {{1, {"Ano"}}}},
-        Case{.name = "gettext_contexts_keyed_by_item_id_after_the_header",
-             .file =
-                 [](const TempDir& dir) {
-                   const std::string context =
-                       "<context-group name=\"x-gettext-msgctxt\"><context context-type=\"x-gettext-msgctxt\">";
-                   return dir.Write(
-                       "t.xlf",
-                       Xliff("datatype=\"po\"",
-                             "<trans-unit id=\"1\" restype=\"x-gettext-domain-header\" approved=\"yes\"><source>"
-                             "</source><target>Language: cs\nX-Quorvel-Key: ItemID\n</target></trans-unit>"
-                             "<trans-unit id=\"2\" approved=\"yes\"><source>Gold</source><target>Zlaťák</target>" +
-                                 context + "1003</context></context-group></trans-unit>" +
-                                 "<trans-unit id=\"3\" approved=\"yes\"><source>Gold</source><target>Zlato</target>" +
-                                 context + "1000</context></context-group><note from=\"developer\">not ours</note>" +
-                                 "</trans-unit>"));
-                 },
-             .entries = {{0, {"Zlato"}}, {3, kGold2}}},
+        Case{
+            .name = "gettext_contexts_keyed_by_item_id_after_the_header",
+            .file =
+                [](const TempDir& dir) {
+                  const std::string context =
+                      "<context-group name=\"x-gettext-msgctxt\"><context "
+                      "context-type=\"x-gettext-msgctxt\">";
+                  return dir.Write(
+                      "t.xlf",
+                      Xliff(
+                          "datatype=\"po\"",
+                          "<trans-unit id=\"1\" restype=\"x-gettext-domain-header\" approved=\"yes\"><source>"
+                          "</source><target>Language: cs\nX-Quorvel-Key: ItemID\n</target></trans-unit>"
+                          "<trans-unit id=\"2\" "
+                          "approved=\"yes\"><source>Gold</source><target>Zlaťák</target>" +
+                              context + "1003</context></context-group></trans-unit>" +
+                              "<trans-unit id=\"3\" "
+                              "approved=\"yes\"><source>Gold</source><target>Zlato</target>" +
+                              context +
+                              "1000</context></context-group><note from=\"developer\">not ours</note>" +
+                              "</trans-unit>"));
+                },
+            .entries = {{0, {"Zlato"}}, {3, kGold2}}},
         Case{.name = "another_tools_unit_with_only_an_id_is_refused",
              .file =
                  [](const TempDir& dir) {
-                   return dir.Write("t.xlf", Xliff("datatype=\"po\"",
-                                                   "<trans-unit id=\"0\" approved=\"yes\"><source>Gold</source>"
-                                                   "<target>Zlato</target></trans-unit>"
-                                                   "<trans-unit id=\"u7\" approved=\"yes\"><source>Yes</source>"
-                                                   "<target>Ano</target></trans-unit>"));
+                   return dir.Write("t.xlf",
+                                    Xliff("datatype=\"po\"",
+                                          "<trans-unit id=\"0\" approved=\"yes\"><source>Gold</source>"
+                                          "<target>Zlato</target></trans-unit>"
+                                          "<trans-unit id=\"u7\" approved=\"yes\"><source>Yes</source>"
+                                          "<target>Ano</target></trans-unit>"));
                  },
              .error = "trans-unit \"0\" has no resname, gettext context or table reference"},
-        Case{.name = "an_item_id_the_table_lacks_is_refused",
-             .file =
-                 [](const TempDir& dir) {
-                   return dir.Write(
-                       "t.xlf",
-                       Xliff("datatype=\"po\"",
-                             "<trans-unit id=\"1\" restype=\"x-gettext-domain-header\"><source></source><target>"
-                             "X-Quorvel-Key: ItemID\n</target></trans-unit>"
-                             "<trans-unit id=\"2\" approved=\"yes\"><source>Gold</source><target>Zlato</target>"
-                             "<context-group name=\"x\"><context context-type=\"x-gettext-msgctxt\">1000</context>"
-                             "</context-group></trans-unit>"
-                             "<trans-unit id=\"3\" approved=\"yes\"><source>Gold</source><target>Zlato</target>"
-                             "<context-group name=\"x\"><context context-type=\"x-gettext-msgctxt\">999</context>"
-                             "</context-group></trans-unit>"));
-                 },
-             .error = "no entry with ItemID 999"}),
+        Case{
+            .name = "an_item_id_the_table_lacks_is_refused",
+            .file =
+                [](const TempDir& dir) {
+                  return dir.Write(
+                      "t.xlf",
+                      Xliff(
+                          "datatype=\"po\"",
+                          "<trans-unit id=\"1\" restype=\"x-gettext-domain-header\"><source></source><target>"
+                          "X-Quorvel-Key: ItemID\n</target></trans-unit>"
+                          "<trans-unit id=\"2\" approved=\"yes\"><source>Gold</source><target>Zlato</target>"
+                          "<context-group name=\"x\"><context "
+                          "context-type=\"x-gettext-msgctxt\">1000</context>"
+                          "</context-group></trans-unit>"
+                          "<trans-unit id=\"3\" approved=\"yes\"><source>Gold</source><target>Zlato</target>"
+                          "<context-group name=\"x\"><context "
+                          "context-type=\"x-gettext-msgctxt\">999</context>"
+                          "</context-group></trans-unit>"));
+                },
+            .error = "no entry with ItemID 999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What Translate Toolkit makes of our export: translated units approved, the one to review fuzzy,
 // the translator's note its own.
 TEST(XliffExport, TranslateToolkitReadsStatesAndNotes) {
-  if (!HasTranslateToolkit()) GTEST_SKIP() << "Translate Toolkit is not installed (Debian: translate-toolkit)";
+  if (!HasTranslateToolkit())
+    GTEST_SKIP() << "Translate Toolkit is not installed (Debian: translate-toolkit)";
   TempDir dir;
   XliffExportOptions options;
   options.all = true;
   const std::string path = dir.Write("t.xlf", PatchesXLIFFBytes(Worked(), options));
   const test::ProcessResult r = test::RunProcess(
-      "/usr/bin/python3", {"-c",
-                           "import sys\n"
-                           "from translate.storage import xliff\n"
-                           "for unit in xliff.xlifffile.parsefile(sys.argv[1]).units:\n"
-                           "    print(unit.xmlelement.get('resname'), unit.source, unit.target or '-', unit.isapproved(),\n"
-                           "          unit.isfuzzy(), repr(unit.getnotes('translator')))\n",
-                           path});
+      "/usr/bin/python3",
+      {"-c",
+       "import sys\n"
+       "from translate.storage import xliff\n"
+       "for unit in xliff.xlifffile.parsefile(sys.argv[1]).units:\n"
+       "    print(unit.xmlelement.get('resname'), unit.source, unit.target or '-', unit.isapproved(),\n"
+       "          unit.isfuzzy(), repr(unit.getnotes('translator')))\n",
+       path});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
             "0 Gold Zlato True False 'Keep it short\\nsecond line'\n"
@@ -285,7 +302,8 @@ TEST(XliffExport, StatesAndNotesValidateAgainstTheStrictSchema) {
   XliffExportOptions options;
   options.all = true;
   const std::string path = dir.Write("t.xlf", PatchesXLIFFBytes(Worked(), options));
-  const test::ProcessResult r = test::RunProcess("/usr/bin/xmllint", {"--nonet", "--noout", "--schema", schema, path});
+  const test::ProcessResult r =
+      test::RunProcess("/usr/bin/xmllint", {"--nonet", "--noout", "--schema", schema, path});
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
