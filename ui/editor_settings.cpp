@@ -19,6 +19,8 @@ constexpr char kDefaultTranslationLanguage[] = "cs";
 const QString kGeneral = QStringLiteral("General");
 const QString kRecentFiles = QStringLiteral("RecentFiles/Files");
 const QString kZoom = QStringLiteral("General/Zoom");
+const QString kLastProject = QStringLiteral("General/LastProject");
+const QString kProjectOverview = QStringLiteral("General/ProjectOverview");
 
 std::unique_ptr<QSettings> OpenStore() {
   return std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
@@ -170,6 +172,22 @@ int EditorSettings::Zoom() const {
 
 void EditorSettings::SetZoom(int percent) {
   OpenStore()->setValue(kZoom, percent);
+}
+
+QString EditorSettings::LastProject() const {
+  return OpenStore()->value(kLastProject).toString();
+}
+
+void EditorSettings::SetLastProject(const QString& folder) {
+  OpenStore()->setValue(kLastProject, folder);
+}
+
+bool EditorSettings::ProjectOverviewShown() const {
+  return OpenStore()->value(kProjectOverview, true).toBool();
+}
+
+void EditorSettings::SetProjectOverviewShown(bool shown) {
+  OpenStore()->setValue(kProjectOverview, shown);
 }
 
 QString EditorSettings::InterfaceLanguage() {
