@@ -84,15 +84,16 @@ void ProjectFront::CreateActions() {
     places_.window->addAction(action);
     return action;
   };
-  act_open_folder = make("act_open_folder", tr("Open folder…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+  act_open_folder =
+      make("act_open_folder", tr("Open folder…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
   act_open_folder->setIcon(IconOf(IconId::OpenFolder));
   act_close_folder = make("act_close_folder", tr("Close folder"), QKeySequence());
   act_project_overview = make("act_project_overview", tr("Overview"), QKeySequence(Qt::Key_F9));
   act_project_overview->setCheckable(true);
   act_next_in_project = make("act_next_in_project", tr("Next untranslated in project"),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return));
-  act_next_in_project->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
+  act_next_in_project->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
 
   connect(act_open_folder, &QAction::triggered, this, [this] {
     places_.run([this] {
@@ -120,6 +121,8 @@ void ProjectFront::CreateActions() {
   menu_->addSeparator();
   menu_->addAction(act_next_in_project);
   places_.window->menuBar()->insertMenu(places_.menuBefore, menu_);
+  // Its mnemonic as the other titles have theirs: Alt and the first letter.
+  menu_->menuAction()->setText(QLatin1Char('&') + menu_->title());
   UpdateActions();
 }
 
@@ -151,13 +154,15 @@ void ProjectFront::act_open_folderExecute() {
 
 void ProjectFront::OpenFolder(const QString& folder) {
   const QString absolute = QDir(folder).absolutePath();
-  const project::ProjectListing listing = project::ListProject(absolute.toStdString());  // throws when unlistable
+  const project::ProjectListing listing =
+      project::ListProject(absolute.toStdString());  // throws when unlistable
   StopReading();
   folder_ = absolute;
   places_.settings->SetLastProject(folder_);
   canonical_.clear();
   canonical_.reserve(listing.tables.size());
-  for (const std::string& table : listing.tables) canonical_.push_back(CanonicalOf(QString::fromStdString(table)));
+  for (const std::string& table : listing.tables)
+    canonical_.push_back(CanonicalOf(QString::fromStdString(table)));
   overview_->SetProject(folder_, listing.tables);
   open_ = -1;
   UpdateActions();
@@ -308,7 +313,8 @@ void ProjectFront::act_next_in_projectExecute() {
     if (row < 0) continue;  // its counts were older than its files
     places_.selectRow(row);
     const QString opened = QFileInfo(path).fileName();
-    places_.notice(saved.isEmpty() ? tr("Opened %1").arg(opened) : tr("Saved %1, opened %2").arg(saved, opened));
+    places_.notice(saved.isEmpty() ? tr("Opened %1").arg(opened)
+                                   : tr("Saved %1, opened %2").arg(saved, opened));
     return;
   }
   places_.notice(tr("Nothing left to translate or review in the project"));

@@ -88,7 +88,8 @@ QString ReasonOf(const std::exception_ptr& error) {
     std::rethrow_exception(error);
   } catch (const project::DamagedTable& damaged) {
     if (damaged.NoHeader()) return ProjectOverview::tr("Not a string table: shorter than a table's header");
-    return ProjectOverview::tr("Damaged or not a string table: %1 of the %2 entries its header declares could be read")
+    return ProjectOverview::tr(
+               "Damaged or not a string table: %1 of the %2 entries its header declares could be read")
         .arg(damaged.EntriesRead())
         .arg(damaged.EntriesDeclared());
   } catch (...) {
@@ -99,10 +100,14 @@ QString ReasonOf(const std::exception_ptr& error) {
 }  // namespace
 
 ProjectOverview::ProjectOverview(QWidget* parent)
-    : QWidget(parent), model_(new QStandardItemModel(this)), proxy_(new FinishedFilter(this)), tree_(new QTreeView(this)) {
+    : QWidget(parent),
+      model_(new QStandardItemModel(this)),
+      proxy_(new FinishedFilter(this)),
+      tree_(new QTreeView(this)) {
   setObjectName(QStringLiteral("pnl_project_overview"));
-  model_->setHorizontalHeaderLabels({tr("Table"), tr("Entries"), tr("Translated"), tr("To review"), tr("Untranslated"),
-                                     tr("Warnings"), tr("Words to translate"), tr("Last saved")});
+  model_->setHorizontalHeaderLabels({tr("Table"), tr("Entries"), tr("Translated"), tr("To review"),
+                                     tr("Untranslated"), tr("Warnings"), tr("Words to translate"),
+                                     tr("Last saved")});
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(kSortRole);
   proxy_->setSortCaseSensitivity(Qt::CaseInsensitive);
@@ -116,7 +121,8 @@ ProjectOverview::ProjectOverview(QWidget* parent)
   tree_->header()->setStretchLastSection(false);
   connect(tree_, &QTreeView::activated, this, [this](const QModelIndex& index) {
     const int table = proxy_->mapToSource(index.siblingAtColumn(0)).data(kIndexRole).toInt();
-    if (table >= 0) Q_EMIT OpenRequested(QString::fromStdString(tables_[static_cast<std::size_t>(table)].path));
+    if (table >= 0)
+      Q_EMIT OpenRequested(QString::fromStdString(tables_[static_cast<std::size_t>(table)].path));
   });
 
   progress_ = new QLabel(this);
@@ -209,8 +215,9 @@ void ProjectOverview::ShowCounts(QStandardItem* first, const project::TableCount
   set(kUntranslated, counts.untranslated);
   set(kWarnings, counts.Warnings());
   set(kWords, counts.words);
-  const double share =
-      counts.entries == 0 ? 1.0 : static_cast<double>(counts.translated) / static_cast<double>(counts.entries);
+  const double share = counts.entries == 0
+                           ? 1.0
+                           : static_cast<double>(counts.translated) / static_cast<double>(counts.entries);
   QStandardItem* translated = parent->child(row, kTranslated);
   // Rounded down, so that 100 % is shown only when every entry is translated.
   translated->setText(QStringLiteral("%1 %").arg(static_cast<int>(share * 100.0)));
@@ -298,7 +305,8 @@ void ProjectOverview::SumUpFrom(QStandardItem* item) {
       const int index = child->data(kIndexRole).toInt();
       if (index < 0) {
         sum += sums_[child];
-      } else if (const std::optional<project::TableCounts> counts = CountsOf(static_cast<std::size_t>(index))) {
+      } else if (const std::optional<project::TableCounts> counts =
+                     CountsOf(static_cast<std::size_t>(index))) {
         sum += *counts;
       }
       const QDateTime when = folder->child(row, kLastSaved)->data(kSortRole).toDateTime();

@@ -27,7 +27,17 @@ class ProjectOverview : public QWidget {
   Q_OBJECT
 
  public:
-  enum Column { kTable, kEntries, kTranslated, kToReview, kUntranslated, kWarnings, kWords, kLastSaved, kColumns };
+  enum Column {
+    kTable,
+    kEntries,
+    kTranslated,
+    kToReview,
+    kUntranslated,
+    kWarnings,
+    kWords,
+    kLastSaved,
+    kColumns
+  };
 
   explicit ProjectOverview(QWidget* parent = nullptr);
 

@@ -14,6 +14,7 @@
 #include "ui/editor_settings.h"
 #include "ui/project_front.h"
 #include "ui/project_overview.h"
+#include "ui/translations.h"
 #include "window_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -61,9 +62,7 @@ class ProjectTest : public EditorTest {
     QTRY_VERIFY(!Front().Reading());
   }
 
-  QString Table(std::string_view relative) const {
-    return sandbox_->Path("game/" + std::string(relative));
-  }
+  QString Table(std::string_view relative) const { return sandbox_->Path("game/" + std::string(relative)); }
 
  private Q_SLOTS:
   void initTestCase() { InitTestApplication(); }
@@ -132,7 +131,8 @@ class ProjectTest : public EditorTest {
     OpenProject();
     ProjectOverview& overview = Front().Overview();
     editor_->Open(Table("a.std"));
-    const QModelIndex a = RowNamed(*overview.Tree()->model(), overview.Tree()->model()->index(0, 0), u"a.std"_s);
+    const QModelIndex a =
+        RowNamed(*overview.Tree()->model(), overview.Tree()->model()->index(0, 0), u"a.std"_s);
     QVERIFY(a.data(Qt::FontRole).value<QFont>().bold());
 
     editor_->Select(3);  // "Bread", untranslated
@@ -188,6 +188,38 @@ class ProjectTest : public EditorTest {
     QVERIFY(Front().Dock()->isHidden());
     editor_ = std::make_unique<Editor>();
     QVERIFY(Front().Folder().isEmpty());
+  }
+
+  // Not a check: the picture of the overview for the documentation, taken when
+  // QUORVEL_PROJECT_PICTURE names the file (QUORVEL_PROJECT_PICTURE_LANGUAGE and
+  // QUORVEL_TRANSLATIONS_FOLDER choose the interface's language).
+  void pictureOfTheOverview() {
+    const QString out = qEnvironmentVariable("QUORVEL_PROJECT_PICTURE");
+    if (out.isEmpty()) QSKIP("QUORVEL_PROJECT_PICTURE names no file");
+    const QString language = qEnvironmentVariable("QUORVEL_PROJECT_PICTURE_LANGUAGE", u"en"_s);
+    InstallTranslations(language, {qEnvironmentVariable("QUORVEL_TRANSLATIONS_FOLDER")});
+    editor_ = std::make_unique<Editor>();
+    WriteProject();
+    sandbox_->dir().Write("game/sub/notes.std", "hi");
+    OpenProject();
+    editor_->Open(Table("a.std"));
+    editor_->Select(3);
+    editor_->Type(u"Chleba"_s);
+    QTRY_COMPARE(Cell(Front().Overview().Tree()->model()->index(0, 0), ProjectOverview::kUntranslated),
+                 u"3"_s);
+    Front().Overview().Tree()->expandAll();
+    for (int column = 0; column < ProjectOverview::kColumns; ++column)
+      Front().Overview().Tree()->resizeColumnToContents(column);
+    Front().Overview().Tree()->setColumnWidth(ProjectOverview::kEntries, 90);
+    Front().Overview().Tree()->setColumnWidth(ProjectOverview::kTranslated, 110);
+    editor_->window().resize(1200, 700);
+    editor_->window().show();
+    Front().Dock()->resize(1180, 240);
+    QTest::qWait(50);
+    QVERIFY(Front().Overview().grab().save(out));
+    editor_->prompts().confirmAnswers.push_back(QMessageBox::Yes);
+    editor_->Action("act_close_file")->trigger();
+    InstallTranslations(u"en"_s, {});
   }
 };
 
