@@ -141,11 +141,22 @@ class ProjectTest : public EditorTest {
     QCOMPARE(Cell(a, ProjectOverview::kTranslated), u"75 %"_s);
     QCOMPARE(Cell(overview.Tree()->model()->index(0, 0), ProjectOverview::kUntranslated), u"3"_s);
 
-    // Closed without saving: the row is what the files hold again.
+    // Enter on another table asks about the unsaved work first: kept, nothing else opens.
+    QTreeView& tree = *overview.Tree();
+    const QModelIndex b =
+        RowNamed(*tree.model(), RowNamed(*tree.model(), tree.model()->index(0, 0), u"sub"_s), u"b.std"_s);
+    editor_->prompts().confirmAnswers.push_back(QMessageBox::No);
+    Q_EMIT tree.activated(b);
+    QCOMPARE(editor_->window().LastFile(), Table("a.std"));
+    QCOMPARE(editor_->Translation(), u"Chleba"_s);
+
+    // Given up: the row is what the files hold again, and the other table opens.
     editor_->prompts().confirmAnswers.push_back(QMessageBox::Yes);
-    editor_->Action("act_close_file")->trigger();
+    Q_EMIT tree.activated(b);
+    QCOMPARE(editor_->window().LastFile(), Table("sub/b.std"));
     QCOMPARE(Cell(a, ProjectOverview::kUntranslated), u"2"_s);
     QVERIFY(!a.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(b.data(Qt::FontRole).value<QFont>().bold());
   }
 
   void nextInProjectSavesAndSkipsFinishedTables() {
