@@ -172,6 +172,108 @@ Překlad: %3</translation>
     </message>
 </context>
 <context>
+    <name>quorvel::ProjectFront</name>
+    <message>
+        <source>Project overview</source>
+        <translation>Přehled projektu</translation>
+    </message>
+    <message>
+        <source>Open folder…</source>
+        <translation>Otevřít složku…</translation>
+    </message>
+    <message>
+        <source>Close folder</source>
+        <translation>Zavřít složku</translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation>Přehled</translation>
+    </message>
+    <message>
+        <source>Next untranslated in project</source>
+        <translation>Další nepřeložená v projektu</translation>
+    </message>
+    <message>
+        <source>Project</source>
+        <translation>Projekt</translation>
+    </message>
+    <message>
+        <source>Open folder</source>
+        <translation>Otevřít složku</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) of the project could not be listed</source>
+        <translation>
+            <numerusform>%n složku projektu nešlo vypsat</numerusform>
+            <numerusform>%n složky projektu nešlo vypsat</numerusform>
+            <numerusform>%n složek projektu nešlo vypsat</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Opened %1</source>
+        <translation>Otevřeno: %1</translation>
+    </message>
+    <message>
+        <source>Saved %1, opened %2</source>
+        <translation>Uloženo: %1, otevřeno: %2</translation>
+    </message>
+    <message>
+        <source>Nothing left to translate or review in the project</source>
+        <translation>V projektu už nic nezbývá k překladu ani ke kontrole</translation>
+    </message>
+</context>
+<context>
+    <name>quorvel::ProjectOverview</name>
+    <message>
+        <source>Not a string table: shorter than a table&apos;s header</source>
+        <translation>Není tabulka řetězců: je kratší než hlavička tabulky</translation>
+    </message>
+    <message>
+        <source>Damaged or not a string table: %1 of the %2 entries its header declares could be read</source>
+        <translation>Poškozená tabulka nebo není tabulka řetězců: přečíst šlo jen %1 z %2 položek, které uvádí její hlavička</translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation>Tabulka</translation>
+    </message>
+    <message>
+        <source>Entries</source>
+        <translation>Položky</translation>
+    </message>
+    <message>
+        <source>Translated</source>
+        <translation>Přeložené</translation>
+    </message>
+    <message>
+        <source>To review</source>
+        <translation>Ke kontrole</translation>
+    </message>
+    <message>
+        <source>Untranslated</source>
+        <translation>Nepřeložené</translation>
+    </message>
+    <message>
+        <source>Warnings</source>
+        <translation>Varování</translation>
+    </message>
+    <message>
+        <source>Words to translate</source>
+        <translation>Slova k překladu</translation>
+    </message>
+    <message>
+        <source>Last saved</source>
+        <translation>Naposledy uloženo</translation>
+    </message>
+    <message>
+        <source>Hide finished</source>
+        <translation>Skrýt hotové</translation>
+    </message>
+    <message>
+        <source>Reading %1 of %2 tables</source>
+        <translation>Načítání %1 z %2 tabulek</translation>
+    </message>
+</context>
+<context>
     <name>quorvel::RecoveryFront</name>
     <message>
         <source>Autosave failed: %1</source>

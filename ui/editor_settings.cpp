@@ -20,6 +20,8 @@ const QString kGeneral = QStringLiteral("General");
 const QString kRecentFiles = QStringLiteral("RecentFiles/Files");
 const QString kZoom = QStringLiteral("General/Zoom");
 const QString kNoteOpen = QStringLiteral("General/NoteOpen");
+const QString kLastProject = QStringLiteral("General/LastProject");
+const QString kProjectOverview = QStringLiteral("General/ProjectOverview");
 
 std::unique_ptr<QSettings> OpenStore() {
   return std::make_unique<QSettings>(QString::fromUtf8(msg::kOrganisation),
@@ -179,6 +181,22 @@ bool EditorSettings::NoteOpen() const {
 
 void EditorSettings::SetNoteOpen(bool open) {
   OpenStore()->setValue(kNoteOpen, open);
+}
+
+QString EditorSettings::LastProject() const {
+  return OpenStore()->value(kLastProject).toString();
+}
+
+void EditorSettings::SetLastProject(const QString& folder) {
+  OpenStore()->setValue(kLastProject, folder);
+}
+
+bool EditorSettings::ProjectOverviewShown() const {
+  return OpenStore()->value(kProjectOverview, true).toBool();
+}
+
+void EditorSettings::SetProjectOverviewShown(bool shown) {
+  OpenStore()->setValue(kProjectOverview, shown);
 }
 
 QString EditorSettings::InterfaceLanguage() {

@@ -52,6 +52,14 @@ class EditorSettings {
   bool NoteOpen() const;
   void SetNoteOpen(bool open);
 
+  // The folder open as a project when the editor last ended (empty: none); written at once, so
+  // a folder still open at quit is opened again at the next start.
+  QString LastProject() const;
+  void SetLastProject(const QString& folder);
+  // Whether the project's overview is shown; written at once.
+  bool ProjectOverviewShown() const;
+  void SetProjectOverviewShown(bool shown);
+
   // The window's layout as the user left it; empty parts were never kept.
   struct Layout {
     QByteArray window;        // QWidget::saveGeometry

@@ -30,6 +30,7 @@
 #include "ui/memory_front.h"
 #include "ui/messages.h"
 #include "ui/panels.h"
+#include "ui/project_front.h"
 #include "ui/recent_files.h"
 #include "ui/recovery_front.h"
 #include "ui/translations.h"
@@ -85,6 +86,7 @@ Tfrm_main::Tfrm_main(std::shared_ptr<Prompts> prompts, QWidget* parent)
   }
   ResolveCodePage();
   CreateFronts();
+  CreateProject();
   ActionList1Update();
 }
 
@@ -97,6 +99,7 @@ Tfrm_main::~Tfrm_main() {
   session_->disconnect(loop_);
   session_->disconnect(entryView_);
   session_->disconnect(memory_);
+  session_->disconnect(project_);
 }
 
 QAction* Tfrm_main::MakeAction(const char* name, const char* caption, IconId icon, const char* category,

@@ -43,6 +43,7 @@ class EntryEditor;
 class EntryView;
 class MemoryFront;
 class MemoryService;
+class ProjectFront;
 class ListColumns;
 class RecentFiles;
 class RecoveryFront;
@@ -276,6 +277,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   QAction* act_batch_process_in_ascii = nullptr;
   // The translation memory's worker side.
   MemoryService& Memory();
+  // The folder open as a project, its overview and the way through it (ufrm_main_project.cpp).
+  ProjectFront& Project() { return *project_; }
 
  private:
   std::shared_ptr<Prompts> prompts_;
@@ -285,6 +288,8 @@ class Tfrm_main : public QMainWindow, private LoopHost {
   EntryView* entryView_ = nullptr;
   MemoryFront* memory_ = nullptr;
   RecoveryFront* recovery_ = nullptr;
+  ProjectFront* project_ = nullptr;
+  void CreateProject();
   std::unique_ptr<TablePreload> preload_;
   std::unique_ptr<EditorSettings> settings_;
   std::unique_ptr<quorvel::RecentFiles> recentFiles_;

@@ -178,7 +178,7 @@ class WindowTest : public QObject {
   void menusAndToolBarHoldTheActionsInOrder() {
     Editor e;
     const QList<QAction*> menus = e.window().menuBar()->actions();
-    QCOMPARE(menus.size(), 6);
+    QCOMPARE(menus.size(), 7);
     // Every title has its mnemonic: Alt+F opens "File".
     QCOMPARE(menus[0]->text(), u"&File"_s);
     QCOMPARE(Entries(menus[0]->menu()->actions()),
@@ -204,6 +204,11 @@ class WindowTest : public QObject {
              QStringList({u"act_zoom_in"_s, u"act_zoom_out"_s, u"act_zoom_reset"_s}));
     QCOMPARE(menus[5]->text(), u"&Help"_s);
     QCOMPARE(Entries(menus[5]->menu()->actions()), QStringList({u"act_open_about"_s}));
+    // The project's menu comes after the specified ones.
+    QCOMPARE(menus[6]->text(), u"&Project"_s);
+    QCOMPARE(Entries(menus[6]->menu()->actions()),
+             QStringList({u"act_open_folder"_s, u"act_close_folder"_s, u"-"_s, u"act_project_overview"_s,
+                          u"-"_s, u"act_next_in_project"_s}));
 
     QStringList bar = Entries(e.window().ToolBar1->actions());
     bar.replace(bar.indexOf(QString()), u"cmb_types"_s);  // the combo's own entry has no name

@@ -28,6 +28,8 @@ Sandbox::Sandbox() {
   qputenv("XDG_STATE_HOME", QByteArray::fromStdString(dir_.File("state")));
   // And the translation memory, which every save teaches.
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(dir_.File("data")));
+  // And the counts of the projects opened.
+  qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(dir_.File("cache")));
   // Whether a dictionary is installed on the machine must not decide what the tests see; the
   // spelling tests turn it on with a dictionary of their own.
   QSettings ini(QStringLiteral("Orvandel"), QStringLiteral("Dungeon Siege 3 Quorvel"));
