@@ -54,12 +54,13 @@ struct Learnt {
   bool operator==(const Learnt&) const = default;
 };
 
+// What the memory holds, each origin by its file name: the sandbox's folder says nothing.
 std::vector<Learnt> MemoryHolds() {
   std::vector<Learnt> pairs;
   const memory::MemoryStore store(memory::MemoryStore::DefaultPath());
   store.ForEach([&](const memory::StoredPair& p) {
-    pairs.push_back(
-        {std::string(p.original), std::string(p.translation), std::string(p.originFile), p.originId});
+    const std::string_view file = p.originFile.substr(p.originFile.find_last_of('/') + 1);
+    pairs.push_back({std::string(p.original), std::string(p.translation), std::string(file), p.originId});
   });
   return pairs;
 }
