@@ -145,7 +145,8 @@ TEST(CliMemory, ExportsTmxAndLearnsTmxFromTranslateToolkit) {
   EXPECT_EQ(r.out, "1 new pair\n");  // "New game" was known
   r = game.Run({"memory", "stats"});
   EXPECT_NE(r.out.find("pairs: 4\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("  quests.tmx: 2\n"), std::string::npos) << r.out;
+  // Each origin is named with its folder.
+  EXPECT_NE(r.out.find("/quests.tmx: 2\n"), std::string::npos) << r.out;
 }
 
 TEST(CliMemory, ConsistencyListsExactlyTheOriginalsTranslatedTwoWays) {

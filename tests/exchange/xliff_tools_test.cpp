@@ -77,13 +77,8 @@ std::string ThroughPo2xliff(const TempDir& dir) {
     review.fuzzy = worked.NeedsReview(e.ID);
     return review;
   };
-  std::string po = PatchesPOBytes(worked, options);
-  for (const auto& [reference, comment] : {std::pair{"#: table.std:0\n", "# Keep it short\n# second line\n"},
-                                           {"#: table.std:2\n", "# Ask the team\n"}}) {
-    const std::size_t at = po.find(reference);
-    if (at == std::string::npos) return {};
-    po.insert(po.rfind("\n\n", at) + 2, comment);
-  }
+  // The export writes each entry's note as translator's comments, which po2xliff carries over.
+  const std::string po = PatchesPOBytes(worked, options);
   const std::string in = dir.Write("export.po", po);
   const std::string out = dir.File("export.xlf");
   const test::ProcessResult r = test::RunProcess("/usr/bin/po2xliff", {"--progress=none", in, out});

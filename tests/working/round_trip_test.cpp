@@ -165,14 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
                XliffExportOptions options;
                const std::string xliff = dir.Write("t.xlf", PatchesXLIFFBytes(Worked(), options));
                Run("/usr/bin/xliff2po", {"--progress=none", xliff, dir.File("t.po")});
-               // The review and the notes are the XLIFF file's business; the file says which
-               // translations it calls fuzzy.
+               // The notes travel as the XLIFF's translator notes, which xliff2po writes as
+               // translator's comments; the file says which translations it calls fuzzy (our
+               // export marks those to review), and they come back to review against an English
+               // it does not name.
                std::map<int, bool> fuzzy;
                for (const PoEntry& entry : ReadPoFile(dir.File("t.po")))
                  if (!entry.IsHeader())
                    fuzzy[std::stoi(entry.comments.substr(entry.comments.rfind(' ') + 1))] = entry.fuzzy;
                for (auto& [id, outcome] : expected) {
-                 outcome.note.clear();
                  outcome.review.reset();
                  if (fuzzy[id]) outcome.review = "";
                }
