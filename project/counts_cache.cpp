@@ -104,7 +104,7 @@ std::string SettingsKey(const CountSettings& settings) {
 
 std::string CountsCache::DefaultPath() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
-  // The base directory specification: a relative path is invalid and to be ignored.
+  // As the XDG base directories have it: a relative path is invalid and to be ignored.
   if (cache && cache[0] == '/') return std::string(cache) + "/quorvel/projects.sqlite";
   const char* home = std::getenv("HOME");
   return std::string(home && home[0] ? home : "/tmp") + "/.cache/quorvel/projects.sqlite";
